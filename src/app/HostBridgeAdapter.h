@@ -1,0 +1,55 @@
+// The bridge of one window's user interface to the host shell.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/WindowAdapter.h"
+#include "host/Shell.h"
+#include "ui/bridge/HostBridge.h"
+
+namespace stintbar::app {
+
+class HostBridgeAdapter final : public bridge::HostBridge {
+public:
+    HostBridgeAdapter(host::Shell& shell, std::optional<std::string> label,
+                      bridge::KeyValueStorage& storage, const core::Clock& clock);
+
+    bool insideHost() const override { return true; }
+    std::optional<std::string> windowLabel() const override { return m_label; }
+
+    void emitEvent(const std::string& name, Payload payload) override;
+    bridge::Subscription listen(const std::string& name,
+                                std::function<void(const Payload&)> handler) override;
+    void invoke(const std::string& command, nlohmann::json args,
+                std::function<void(bridge::CommandResult)> done) override;
+
+    bridge::WindowHandle* ownWindow() override;
+    QWidget* surface() override;
+    bridge::WindowHandle* findWindow(const std::string& label) override;
+
+    std::vector<bridge::DisplayInfo> availableDisplays() override;
+    std::optional<bridge::DisplayInfo> primaryDisplay() override;
+    std::optional<bridge::DisplayInfo> currentDisplay() override;
+
+    bridge::Subscription onUnload(std::function<void()> handler) override;
+
+    bridge::KeyValueStorage& storage() override { return m_storage; }
+    const core::Clock& clock() const override { return m_clock; }
+    void log(bridge::LogLevel level, const std::string& message,
+             const std::optional<std::string>& location) override;
+
+private:
+    host::Shell& m_shell;
+    std::optional<std::string> m_label;
+    bridge::KeyValueStorage& m_storage;
+    const core::Clock& m_clock;
+    std::map<std::string, std::unique_ptr<WindowAdapter>> m_handles;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+public:
+    ~HostBridgeAdapter() override { *m_alive = false; }
+};
+
+}  // namespace stintbar::app

@@ -1,0 +1,123 @@
+// Window operations in logical and physical pixels over Qt's device-independent geometry.
+#include "app/WindowAdapter.h"
+
+#include <cmath>
+
+#include <QWindow>
+
+namespace stintbar::app {
+
+namespace {
+int toLogical(int physical, double scale) {
+    return static_cast<int>(std::lround(physical / (scale > 0 ? scale : 1.0)));
+}
+int toPhysical(int logical, double scale) { return static_cast<int>(std::lround(logical * scale)); }
+}  // namespace
+
+std::string WindowAdapter::label() const {
+    return m_window ? m_window->label().toStdString() : std::string();
+}
+
+void WindowAdapter::show() {
+    if (m_window) m_window->showWindow();
+}
+void WindowAdapter::hide() {
+    if (m_window) m_window->hideWindow();
+}
+void WindowAdapter::close() {
+    if (m_window) m_window->close();
+}
+void WindowAdapter::setFocus() {
+    if (m_window) m_window->focusWindow();
+}
+void WindowAdapter::setTitle(const std::string& title) {
+    if (m_window) m_window->setWindowTitle(QString::fromStdString(title));
+}
+void WindowAdapter::setAlwaysOnTop(bool on) {
+    if (m_window) m_window->setAlwaysOnTop(on);
+}
+void WindowAdapter::setIgnoreCursorEvents(bool ignore) {
+    if (m_window) m_window->setIgnoreCursorEvents(ignore);
+}
+void WindowAdapter::setPositionLogical(bridge::Point p) {
+    if (m_window) m_window->move(p.x, p.y);
+}
+void WindowAdapter::setPositionPhysical(bridge::Point p) {
+    if (!m_window) return;
+    double s = m_window->scaleFactor();
+    m_window->move(toLogical(p.x, s), toLogical(p.y, s));
+}
+void WindowAdapter::setSizeLogical(bridge::Size size) {
+    if (!m_window) return;
+    if (!m_window->spec().resizable) m_window->setFixedSize(size.width, size.height);
+    else m_window->resize(size.width, size.height);
+}
+void WindowAdapter::setSizePhysical(bridge::Size size) {
+    if (!m_window) return;
+    double s = m_window->scaleFactor();
+    setSizeLogical({toLogical(size.width, s), toLogical(size.height, s)});
+}
+void WindowAdapter::startDragging() {
+    if (m_window && m_window->windowHandle()) m_window->windowHandle()->startSystemMove();
+}
+void WindowAdapter::toggleMaximize() {
+    if (!m_window) return;
+    if (m_window->isMaximized()) m_window->showNormal();
+    else m_window->showMaximized();
+}
+
+std::string WindowAdapter::title() const {
+    return m_window ? m_window->windowTitle().toStdString() : std::string();
+}
+double WindowAdapter::scaleFactor() const { return m_window ? m_window->scaleFactor() : 1.0; }
+bridge::Point WindowAdapter::outerPosition() const {
+    if (!m_window) return {};
+    double s = m_window->scaleFactor();
+    QPoint p = m_window->frameGeometry().topLeft();
+    return {toPhysical(p.x(), s), toPhysical(p.y(), s)};
+}
+bridge::Point WindowAdapter::innerPosition() const {
+    if (!m_window) return {};
+    double s = m_window->scaleFactor();
+    QPoint p = m_window->geometry().topLeft();
+    return {toPhysical(p.x(), s), toPhysical(p.y(), s)};
+}
+bridge::Size WindowAdapter::outerSize() const {
+    if (!m_window) return {};
+    double s = m_window->scaleFactor();
+    QSize z = m_window->frameGeometry().size();
+    return {toPhysical(z.width(), s), toPhysical(z.height(), s)};
+}
+bridge::Size WindowAdapter::innerSize() const {
+    if (!m_window) return {};
+    double s = m_window->scaleFactor();
+    QSize z = m_window->geometry().size();
+    return {toPhysical(z.width(), s), toPhysical(z.height(), s)};
+}
+bool WindowAdapter::isVisible() const { return m_window && m_window->isVisible(); }
+bool WindowAdapter::isFocused() const { return m_window && m_window->isActiveWindow(); }
+bool WindowAdapter::isMinimized() const { return m_window && m_window->isMinimized(); }
+bool WindowAdapter::isMaximized() const { return m_window && m_window->isMaximized(); }
+bool WindowAdapter::isAlwaysOnTop() const { return m_window && m_window->isAlwaysOnTop(); }
+bool WindowAdapter::isResizable() const { return m_window && m_window->spec().resizable; }
+
+bridge::Subscription WindowAdapter::onMoved(std::function<void()> handler) {
+    if (!m_window) return {};
+    auto c = QObject::connect(m_window, &host::HostWindow::moved, m_window, std::move(handler));
+    return bridge::Subscription([c] { QObject::disconnect(c); });
+}
+bridge::Subscription WindowAdapter::onResized(std::function<void()> handler) {
+    if (!m_window) return {};
+    auto c = QObject::connect(m_window, &host::HostWindow::resized, m_window, std::move(handler));
+    return bridge::Subscription([c] { QObject::disconnect(c); });
+}
+bridge::Subscription WindowAdapter::onCloseRequested(std::function<bool()> handler) {
+    if (!m_window) return {};
+    m_window->closeRequestHandler = std::move(handler);
+    QPointer<host::HostWindow> w = m_window;
+    return bridge::Subscription([w] {
+        if (w) w->closeRequestHandler = nullptr;
+    });
+}
+
+}  // namespace stintbar::app

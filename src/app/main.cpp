@@ -1,0 +1,59 @@
+// Stintbar: starts the host, the ten windows and the user interface in each of them.
+#include <QApplication>
+#include <QDir>
+#include <QMessageLogger>
+
+#include <memory>
+#include <vector>
+
+#include "app/HostBridgeAdapter.h"
+#include "host/Folders.h"
+#include "host/HostApp.h"
+#include "host/Shell.h"
+#include "ui/UiInstance.h"
+#include "ui/core/Clock.h"
+#include "ui/store/SqliteStorage.h"
+
+int main(int argc, char* argv[]) {
+    using namespace stintbar;
+#ifdef Q_OS_LINUX
+    // Placement and always-on-top need X11; under Wayland the program runs on XWayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+#endif
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Stintbar"));
+    QApplication::setOrganizationDomain(QStringLiteral("stintbar.cz"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    host::Shell shell;
+    host::HostApp hostApp(shell);
+
+    const QString dataFolder = host::appDataFolder();
+    QDir().mkpath(dataFolder);
+    std::unique_ptr<store::SqliteStorage> storage;
+    try {
+        storage = std::make_unique<store::SqliteStorage>(
+            QDir(dataFolder).filePath(QStringLiteral("storage.sqlite3")).toStdString());
+    } catch (const std::exception& e) {
+        qFatal("cannot open the shared storage: %s", e.what());
+    }
+    core::SystemClock clock;
+
+    std::vector<std::unique_ptr<app::HostBridgeAdapter>> bridges;
+    std::vector<std::unique_ptr<ui::UiInstance>> instances;
+    auto loadWindows = [&] {
+        for (host::HostWindow* w : shell.windows()) {
+            bridges.push_back(std::make_unique<app::HostBridgeAdapter>(
+                shell, w->label().toStdString(), *storage, clock));
+            instances.push_back(std::make_unique<ui::UiInstance>(*bridges.back()));
+        }
+        for (auto& instance : instances) instance->start();
+    };
+    if (auto error = hostApp.start(loadWindows)) qFatal("start-up failed: %s", error->c_str());
+
+    int code = QApplication::exec();
+    instances.clear();
+    bridges.clear();
+    return code;
+}

@@ -1,0 +1,40 @@
+// Resolution of the per-user folders from the application identifier.
+#include "host/Folders.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include "BuildConfig.h"
+
+namespace stintbar::host {
+
+namespace {
+QString homeJoin(const char* relative) { return QDir::home().filePath(QString::fromUtf8(relative)); }
+
+QString xdgOr(const char* variable, const char* fallback) {
+    QString v = qEnvironmentVariable(variable);
+    // The base directory specification ignores relative paths.
+    if (!v.isEmpty() && QDir::isAbsolutePath(v)) return v;
+    return homeJoin(fallback);
+}
+}  // namespace
+
+QString appDataFolder() {
+    const QString id = QString::fromUtf8(build::kAppIdentifier);
+#ifdef Q_OS_MACOS
+    return QDir(homeJoin("Library/Application Support")).filePath(id);
+#else
+    return QDir(xdgOr("XDG_DATA_HOME", ".local/share")).filePath(id);
+#endif
+}
+
+QString appLogFolder() {
+    const QString id = QString::fromUtf8(build::kAppIdentifier);
+#ifdef Q_OS_MACOS
+    return QDir(homeJoin("Library/Logs")).filePath(id);
+#else
+    return QDir(xdgOr("XDG_STATE_HOME", ".local/state")).filePath(id);
+#endif
+}
+
+}  // namespace stintbar::host

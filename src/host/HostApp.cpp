@@ -1,0 +1,41 @@
+// Host start-up in its fixed order.
+#include "host/HostApp.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace stintbar::host {
+
+int HostApp::centredX(int logicalWidth, int windowWidth) {
+    return std::max((logicalWidth - windowWidth) / 2, 0);
+}
+
+std::optional<std::string> HostApp::start(const std::function<void()>& loadWindows) {
+    m_shell.installSignalHandlers();
+    m_shell.createWindows();
+    if (loadWindows) loadWindows();
+    return setupStep();
+}
+
+std::optional<std::string> HostApp::setupStep() {
+    HostWindow* strip = m_shell.window("strip");
+    if (!strip) return std::string("strip window");
+
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        // Logical width W = physical width / scale factor.
+        const double scale = primary->devicePixelRatio();
+        const int physicalWidth = static_cast<int>(std::lround(primary->geometry().width() * scale));
+        const int W = static_cast<int>(physicalWidth / scale);
+        strip->move(centredX(W, 760), 0);
+        if (HostWindow* hotspot = m_shell.window("hotspot")) hotspot->move(centredX(W, 120), 0);
+        if (HostWindow* panel = m_shell.window("panel")) panel->move(centredX(W, 580), 0);
+    }
+    // Clicks on the strip reach the windows behind it from now on; the host never undoes this.
+    strip->setIgnoreCursorEvents(true);
+    return std::nullopt;
+}
+
+}  // namespace stintbar::host

@@ -1,0 +1,101 @@
+// Top-level windows and the operations on them.
+#include "host/HostWindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+namespace stintbar::host {
+
+HostWindow::HostWindow(const WindowSpec& spec) : QWidget(nullptr), m_spec(spec) {
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+    // Windows off the task switcher are tool windows; the others are normal windows.
+    if (!spec.taskSwitcher) flags |= Qt::Tool;
+    if (spec.alwaysOnTop) flags |= Qt::WindowStaysOnTopHint;
+    if (!spec.takesFocus) flags |= Qt::WindowDoesNotAcceptFocus;
+    if (!spec.shadow) flags |= Qt::NoDropShadowWindowHint;
+    setWindowFlags(flags);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating, !spec.takesFocus);
+    setObjectName(label());
+    setWindowTitle(QString::fromUtf8(spec.title.data(), spec.title.size()));
+
+    resize(spec.width, spec.height);
+    if (spec.minSize) setMinimumSize(spec.minSize->first, spec.minSize->second);
+    if (!spec.resizable) setFixedSize(spec.width, spec.height);
+    if (spec.place == WindowSpec::Place::Origin) move(0, 0);
+    if (spec.place == WindowSpec::Place::Centred) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect g = screen->geometry();
+            move(g.x() + (g.width() - spec.width) / 2, g.y() + (g.height() - spec.height) / 2);
+        }
+    }
+    // The native window exists from the start, hidden or not, so operations apply at once.
+    winId();
+}
+
+void HostWindow::setWindowFlagLive(Qt::WindowType flag, bool on) {
+    if (QWindow* w = windowHandle()) {
+        w->setFlag(flag, on);  // applied to the native window without re-creating it
+    } else {
+        setWindowFlag(flag, on);
+    }
+}
+
+void HostWindow::showWindow() {
+    // Showing never activates the program: another active application keeps the keyboard.
+    bool wasShowWithout = testAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    show();
+    raise();
+    setAttribute(Qt::WA_ShowWithoutActivating, wasShowWithout);
+}
+
+void HostWindow::hideWindow() { hide(); }
+
+void HostWindow::unminimize() {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void HostWindow::focusWindow() {
+    if (!isVisible() || isMinimized()) return;
+    raise();
+    activateWindow();
+}
+
+void HostWindow::setAlwaysOnTop(bool on) { setWindowFlagLive(Qt::WindowStaysOnTopHint, on); }
+
+bool HostWindow::isAlwaysOnTop() const {
+    if (QWindow* w = windowHandle()) return w->flags().testFlag(Qt::WindowStaysOnTopHint);
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void HostWindow::setIgnoreCursorEvents(bool ignore) {
+    setWindowFlagLive(Qt::WindowTransparentForInput, ignore);
+}
+
+double HostWindow::scaleFactor() const {
+    if (QWindow* w = windowHandle()) return w->devicePixelRatio();
+    return devicePixelRatioF();
+}
+
+void HostWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    emit moved();
+}
+
+void HostWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    emit resized();
+}
+
+void HostWindow::closeEvent(QCloseEvent* event) {
+    if (closeRequestHandler && !closeRequestHandler()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+}  // namespace stintbar::host

@@ -1,0 +1,47 @@
+// One top-level window of the program: frameless, transparent, flagged as its spec says.
+#pragma once
+
+#include <functional>
+
+#include <QWidget>
+
+#include "host/WindowSet.h"
+
+namespace stintbar::host {
+
+class HostWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit HostWindow(const WindowSpec& spec);
+
+    const WindowSpec& spec() const { return m_spec; }
+    QString label() const { return QString::fromUtf8(m_spec.label.data(), m_spec.label.size()); }
+
+    // The window operations, applied at once on the event-loop thread.
+    void showWindow();  // visible and in front; never activates the program
+    void hideWindow();
+    void unminimize();
+    void focusWindow();  // only when visible and not minimized; activates the program
+    void setAlwaysOnTop(bool on);
+    bool isAlwaysOnTop() const;
+    void setIgnoreCursorEvents(bool ignore);
+    double scaleFactor() const;
+
+    // A close request from the system; a handler that answers false keeps the window.
+    std::function<bool()> closeRequestHandler;
+
+signals:
+    void moved();
+    void resized();
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setWindowFlagLive(Qt::WindowType flag, bool on);
+    const WindowSpec& m_spec;
+};
+
+}  // namespace stintbar::host

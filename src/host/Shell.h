@@ -1,0 +1,53 @@
+// The platform layer: the window set, window events, host commands, displays, the orderly end.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+
+#include "host/EventBus.h"
+#include "host/HostCommands.h"
+#include "host/HostWindow.h"
+
+namespace stintbar::host {
+
+class Shell : public QObject {
+    Q_OBJECT
+public:
+    explicit Shell(QObject* parent = nullptr);
+    ~Shell() override;
+
+    // Creates the ten windows of the window set, in order; the strip and hotspot are shown.
+    void createWindows();
+    HostWindow* window(const std::string& label) const;
+    std::vector<HostWindow*> windows() const;
+
+    EventBus& bus() { return m_bus; }
+    HostCommands& commands() { return m_commands; }
+
+    // Runs `handler` once before the program ends in an orderly way (owner saves here).
+    int onUnload(std::function<void()> handler);
+    void removeUnload(int id);
+
+    // Ends the event loop with exit code 0 after the unload handlers ran. Safe from any thread.
+    void requestQuit();
+    // Ends the program on SIGTERM and SIGINT as on a quit.
+    void installSignalHandlers();
+
+private:
+    void runUnloadHandlers();
+
+    EventBus m_bus;
+    HostCommands m_commands;
+    std::vector<std::unique_ptr<HostWindow>> m_windows;
+    std::map<int, std::function<void()>> m_unload;
+    int m_nextUnload = 0;
+    bool m_unloaded = false;
+};
+
+}  // namespace stintbar::host

@@ -1,0 +1,31 @@
+// Start-up of one window's user interface.
+#include "ui/UiInstance.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "ui/views/ViewRouter.h"
+
+namespace stintbar::ui {
+
+UiInstance::UiInstance(bridge::HostBridge& host, QObject* parent)
+    : QObject(parent), m_host(host) {}
+
+UiInstance::~UiInstance() = default;
+
+void UiInstance::start() {
+    const auto label = m_host.windowLabel();
+    const auto role = store::roleForLabel(label);
+    m_store = std::make_unique<store::Store>(m_host, m_backend.get());
+    // The store loads in the background; the view shows the empty state until the state arrives.
+    m_store->start(role);
+
+    if (QWidget* surface = m_host.surface()) {
+        m_view = views::ViewRouter::createView(label, {m_host, *m_store}, surface);
+        auto* layout = new QVBoxLayout(surface);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_view);
+    }
+}
+
+}  // namespace stintbar::ui

@@ -1,0 +1,93 @@
+// The tracking state: requests collecting time, finished history, pause, snooze, idle and away.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ui/core/Clock.h"
+#include "ui/core/SharedList.h"
+
+namespace stintbar::core {
+
+inline constexpr double kSecondsPerMinute = 60.0;
+inline constexpr double kSecondsPerHour = 3600.0;
+inline constexpr double kDailyCapSeconds = 8 * kSecondsPerHour;  // 28,800
+
+// DateKey -> seconds; missing keys count as 0. Ordered, so iteration follows the calendar.
+using DayMap = std::map<DateKey, double>;
+
+enum class RequestStatus { Active, Paused, Historical };
+
+const char* statusName(RequestStatus status);
+std::optional<RequestStatus> statusFromName(std::string_view name);
+
+struct DayWeight {
+    DateKey date;
+    double weight = 1.0;
+    friend bool operator==(const DayWeight&, const DayWeight&) = default;
+};
+
+struct TrackedRequest {
+    std::string id;
+    std::string tno;      // Kartex number, T followed by digits
+    std::string project;  // project name
+    std::string desc;     // requirement name
+    std::optional<std::string> task;  // absent on rows re-activated from history
+    double held = 0;      // seconds collected, not yet logged
+    double logged = 0;    // seconds already logged for this number
+    std::vector<DayWeight> days;  // ascending by date, never empty
+    RequestStatus status = RequestStatus::Active;
+    friend bool operator==(const TrackedRequest&, const TrackedRequest&) = default;
+};
+
+struct HistoryEntry {
+    std::string tno;
+    std::string project;
+    std::string desc;
+    std::optional<std::string> task;  // written only by a name refresh
+    double logged = 0;
+    DateKey completedDate;
+    friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
+};
+
+struct TrackerState {
+    SharedList<TrackedRequest> requests;
+    SharedList<HistoryEntry> history;
+    bool paused = false;
+    std::optional<double> snoozeUntil;  // epoch ms
+    DayMap idleDays;
+    double idleLive = 0;  // seconds of the idle run going on now
+    bool away = false;
+    DayMap awayDays;
+    friend bool operator==(const TrackerState&, const TrackerState&) = default;
+};
+
+inline TrackerState initialTrackerState() { return {}; }
+
+// JSON with exactly the stored keys; files written now stay readable by every later version.
+nlohmann::json toJson(const TrackerState& state);
+nlohmann::json toJson(const TrackedRequest& request);
+nlohmann::json toJson(const HistoryEntry& entry);
+nlohmann::json toJson(const DayMap& days);
+
+// Reading a stored or received state. A value that is not an object, or whose `requests` or
+// `history` is present but not a list, is not a state (nullopt). Inside a state, a record that
+// cannot be a request (no id, no number, held not a number) or a history entry (no number) is
+// dropped and described in `problems`; optional fields that are missing take their defaults.
+// A request without a usable day collects on `today`.
+std::optional<TrackerState> trackerStateFromJson(const nlohmann::json& value, const DateKey& today,
+                                                 std::vector<std::string>* problems = nullptr);
+std::optional<TrackedRequest> trackedRequestFromJson(const nlohmann::json& value,
+                                                     const DateKey& today,
+                                                     std::string* problem = nullptr);
+std::optional<HistoryEntry> historyEntryFromJson(const nlohmann::json& value,
+                                                 std::string* problem = nullptr);
+// A per-day map; entries that are not numbers are left out. Not an object: nullopt.
+std::optional<DayMap> dayMapFromJson(const nlohmann::json& value);
+
+}  // namespace stintbar::core

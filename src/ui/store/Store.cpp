@@ -1,0 +1,197 @@
+// Owner/mirror store of the tracking state and its cross-window sync.
+#include "ui/store/Store.h"
+
+#include "ui/core/RequestId.h"
+
+namespace stintbar::store {
+
+using core::TrackerState;
+using nlohmann::json;
+
+namespace {
+json stateJson(const TrackerState& s) { return core::toJson(s); }
+}  // namespace
+
+StoreRole roleForLabel(const std::optional<std::string>& label) {
+    return (!label || *label == "strip") ? StoreRole::Owner : StoreRole::Mirror;
+}
+
+Store::Store(bridge::HostBridge& host, StateBackend* backend, Hooks hooks, QObject* parent)
+    : QObject(parent),
+      m_host(host),
+      m_backend(backend),
+      m_hooks(std::move(hooks)),
+      m_state(std::make_shared<const TrackerState>(core::initialTrackerState())) {
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(kSaveDelayMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, &Store::saveNow);
+    m_tickTimer.setInterval(kTickMs);
+    connect(&m_tickTimer, &QTimer::timeout, this, [this] { dispatchAction("tick"); });
+    m_periodicSaveTimer.setInterval(kPeriodicSaveMs);
+    connect(&m_periodicSaveTimer, &QTimer::timeout, this, &Store::scheduleSave);
+    m_refreshTimer.setInterval(kNameRefreshMs);
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
+        if (m_hooks.refreshNames) m_hooks.refreshNames("auto");
+    });
+}
+
+Store::~Store() { *m_alive = false; }
+
+bridge::Subscription Store::subscribeState(
+    std::function<void(const TrackerState&)> listener) {
+    int id = m_nextListener++;
+    m_listeners.emplace(id, std::move(listener));
+    return bridge::Subscription([this, id, alive = m_alive] {
+        if (*alive) m_listeners.erase(id);
+    });
+}
+
+void Store::replaceState(std::shared_ptr<const TrackerState> state) {
+    m_state = std::move(state);
+    // A listener may unsubscribe itself (or others) while being notified.
+    auto listeners = m_listeners;
+    for (auto& [id, listener] : listeners) {
+        if (m_listeners.count(id)) listener(*m_state);
+    }
+}
+
+void Store::setTrackerState(TrackerState state, bool persist, bool broadcast) {
+    replaceState(std::make_shared<const TrackerState>(std::move(state)));
+    if (m_role != StoreRole::Owner) return;
+    if (persist) scheduleSave();
+    if (broadcast) scheduleBroadcast();
+}
+
+void Store::scheduleSave() {
+    if (m_role != StoreRole::Owner) return;
+    m_saveTimer.start();  // restarts a pending save: 400 ms after the last change
+}
+
+void Store::saveNow() {
+    m_saveTimer.stop();
+    if (m_role == StoreRole::Owner && m_backend) m_backend->save(*m_state);
+}
+
+void Store::scheduleBroadcast() {
+    if (m_role != StoreRole::Owner || !m_host.insideHost() || m_broadcastPending) return;
+    m_broadcastPending = true;
+    QMetaObject::invokeMethod(this, &Store::emitState, Qt::QueuedConnection);
+}
+
+void Store::emitState() {
+    m_broadcastPending = false;
+    m_host.emitEvent("cs:state", Payload::shared<TrackerState>(m_state, &stateJson));
+}
+
+void Store::dispatchAction(const std::string& name, json args) {
+    if (!args.is_object()) args = json::object();
+    if (m_role != StoreRole::Owner) {
+        if (m_host.insideHost())
+            m_host.emitEvent("cs:action", json{{"name", name}, {"args", std::move(args)}});
+        return;
+    }
+    emit actionDispatched(QString::fromStdString(name));
+    core::ActionContext context;
+    context.nowMs = m_host.clock().nowMs();
+    context.today = m_host.clock().today();
+    context.counters = &m_counters;
+    context.newId = [this] { return core::newRequestId(m_host.clock().nowMs(), m_startMs); };
+    std::string error;
+    auto outcome = core::applyAction(*m_state, name, args, context, &error);
+    if (!outcome) {
+        if (!error.empty()) logWarning("action " + name + " ignored: " + error);
+        return;
+    }
+    setTrackerState(std::move(outcome->state), outcome->persist, outcome->broadcast);
+}
+
+void Store::onIdleSeconds(double) {}
+
+void Store::onAwaySeconds(double) {}
+
+void Store::onMirrorState(const Payload& payload) {
+    if (auto native = payload.native<TrackerState>()) {
+        replaceState(std::move(native));
+        return;
+    }
+    std::vector<std::string> problems;
+    auto parsed = core::trackerStateFromJson(payload.json(), m_host.clock().today(), &problems);
+    if (!parsed) {
+        logWarning("cs:state ignored: the payload is not a tracking state");
+        return;
+    }
+    replaceState(std::make_shared<const TrackerState>(std::move(*parsed)));
+}
+
+void Store::onActionEvent(const Payload& payload) {
+    const json& p = payload.json();
+    if (!p.is_object() || !p.contains("name") || !p["name"].is_string()) {
+        logWarning("cs:action ignored: the payload has no action name");
+        return;
+    }
+    json args = p.value("args", json::object());
+    dispatchAction(p["name"].get<std::string>(), std::move(args));
+}
+
+void Store::logWarning(const std::string& message) {
+    m_host.log(bridge::LogLevel::Warn, message, std::string("store"));
+}
+
+QCoro::Task<> Store::start(StoreRole role) {
+    m_role = role;
+    m_startMs = m_host.clock().nowMs();
+    auto alive = m_alive;
+    if (role == StoreRole::Mirror) {
+        m_started = true;
+        if (!m_host.insideHost()) co_return;
+        m_subscriptions.push_back(
+            m_host.listen("cs:state", [this](const Payload& p) { onMirrorState(p); }));
+        m_host.emitEvent("cs:request", json::object());
+        co_return;
+    }
+
+    LoadResult loaded;
+    if (m_backend) loaded = co_await m_backend->load();
+    if (!*alive) co_return;
+    if (loaded.state) {
+        // Measurements of the last session that nobody reviewed do not outlive it.
+        TrackerState s = std::move(*loaded.state);
+        s.idleDays.clear();
+        s.idleLive = 0;
+        s.awayDays.clear();
+        s.away = false;
+        setTrackerState(std::move(s), false, false);
+    }
+    if ((loaded.corrupted || loaded.recovered) && m_hooks.recoveryNotice)
+        m_hooks.recoveryNotice(loaded);
+
+    if (m_host.insideHost()) {
+        m_subscriptions.push_back(
+            m_host.listen("cs:action", [this](const Payload& p) { onActionEvent(p); }));
+        m_subscriptions.push_back(
+            m_host.listen("cs:request", [this](const Payload&) { scheduleBroadcast(); }));
+        m_subscriptions.push_back(m_host.listen("idle-secs", [this](const Payload& p) {
+            if (p.json().is_number()) onIdleSeconds(p.json().get<double>());
+        }));
+        m_subscriptions.push_back(m_host.listen("away-secs", [this](const Payload& p) {
+            if (p.json().is_number()) onAwaySeconds(p.json().get<double>());
+        }));
+        m_subscriptions.push_back(m_host.listen("cs:refresh-names", [this](const Payload& p) {
+            std::string scope = "manual";
+            const json& j = p.json();
+            if (j.is_object() && j.contains("scope") && j["scope"].is_string())
+                scope = j["scope"].get<std::string>();
+            if (m_hooks.refreshNames) m_hooks.refreshNames(scope);
+        }));
+    }
+    m_tickTimer.start();
+    m_periodicSaveTimer.start();
+    m_refreshTimer.start();
+    m_subscriptions.push_back(m_host.onUnload([this] { saveNow(); }));
+    m_started = true;
+
+    scheduleBroadcast();
+    if (m_hooks.refreshNames) m_hooks.refreshNames("auto");
+}
+
+}  // namespace stintbar::store

@@ -1,0 +1,104 @@
+// The tracking state of one window: the owner applies actions, saves and broadcasts; a mirror
+// shows what the owner last broadcast and forwards its actions.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QObject>
+#include <QTimer>
+#include <qcorotask.h>
+
+#include "ui/bridge/HostBridge.h"
+#include "ui/core/Actions.h"
+#include "ui/core/TrackerState.h"
+#include "ui/store/LoadResult.h"
+#include "ui/store/StateBackend.h"
+
+namespace stintbar::store {
+
+enum class StoreRole { Owner, Mirror };
+
+// The strip, or a window without a label, owns the state; every other window mirrors it.
+StoreRole roleForLabel(const std::optional<std::string>& label);
+
+class Store : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // The owner's name refresh with scope "auto" or "manual".
+        std::function<void(const std::string& scope)> refreshNames;
+        // The notice after the main copy was lost or a fallback copy was loaded.
+        std::function<void(const LoadResult&)> recoveryNotice;
+        // Seconds of inactivity after which an idle run starts (from the settings).
+        std::function<double()> idleThresholdSeconds;
+    };
+
+    static constexpr int kTickMs = 1000;
+    static constexpr int kPeriodicSaveMs = 10000;
+    static constexpr int kSaveDelayMs = 400;
+    static constexpr int kNameRefreshMs = 300000;
+
+    Store(bridge::HostBridge& host, StateBackend* backend, Hooks hooks = {},
+          QObject* parent = nullptr);
+    ~Store() override;
+
+    // Starts the store in its role. The owner loads (asynchronously), then listens and runs its
+    // clocks; a mirror listens for "cs:state" and asks the owner for the state.
+    QCoro::Task<> start(StoreRole role);
+    StoreRole role() const { return m_role; }
+    bool started() const { return m_started; }
+
+    const core::TrackerState& currentState() const { return *m_state; }
+    std::shared_ptr<const core::TrackerState> currentStatePtr() const { return m_state; }
+    bridge::Subscription subscribeState(std::function<void(const core::TrackerState&)> listener);
+
+    void setTrackerState(core::TrackerState state, bool persist = true, bool broadcast = true);
+    // Owner: applies the action now. Mirror: sends it to the owner and changes nothing here.
+    void dispatchAction(const std::string& name,
+                        nlohmann::json args = nlohmann::json::object());
+    void scheduleSave();
+    void scheduleBroadcast();
+    void saveNow();
+
+    // The owner's intake of the host's presence reports.
+    void onIdleSeconds(double seconds);
+    void onAwaySeconds(double seconds);
+
+    const core::IntakeCounters& intakeCounters() const { return m_counters; }
+
+signals:
+    // The owner is about to apply an action (whether or not it changes anything).
+    void actionDispatched(const QString& name);
+
+private:
+    void replaceState(std::shared_ptr<const core::TrackerState> state);
+    void emitState();
+    void onMirrorState(const Payload& payload);
+    void onActionEvent(const Payload& payload);
+    void logWarning(const std::string& message);
+
+    bridge::HostBridge& m_host;
+    StateBackend* m_backend;
+    Hooks m_hooks;
+    StoreRole m_role = StoreRole::Mirror;
+    bool m_started = false;
+    std::shared_ptr<const core::TrackerState> m_state;
+    std::map<int, std::function<void(const core::TrackerState&)>> m_listeners;
+    int m_nextListener = 0;
+    bool m_broadcastPending = false;
+    core::IntakeCounters m_counters;
+    std::int64_t m_startMs = 0;
+
+    QTimer m_saveTimer;
+    QTimer m_tickTimer;
+    QTimer m_periodicSaveTimer;
+    QTimer m_refreshTimer;
+    std::vector<bridge::Subscription> m_subscriptions;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace stintbar::store
