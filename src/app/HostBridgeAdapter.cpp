@@ -52,8 +52,8 @@ void HostBridgeAdapter::invoke(const std::string& command, nlohmann::json args,
         bridge::CommandResult r = a.ok ? bridge::CommandResult::success(std::move(a.value))
                                        : bridge::CommandResult::failure(std::move(a.error));
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [done, r = std::move(r)]() mutable { done(std::move(r)); },
-            Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [done, r = std::move(r)]() mutable { done(std::move(r)); }, Qt::QueuedConnection);
     });
 }
 
@@ -70,7 +70,9 @@ bridge::WindowHandle* HostBridgeAdapter::ownWindow() {
     return m_label ? findWindow(*m_label) : nullptr;
 }
 
-QWidget* HostBridgeAdapter::surface() { return m_label ? m_shell.window(*m_label) : nullptr; }
+QWidget* HostBridgeAdapter::surface() {
+    return m_label ? m_shell.window(*m_label) : nullptr;
+}
 
 std::vector<bridge::DisplayInfo> HostBridgeAdapter::availableDisplays() {
     std::vector<bridge::DisplayInfo> out;
@@ -106,10 +108,18 @@ void HostBridgeAdapter::log(bridge::LogLevel level, const std::string& message,
     const QByteArray where = location ? QByteArray::fromStdString(*location) : QByteArray();
     QMessageLogger logger(where.isEmpty() ? nullptr : where.constData(), 0, nullptr, "webview");
     switch (level) {
-        case bridge::LogLevel::Error: logger.critical(lcWebview).noquote() << text; break;
-        case bridge::LogLevel::Warn: logger.warning(lcWebview).noquote() << text; break;
-        case bridge::LogLevel::Info: logger.info(lcWebview).noquote() << text; break;
-        default: logger.debug(lcWebview).noquote() << text; break;
+        case bridge::LogLevel::Error:
+            logger.critical(lcWebview).noquote() << text;
+            break;
+        case bridge::LogLevel::Warn:
+            logger.warning(lcWebview).noquote() << text;
+            break;
+        case bridge::LogLevel::Info:
+            logger.info(lcWebview).noquote() << text;
+            break;
+        default:
+            logger.debug(lcWebview).noquote() << text;
+            break;
     }
 }
 

@@ -11,7 +11,9 @@ namespace {
 int toLogical(int physical, double scale) {
     return static_cast<int>(std::lround(physical / (scale > 0 ? scale : 1.0)));
 }
-int toPhysical(int logical, double scale) { return static_cast<int>(std::lround(logical * scale)); }
+int toPhysical(int logical, double scale) {
+    return static_cast<int>(std::lround(logical * scale));
+}
 }  // namespace
 
 std::string WindowAdapter::label() const {
@@ -49,8 +51,10 @@ void WindowAdapter::setPositionPhysical(bridge::Point p) {
 }
 void WindowAdapter::setSizeLogical(bridge::Size size) {
     if (!m_window) return;
-    if (!m_window->spec().resizable) m_window->setFixedSize(size.width, size.height);
-    else m_window->resize(size.width, size.height);
+    if (!m_window->spec().resizable)
+        m_window->setFixedSize(size.width, size.height);
+    else
+        m_window->resize(size.width, size.height);
 }
 void WindowAdapter::setSizePhysical(bridge::Size size) {
     if (!m_window) return;
@@ -62,14 +66,18 @@ void WindowAdapter::startDragging() {
 }
 void WindowAdapter::toggleMaximize() {
     if (!m_window) return;
-    if (m_window->isMaximized()) m_window->showNormal();
-    else m_window->showMaximized();
+    if (m_window->isMaximized())
+        m_window->showNormal();
+    else
+        m_window->showMaximized();
 }
 
 std::string WindowAdapter::title() const {
     return m_window ? m_window->windowTitle().toStdString() : std::string();
 }
-double WindowAdapter::scaleFactor() const { return m_window ? m_window->scaleFactor() : 1.0; }
+double WindowAdapter::scaleFactor() const {
+    return m_window ? m_window->scaleFactor() : 1.0;
+}
 bridge::Point WindowAdapter::outerPosition() const {
     if (!m_window) return {};
     double s = m_window->scaleFactor();
@@ -94,12 +102,24 @@ bridge::Size WindowAdapter::innerSize() const {
     QSize z = m_window->geometry().size();
     return {toPhysical(z.width(), s), toPhysical(z.height(), s)};
 }
-bool WindowAdapter::isVisible() const { return m_window && m_window->isVisible(); }
-bool WindowAdapter::isFocused() const { return m_window && m_window->isActiveWindow(); }
-bool WindowAdapter::isMinimized() const { return m_window && m_window->isMinimized(); }
-bool WindowAdapter::isMaximized() const { return m_window && m_window->isMaximized(); }
-bool WindowAdapter::isAlwaysOnTop() const { return m_window && m_window->isAlwaysOnTop(); }
-bool WindowAdapter::isResizable() const { return m_window && m_window->spec().resizable; }
+bool WindowAdapter::isVisible() const {
+    return m_window && m_window->isVisible();
+}
+bool WindowAdapter::isFocused() const {
+    return m_window && m_window->isActiveWindow();
+}
+bool WindowAdapter::isMinimized() const {
+    return m_window && m_window->isMinimized();
+}
+bool WindowAdapter::isMaximized() const {
+    return m_window && m_window->isMaximized();
+}
+bool WindowAdapter::isAlwaysOnTop() const {
+    return m_window && m_window->isAlwaysOnTop();
+}
+bool WindowAdapter::isResizable() const {
+    return m_window && m_window->spec().resizable;
+}
 
 bridge::Subscription WindowAdapter::onMoved(std::function<void()> handler) {
     if (!m_window) return {};

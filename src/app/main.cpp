@@ -18,7 +18,8 @@ int main(int argc, char* argv[]) {
     using namespace stintbar;
 #ifdef Q_OS_LINUX
     // Placement and always-on-top need X11; under Wayland the program runs on XWayland.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 #endif
     QApplication app(argc, argv);

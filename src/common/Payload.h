@@ -26,10 +26,10 @@ public:
     }
 
     template <class T>
-        requires(!std::is_same_v<std::decay_t<T>, Payload> &&
-                 !std::is_same_v<std::decay_t<T>, nlohmann::json> &&
-                 std::is_constructible_v<nlohmann::json, T>)
-    Payload(T&& value)  // NOLINT: implicit, anything that is JSON
+    requires(!std::is_same_v<std::decay_t<T>, Payload> &&
+             !std::is_same_v<std::decay_t<T>, nlohmann::json> &&
+             std::is_constructible_v<nlohmann::json, T>)
+        Payload(T&& value)  // NOLINT: implicit, anything that is JSON
         : Payload(nlohmann::json(std::forward<T>(value))) {}
 
     template <class T>

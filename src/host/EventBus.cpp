@@ -22,7 +22,9 @@ EventBus::ListenerId EventBus::listen(const std::string& name, Handler handler) 
     return id;
 }
 
-void EventBus::unlisten(ListenerId id) { m_listeners.erase(id); }
+void EventBus::unlisten(ListenerId id) {
+    m_listeners.erase(id);
+}
 
 void EventBus::deliverQueued() {
     // One event per pass through the queue: events emitted by a handler go behind those
@@ -52,6 +54,8 @@ void EventBus::deliverQueued() {
     }
 }
 
-void EventBus::drain() { deliverQueued(); }
+void EventBus::drain() {
+    deliverQueued();
+}
 
 }  // namespace stintbar::host

@@ -9,7 +9,9 @@
 namespace stintbar::host {
 
 namespace {
-QString homeJoin(const char* relative) { return QDir::home().filePath(QString::fromUtf8(relative)); }
+QString homeJoin(const char* relative) {
+    return QDir::home().filePath(QString::fromUtf8(relative));
+}
 
 QString xdgOr(const char* variable, const char* fallback) {
     QString v = qEnvironmentVariable(variable);

@@ -27,7 +27,8 @@ std::optional<std::string> HostApp::setupStep() {
     if (QScreen* primary = QGuiApplication::primaryScreen()) {
         // Logical width W = physical width / scale factor.
         const double scale = primary->devicePixelRatio();
-        const int physicalWidth = static_cast<int>(std::lround(primary->geometry().width() * scale));
+        const int physicalWidth =
+            static_cast<int>(std::lround(primary->geometry().width() * scale));
         const int W = static_cast<int>(physicalWidth / scale);
         strip->move(centredX(W, 760), 0);
         if (HostWindow* hotspot = m_shell.window("hotspot")) hotspot->move(centredX(W, 120), 0);

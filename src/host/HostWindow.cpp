@@ -52,7 +52,9 @@ void HostWindow::showWindow() {
     setAttribute(Qt::WA_ShowWithoutActivating, wasShowWithout);
 }
 
-void HostWindow::hideWindow() { hide(); }
+void HostWindow::hideWindow() {
+    hide();
+}
 
 void HostWindow::unminimize() {
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -64,7 +66,9 @@ void HostWindow::focusWindow() {
     activateWindow();
 }
 
-void HostWindow::setAlwaysOnTop(bool on) { setWindowFlagLive(Qt::WindowStaysOnTopHint, on); }
+void HostWindow::setAlwaysOnTop(bool on) {
+    setWindowFlagLive(Qt::WindowStaysOnTopHint, on);
+}
 
 bool HostWindow::isAlwaysOnTop() const {
     if (QWindow* w = windowHandle()) return w->flags().testFlag(Qt::WindowStaysOnTopHint);

@@ -54,7 +54,9 @@ int Shell::onUnload(std::function<void()> handler) {
     return id;
 }
 
-void Shell::removeUnload(int id) { m_unload.erase(id); }
+void Shell::removeUnload(int id) {
+    m_unload.erase(id);
+}
 
 void Shell::runUnloadHandlers() {
     if (m_unloaded) return;

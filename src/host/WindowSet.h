@@ -22,7 +22,9 @@ struct WindowSpec {
     bool shadow;
 };
 
-// In creation order.
+// In creation order. Columns: label, title, size, minimum size, place, visible at start, takes
+// focus, always on top, resizable, on the task switcher, shadow.
+// clang-format off
 inline constexpr std::array<WindowSpec, 10> kWindowSet = {{
     {"strip", "Stintbar", 760, 24, {}, WindowSpec::Place::Origin, true, false, true, false, false, false},
     {"hotspot", "hotspot", 120, 3, {}, WindowSpec::Place::Origin, true, false, true, false, false, false},
@@ -35,8 +37,9 @@ inline constexpr std::array<WindowSpec, 10> kWindowSet = {{
     {"alert", "alert", 100, 100, {}, WindowSpec::Place::Origin, false, false, true, false, false, false},
     {"main", "Stintbar", 900, 640, std::pair{560, 420}, WindowSpec::Place::Centred, false, true, false, true, true, true},
 }};
+// clang-format on
 
 inline constexpr std::array<std::string_view, 4> kOverlayLabels = {"strip", "hotspot", "panel",
-                                                                    "alert"};
+                                                                   "alert"};
 
 }  // namespace stintbar::host

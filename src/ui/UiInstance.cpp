@@ -8,8 +8,7 @@
 
 namespace stintbar::ui {
 
-UiInstance::UiInstance(bridge::HostBridge& host, QObject* parent)
-    : QObject(parent), m_host(host) {}
+UiInstance::UiInstance(bridge::HostBridge& host, QObject* parent) : QObject(parent), m_host(host) {}
 
 UiInstance::~UiInstance() = default;
 

@@ -70,14 +70,16 @@ private slots:
 
     void nativePayloadIsSharedAndJsonMadeOnce() {
         int made = 0;
-        struct Value { int v; };
+        struct Value {
+            int v;
+        };
         static int* counter = nullptr;
         counter = &made;
-        auto p = Payload::shared<Value>(std::make_shared<const Value>(Value{7}),
-                                        +[](const Value& v) {
-                                            ++*counter;
-                                            return nlohmann::json(v.v);
-                                        });
+        auto p = Payload::shared<Value>(
+            std::make_shared<const Value>(Value{7}), +[](const Value& v) {
+                ++*counter;
+                return nlohmann::json(v.v);
+            });
         Payload copy = p;
         QCOMPARE(copy.native<Value>()->v, 7);
         QVERIFY(!copy.native<int>());

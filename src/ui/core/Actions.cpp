@@ -10,6 +10,8 @@ std::optional<ActionOutcome> applyAction(const TrackerState&, const std::string&
     return std::nullopt;
 }
 
-bool isKnownAction(const std::string&) { return false; }
+bool isKnownAction(const std::string&) {
+    return false;
+}
 
 }  // namespace stintbar::core

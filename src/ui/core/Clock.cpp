@@ -12,6 +12,8 @@ std::int64_t SystemClock::nowMs() const {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-DateKey SystemClock::today() const { return dateKeyOf(nowMs()); }
+DateKey SystemClock::today() const {
+    return dateKeyOf(nowMs());
+}
 
 }  // namespace stintbar::core

@@ -10,7 +10,9 @@ namespace {
 
 using nlohmann::json;
 
-bool isFiniteNumber(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+bool isFiniteNumber(const json& v) {
+    return v.is_number() && std::isfinite(v.get<double>());
+}
 
 std::string textOr(const json& obj, const char* key, std::string fallback = {}) {
     auto it = obj.find(key);
@@ -36,9 +38,12 @@ bool looksLikeDateKey(const std::string& s) {
 
 const char* statusName(RequestStatus status) {
     switch (status) {
-        case RequestStatus::Active: return "active";
-        case RequestStatus::Paused: return "paused";
-        case RequestStatus::Historical: return "historical";
+        case RequestStatus::Active:
+            return "active";
+        case RequestStatus::Paused:
+            return "paused";
+        case RequestStatus::Historical:
+            return "historical";
     }
     return "paused";
 }
@@ -59,16 +64,23 @@ json toJson(const DayMap& days) {
 json toJson(const TrackedRequest& r) {
     json days = json::array();
     for (const auto& d : r.days) days.push_back({{"date", d.date}, {"weight", d.weight}});
-    json out = {{"id", r.id},         {"tno", r.tno},       {"project", r.project},
-                {"desc", r.desc},     {"held", r.held},     {"logged", r.logged},
-                {"days", std::move(days)}, {"status", statusName(r.status)}};
+    json out = {{"id", r.id},
+                {"tno", r.tno},
+                {"project", r.project},
+                {"desc", r.desc},
+                {"held", r.held},
+                {"logged", r.logged},
+                {"days", std::move(days)},
+                {"status", statusName(r.status)}};
     if (r.task) out["task"] = *r.task;
     return out;
 }
 
 json toJson(const HistoryEntry& h) {
-    json out = {{"tno", h.tno},       {"project", h.project},
-                {"desc", h.desc},     {"logged", h.logged},
+    json out = {{"tno", h.tno},
+                {"project", h.project},
+                {"desc", h.desc},
+                {"logged", h.logged},
                 {"completedDate", h.completedDate}};
     if (h.task) out["task"] = *h.task;
     return out;
@@ -206,10 +218,12 @@ std::optional<TrackerState> trackerStateFromJson(const json& v, const DateKey& t
     if (auto p = v.find("paused"); p != v.end() && p->is_boolean()) s.paused = p->get<bool>();
     if (auto z = v.find("snoozeUntil"); z != v.end() && isFiniteNumber(*z))
         s.snoozeUntil = z->get<double>();
-    if (auto d = v.find("idleDays"); d != v.end()) s.idleDays = dayMapFromJson(*d).value_or(DayMap{});
+    if (auto d = v.find("idleDays"); d != v.end())
+        s.idleDays = dayMapFromJson(*d).value_or(DayMap{});
     s.idleLive = nonNegativeNumberOr(v, "idleLive", 0);
     if (auto a = v.find("away"); a != v.end() && a->is_boolean()) s.away = a->get<bool>();
-    if (auto d = v.find("awayDays"); d != v.end()) s.awayDays = dayMapFromJson(*d).value_or(DayMap{});
+    if (auto d = v.find("awayDays"); d != v.end())
+        s.awayDays = dayMapFromJson(*d).value_or(DayMap{});
     return s;
 }
 

@@ -34,13 +34,13 @@ struct DayWeight {
 
 struct TrackedRequest {
     std::string id;
-    std::string tno;      // Kartex number, T followed by digits
-    std::string project;  // project name
-    std::string desc;     // requirement name
+    std::string tno;                  // Kartex number, T followed by digits
+    std::string project;              // project name
+    std::string desc;                 // requirement name
     std::optional<std::string> task;  // absent on rows re-activated from history
-    double held = 0;      // seconds collected, not yet logged
-    double logged = 0;    // seconds already logged for this number
-    std::vector<DayWeight> days;  // ascending by date, never empty
+    double held = 0;                  // seconds collected, not yet logged
+    double logged = 0;                // seconds already logged for this number
+    std::vector<DayWeight> days;      // ascending by date, never empty
     RequestStatus status = RequestStatus::Active;
     friend bool operator==(const TrackedRequest&, const TrackedRequest&) = default;
 };
@@ -67,7 +67,9 @@ struct TrackerState {
     friend bool operator==(const TrackerState&, const TrackerState&) = default;
 };
 
-inline TrackerState initialTrackerState() { return {}; }
+inline TrackerState initialTrackerState() {
+    return {};
+}
 
 // JSON with exactly the stored keys; files written now stay readable by every later version.
 nlohmann::json toJson(const TrackerState& state);

@@ -30,7 +30,9 @@ SqliteStorage::SqliteStorage(const std::string& path) {
     exec("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
 }
 
-SqliteStorage::~SqliteStorage() { sqlite3_close(m_db); }
+SqliteStorage::~SqliteStorage() {
+    sqlite3_close(m_db);
+}
 
 void SqliteStorage::exec(const char* sql) {
     char* err = nullptr;
@@ -59,8 +61,9 @@ std::optional<std::string> SqliteStorage::get(const std::string& key) {
 void SqliteStorage::set(const std::string& key, const std::string& value) {
     std::lock_guard lock(m_mutex);
     Statement st;
-    if (sqlite3_prepare_v2(m_db, "INSERT INTO kv(key, value) VALUES(?1, ?2) "
-                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+    if (sqlite3_prepare_v2(m_db,
+                           "INSERT INTO kv(key, value) VALUES(?1, ?2) "
+                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                            -1, &st.s, nullptr) != SQLITE_OK)
         throw StorageError(sqlite3_errmsg(m_db));
     sqlite3_bind_text(st.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);

@@ -12,7 +12,8 @@ class StateBackend {
 public:
     virtual ~StateBackend() = default;
     virtual QCoro::Task<LoadResult> load() = 0;
-    // Stores the state; never fails towards the caller. The writes have been issued when it returns.
+    // Stores the state; never fails towards the caller. The writes have been issued when it
+    // returns.
     virtual void save(const core::TrackerState& state) = 0;
 };
 

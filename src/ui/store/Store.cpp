@@ -9,7 +9,9 @@ using core::TrackerState;
 using nlohmann::json;
 
 namespace {
-json stateJson(const TrackerState& s) { return core::toJson(s); }
+json stateJson(const TrackerState& s) {
+    return core::toJson(s);
+}
 }  // namespace
 
 StoreRole roleForLabel(const std::optional<std::string>& label) {
@@ -35,10 +37,11 @@ Store::Store(bridge::HostBridge& host, StateBackend* backend, Hooks hooks, QObje
     });
 }
 
-Store::~Store() { *m_alive = false; }
+Store::~Store() {
+    *m_alive = false;
+}
 
-bridge::Subscription Store::subscribeState(
-    std::function<void(const TrackerState&)> listener) {
+bridge::Subscription Store::subscribeState(std::function<void(const TrackerState&)> listener) {
     int id = m_nextListener++;
     m_listeners.emplace(id, std::move(listener));
     return bridge::Subscription([this, id, alive = m_alive] {

@@ -58,8 +58,7 @@ public:
 
     void setTrackerState(core::TrackerState state, bool persist = true, bool broadcast = true);
     // Owner: applies the action now. Mirror: sends it to the owner and changes nothing here.
-    void dispatchAction(const std::string& name,
-                        nlohmann::json args = nlohmann::json::object());
+    void dispatchAction(const std::string& name, nlohmann::json args = nlohmann::json::object());
     void scheduleSave();
     void scheduleBroadcast();
     void saveNow();

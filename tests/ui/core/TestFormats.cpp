@@ -54,22 +54,54 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
         // Today is Tuesday 2026-12-15.
-        QTest::newRow("day today") << "day" << "2026-12-15" << "Dnes";
-        QTest::newRow("day yesterday") << "day" << "2026-12-14" << "Včera";
-        QTest::newRow("day weekday") << "day" << "2026-02-02" << "Po 2. 2.";
-        QTest::newRow("weekday form of today") << "weekday" << "2026-12-15" << "Út 15. 12.";
-        QTest::newRow("ago today") << "ago" << "2026-12-15" << "";
-        QTest::newRow("ago future") << "ago" << "2026-12-20" << "";
-        QTest::newRow("ago 1") << "ago" << "2026-12-14" << "1 den";
-        QTest::newRow("ago 4") << "ago" << "2026-12-11" << "4 dny";
-        QTest::newRow("ago 21") << "ago" << "2026-11-24" << "21 dní";
-        QTest::newRow("rel today") << "rel" << "2026-12-15" << "Dnes";
-        QTest::newRow("rel -1") << "rel" << "2026-12-14" << "Včera";
-        QTest::newRow("rel +1") << "rel" << "2026-12-16" << "Zítra";
-        QTest::newRow("rel -2") << "rel" << "2026-12-13" << "před 2 dny";
-        QTest::newRow("rel -7") << "rel" << "2026-12-08" << "před 7 dny";
-        QTest::newRow("rel +3") << "rel" << "2026-12-18" << "za 3 dny";
-        QTest::newRow("rel +5") << "rel" << "2026-12-20" << "za 5 dní";
+        QTest::newRow("day today") << "day"
+                                   << "2026-12-15"
+                                   << "Dnes";
+        QTest::newRow("day yesterday") << "day"
+                                       << "2026-12-14"
+                                       << "Včera";
+        QTest::newRow("day weekday") << "day"
+                                     << "2026-02-02"
+                                     << "Po 2. 2.";
+        QTest::newRow("weekday form of today") << "weekday"
+                                               << "2026-12-15"
+                                               << "Út 15. 12.";
+        QTest::newRow("ago today") << "ago"
+                                   << "2026-12-15"
+                                   << "";
+        QTest::newRow("ago future") << "ago"
+                                    << "2026-12-20"
+                                    << "";
+        QTest::newRow("ago 1") << "ago"
+                               << "2026-12-14"
+                               << "1 den";
+        QTest::newRow("ago 4") << "ago"
+                               << "2026-12-11"
+                               << "4 dny";
+        QTest::newRow("ago 21") << "ago"
+                                << "2026-11-24"
+                                << "21 dní";
+        QTest::newRow("rel today") << "rel"
+                                   << "2026-12-15"
+                                   << "Dnes";
+        QTest::newRow("rel -1") << "rel"
+                                << "2026-12-14"
+                                << "Včera";
+        QTest::newRow("rel +1") << "rel"
+                                << "2026-12-16"
+                                << "Zítra";
+        QTest::newRow("rel -2") << "rel"
+                                << "2026-12-13"
+                                << "před 2 dny";
+        QTest::newRow("rel -7") << "rel"
+                                << "2026-12-08"
+                                << "před 7 dny";
+        QTest::newRow("rel +3") << "rel"
+                                << "2026-12-18"
+                                << "za 3 dny";
+        QTest::newRow("rel +5") << "rel"
+                                << "2026-12-20"
+                                << "za 5 dní";
     }
     void labels() {
         QFETCH(QString, kind);
@@ -113,7 +145,7 @@ private slots:
         s.snoozeUntil = 0;
         QVERIFY(!isAlertDue(s, 5000));
         s.paused = true;
-        QVERIFY(isAlertDue(s, 5000));   // snooze in the past
+        QVERIFY(isAlertDue(s, 5000));  // snooze in the past
         s.snoozeUntil = 10000;
         QVERIFY(!isAlertDue(s, 5000));  // snooze runs
         s.snoozeUntil.reset();
@@ -132,7 +164,8 @@ private slots:
     }
 
     void requestIds() {
-        const std::regex uuid("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+        const std::regex uuid(
+            "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
         std::string a = newRequestId(1, 0);
         std::string b = newRequestId(1, 0);
         QVERIFY(std::regex_match(a, uuid));

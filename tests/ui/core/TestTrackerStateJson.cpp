@@ -11,9 +11,24 @@ class TestTrackerStateJson : public QObject {
 private slots:
     void writesExactlyTheStoredKeys() {
         TrackerState s;
-        s.requests = std::vector<TrackedRequest>{
-            {"id1", "T124720", "Proj", "Req", std::string("Task"), 12.5, 60, {{"2026-12-14", 1}, {"2026-12-15", 2}}, RequestStatus::Paused},
-            {"id2", "T2", "P", "D", std::nullopt, 0, 0, {{"2026-12-15", 1}}, RequestStatus::Active}};
+        s.requests = std::vector<TrackedRequest>{{"id1",
+                                                  "T124720",
+                                                  "Proj",
+                                                  "Req",
+                                                  std::string("Task"),
+                                                  12.5,
+                                                  60,
+                                                  {{"2026-12-14", 1}, {"2026-12-15", 2}},
+                                                  RequestStatus::Paused},
+                                                 {"id2",
+                                                  "T2",
+                                                  "P",
+                                                  "D",
+                                                  std::nullopt,
+                                                  0,
+                                                  0,
+                                                  {{"2026-12-15", 1}},
+                                                  RequestStatus::Active}};
         s.history = std::vector<HistoryEntry>{{"T9", "P", "D", std::nullopt, 3600, "2026-12-01"}};
         s.snoozeUntil = 1797328800000.0;
         s.idleDays = {{"2026-12-15", 30}};
@@ -65,7 +80,8 @@ private slots:
         const auto& c = s->requests[0];
         QCOMPARE(QString::fromStdString(c.id), "c");
         QCOMPARE(c.held, 0.0);
-        QVERIFY(c.status == RequestStatus::Paused);  // unknown status keeps the row, collecting nothing
+        QVERIFY(c.status ==
+                RequestStatus::Paused);  // unknown status keeps the row, collecting nothing
         QCOMPARE(c.days.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(c.days[0].date), "2026-12-15");
         const auto& d = s->requests[1];

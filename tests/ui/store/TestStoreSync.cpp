@@ -10,9 +10,15 @@ using core::TrackerState;
 namespace {
 TrackerState stateWith(const std::string& tno, double held) {
     TrackerState s;
-    s.requests = std::vector<core::TrackedRequest>{
-        {"id-" + tno, tno, "P", "D", std::string(""), held, 0, {{"2026-12-15", 1}},
-         core::RequestStatus::Active}};
+    s.requests = std::vector<core::TrackedRequest>{{"id-" + tno,
+                                                    tno,
+                                                    "P",
+                                                    "D",
+                                                    std::string(""),
+                                                    held,
+                                                    0,
+                                                    {{"2026-12-15", 1}},
+                                                    core::RequestStatus::Active}};
     return s;
 }
 }  // namespace

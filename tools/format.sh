@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Formats the C++ sources with clang-format, or checks them with --check.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h')
+[ ${#files[@]} -eq 0 ] && exit 0
+if [ "${1:-}" = "--check" ]; then
+  clang-format --dry-run -Werror "${files[@]}"
+else
+  clang-format -i "${files[@]}"
+fi

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the format check, unit,
+# component and end-to-end tests (under Xvfb), then the unit and component tests again in a
+# sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+
+jobs=$(nproc)
+export CTEST_OUTPUT_ON_FAILURE=1
+
+echo "== format check"
+bash tools/format.sh --check
+
+echo "== build"
+cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DSTINTBAR_WERROR=ON
+cmake --build build -j "$jobs"
+
+echo "== unit, component and end-to-end tests"
+ctest --test-dir build -j "$jobs" --timeout 600
+
+echo "== sanitizer build (address, undefined): unit and component tests"
+cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DSTINTBAR_WERROR=ON \
+  -DCMAKE_BUILD_TYPE=Debug -DSTINTBAR_SANITIZE=address,undefined -DSTINTBAR_BUILD_BENCH=OFF
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir build-asan -j "$jobs" -LE e2e --timeout 600
