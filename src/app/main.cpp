@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QMessageLogger>
 
+#include <QDateTime>
+#include <QEvent>
+
 #include <memory>
 #include <vector>
 
@@ -13,6 +16,21 @@
 #include "ui/UiInstance.h"
 #include "ui/core/Clock.h"
 #include "ui/store/SqliteStorage.h"
+
+namespace {
+// Notes the moment the strip is first painted (read by the start-up measurement script).
+class FirstPaintProbe : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            qInfo("strip painted at epoch ms %lld", QDateTime::currentMSecsSinceEpoch());
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+}  // namespace
 
 int main(int argc, char* argv[]) {
     using namespace stintbar;
@@ -50,6 +68,8 @@ int main(int argc, char* argv[]) {
             instances.push_back(std::make_unique<ui::UiInstance>(*bridges.back()));
         }
         for (auto& instance : instances) instance->start();
+        if (host::HostWindow* strip = shell.window("strip"))
+            strip->installEventFilter(new FirstPaintProbe(strip));
     };
     if (auto error = hostApp.start(loadWindows)) qFatal("start-up failed: %s", error->c_str());
 

@@ -1,0 +1,150 @@
+// End-to-end harness: starting and stopping the program, looking at its X windows and files.
+#include "E2e.h"
+
+#include <functional>
+#include <thread>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QThread>
+
+#include "ui/store/SqliteStorage.h"
+
+#ifndef STINTBAR_EXE
+#error "STINTBAR_EXE must name the program under test"
+#endif
+
+namespace stintbar::e2e {
+
+QString run(const QString& program, const QStringList& args, int timeoutMs) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QStringList windowsNamed(const QString& title, bool onlyVisible) {
+    QStringList args{"search"};
+    if (onlyVisible) args << "--onlyvisible";
+    args << "--name" << "^" + QRegularExpression::escape(title) + "$";
+    QString out = run("xdotool", args);
+    return out.isEmpty() ? QStringList{} : out.split('\n', Qt::SkipEmptyParts);
+}
+
+std::optional<Geometry> geometry(const QString& windowId) {
+    QString out = run("xwininfo", {"-id", windowId});
+    if (out.isEmpty()) return std::nullopt;
+    auto number = [&](const QString& label) {
+        QRegularExpression re(QRegularExpression::escape(label) + R"(:\s+(-?\d+))");
+        auto m = re.match(out);
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    };
+    Geometry g;
+    g.x = number("Absolute upper-left X");
+    g.y = number("Absolute upper-left Y");
+    g.width = number("Width");
+    g.height = number("Height");
+    g.mapped = out.contains("Map State: IsViewable");
+    return g;
+}
+
+QString activeWindow() { return run("xdotool", {"getactivewindow"}); }
+
+bool waitFor(const std::function<bool()>& check, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        if (check()) return true;
+        QThread::msleep(50);
+    }
+    return check();
+}
+
+Program::Program() {
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", m_home.path());
+    for (const char* v : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                          "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(v);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    m_process.setProcessEnvironment(env);
+    m_process.setProgram(QStringLiteral(STINTBAR_EXE));
+}
+
+Program::~Program() {
+    if (running()) kill();
+}
+
+QString Program::dataFolder() const {
+    return QDir(m_home.path()).filePath(".local/share/cz.stintbar.desktop");
+}
+
+QString Program::logFolder() const {
+    return QDir(m_home.path()).filePath(".local/state/cz.stintbar.desktop");
+}
+
+bool Program::start(int timeoutMs) {
+    m_process.start();
+    if (!m_process.waitForStarted(timeoutMs)) return false;
+    return waitFor(
+        [&] {
+            if (!running()) return false;
+            for (const QString& id : windowsNamed("Stintbar", true)) {
+                auto g = geometry(id);
+                if (g && g->mapped && g->height < 100) return true;
+            }
+            return false;
+        },
+        timeoutMs);
+}
+
+int Program::stop(int signal, int timeoutMs) {
+    if (!running()) return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    ::kill(static_cast<pid_t>(m_process.processId()), signal);
+    if (!m_process.waitForFinished(timeoutMs)) return -1;
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+void Program::kill() {
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
+QString Program::output() const {
+    m_output += const_cast<QProcess&>(m_process).readAll();
+    return QString::fromUtf8(m_output);
+}
+
+std::optional<std::string> Program::storageValue(const std::string& key) const {
+    QDir().mkpath(dataFolder());
+    store::SqliteStorage storage(QDir(dataFolder()).filePath("storage.sqlite3").toStdString());
+    return storage.get(key);
+}
+
+void Program::setStorageValue(const std::string& key, const std::string& value) const {
+    QDir().mkpath(dataFolder());
+    store::SqliteStorage storage(QDir(dataFolder()).filePath("storage.sqlite3").toStdString());
+    storage.set(key, value);
+}
+
+std::optional<std::string> Program::stateFile() const {
+    QFile f(QDir(dataFolder()).filePath("state.json"));
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return f.readAll().toStdString();
+}
+
+void Program::writeStateFile(const std::string& text) const {
+    QDir().mkpath(dataFolder());
+    QFile f(QDir(dataFolder()).filePath("state.json"));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(text.data(), text.size());
+}
+
+}  // namespace stintbar::e2e

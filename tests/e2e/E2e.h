@@ -1,0 +1,63 @@
+// End-to-end harness: the real program on the test's X display, with a fresh home folder.
+#pragma once
+
+#include <csignal>
+#include <optional>
+#include <string>
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace stintbar::e2e {
+
+struct Geometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool mapped = false;
+};
+
+// Runs a tool and answers its standard output (trimmed); empty on failure.
+QString run(const QString& program, const QStringList& args, int timeoutMs = 10000);
+
+// X windows by exact title (all, or only the mapped ones).
+QStringList windowsNamed(const QString& title, bool onlyVisible = false);
+std::optional<Geometry> geometry(const QString& windowId);
+QString activeWindow();
+// Polls `check` every 50 ms until it holds or `timeoutMs` passes.
+bool waitFor(const std::function<bool()>& check, int timeoutMs);
+
+class Program {
+public:
+    Program();
+    ~Program();
+
+    QString home() const { return m_home.path(); }
+    QString dataFolder() const;  // where storage.sqlite3 and state.json live
+    QString logFolder() const;
+
+    // Starts the program and waits until its strip window is mapped.
+    bool start(int timeoutMs = 15000);
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 pid() const { return m_process.processId(); }
+    // Sends the signal and waits for the end; answers the exit code (-1: did not end or crashed).
+    int stop(int signal = SIGTERM, int timeoutMs = 15000);
+    void kill();
+    QString output() const;
+
+    // The shared storage, read and written while the program is not running (or between writes).
+    std::optional<std::string> storageValue(const std::string& key) const;
+    void setStorageValue(const std::string& key, const std::string& value) const;
+    std::optional<std::string> stateFile() const;
+    void writeStateFile(const std::string& text) const;
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+    mutable QByteArray m_output;
+};
+
+}  // namespace stintbar::e2e

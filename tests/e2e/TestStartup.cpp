@@ -1,0 +1,111 @@
+// The program as a user meets it: ten windows, the overlays at the top, a click-through strip,
+// an orderly end on SIGTERM.
+#include <QtTest>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "E2e.h"
+
+using namespace stintbar::e2e;
+
+namespace {
+
+// A plain window under the strip that reports every click it receives.
+int runClickCatcher(int argc, char** argv) {
+    QApplication app(argc, argv);
+    class Catcher : public QWidget {
+    protected:
+        void mousePressEvent(QMouseEvent* e) override {
+            std::printf("click %d %d\n", int(e->globalPosition().x()), int(e->globalPosition().y()));
+            std::fflush(stdout);
+        }
+    } w;
+    w.setWindowTitle("click-catcher");
+    w.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    w.setGeometry(0, 0, 1920, 300);
+    w.show();
+    return app.exec();
+}
+
+}  // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void windowsOverlaysAndClickThrough() {
+        QProcess catcher;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        catcher.setProcessEnvironment(env);
+        catcher.start(QCoreApplication::applicationFilePath(), {"--click-catcher"});
+        QVERIFY(waitFor([] { return !windowsNamed("click-catcher", true).isEmpty(); }, 10000));
+        auto catcherGeometry = geometry(windowsNamed("click-catcher", true).first());
+        QVERIFY(catcherGeometry && catcherGeometry->y == 0 && catcherGeometry->height >= 100);
+
+        Program program;
+        QVERIFY2(program.start(), qPrintable(program.output()));
+
+        // The strip and the hotspot: visible, centred at the top of the 1920 px display.
+        QStringList strips;
+        QVERIFY(waitFor(
+            [&] {
+                strips.clear();
+                for (const auto& id : windowsNamed("Stintbar", true)) {
+                    auto g = geometry(id);
+                    if (g && g->width == 760 && g->height == 24 && g->x == 580 && g->y == 0)
+                        strips << id;
+                }
+                return strips.size() == 1;
+            },
+            5000));
+        QStringList hotspots = windowsNamed("hotspot", true);
+        QCOMPARE(hotspots.size(), 1);
+        auto hg = geometry(hotspots.first());
+        QVERIFY(hg);
+        QCOMPARE(hg->x, 900);
+        QCOMPARE(hg->y, 0);
+        QCOMPARE(hg->width, 120);
+        QCOMPARE(hg->height, 3);
+
+        // The other eight exist, hidden, with their titles.
+        for (const char* title : {"panel", "Dokončit požadavek", "Odeslat čas",
+                                     "Přidat požadavek", "Nastavení", "Nová verze", "alert"}) {
+            QStringList ids = windowsNamed(title);
+            QVERIFY2(ids.size() == 1, qPrintable(title));
+            auto g = geometry(ids.first());
+            QVERIFY2(g && !g->mapped, qPrintable(title));
+        }
+        int hiddenMain = 0;
+        for (const auto& id : windowsNamed("Stintbar")) {
+            auto g = geometry(id);
+            if (g && !g->mapped && g->width == 900 && g->height == 640) ++hiddenMain;
+        }
+        QCOMPARE(hiddenMain, 1);
+
+        // A click on the strip reaches the window behind it.
+        run("xdotool", {"mousemove", "960", "15", "click", "1"});
+        QByteArray clicks;
+        QVERIFY(waitFor(
+            [&] {
+                catcher.waitForReadyRead(50);
+                clicks += catcher.readAllStandardOutput();
+                return clicks.contains("click 960 15");
+            },
+            5000));
+
+        QCOMPARE(program.stop(SIGTERM), 0);
+        catcher.kill();
+        catcher.waitForFinished();
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc > 1 && QByteArray(argv[1]) == "--click-catcher") return runClickCatcher(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestStartup.moc"

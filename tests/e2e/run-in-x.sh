@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs a command on its own virtual X display (1920 x 1080) with a window manager.
+# Usage: run-in-x.sh COMMAND [ARGS...]
+set -euo pipefail
+if [ -z "${STINTBAR_E2E_INNER:-}" ]; then
+  export STINTBAR_E2E_INNER=1
+  exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$0" "$@"
+fi
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+# The window manager is ready once it has claimed the root window.
+for _ in $(seq 1 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+status=0
+"$@" || status=$?
+kill "$wm" 2>/dev/null || true
+exit $status
