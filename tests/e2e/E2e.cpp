@@ -33,7 +33,8 @@ QString run(const QString& program, const QStringList& args, int timeoutMs) {
 QStringList windowsNamed(const QString& title, bool onlyVisible) {
     QStringList args{"search"};
     if (onlyVisible) args << "--onlyvisible";
-    args << "--name" << "^" + QRegularExpression::escape(title) + "$";
+    args << "--name"
+         << "^" + QRegularExpression::escape(title) + "$";
     QString out = run("xdotool", args);
     return out.isEmpty() ? QStringList{} : out.split('\n', Qt::SkipEmptyParts);
 }
@@ -55,7 +56,9 @@ std::optional<Geometry> geometry(const QString& windowId) {
     return g;
 }
 
-QString activeWindow() { return run("xdotool", {"getactivewindow"}); }
+QString activeWindow() {
+    return run("xdotool", {"getactivewindow"});
+}
 
 bool waitFor(const std::function<bool()>& check, int timeoutMs) {
     QElapsedTimer t;
@@ -107,7 +110,8 @@ bool Program::start(int timeoutMs) {
 }
 
 int Program::stop(int signal, int timeoutMs) {
-    if (!running()) return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    if (!running())
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     ::kill(static_cast<pid_t>(m_process.processId()), signal);
     if (!m_process.waitForFinished(timeoutMs)) return -1;
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;

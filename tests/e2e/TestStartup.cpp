@@ -18,7 +18,8 @@ int runClickCatcher(int argc, char** argv) {
     class Catcher : public QWidget {
     protected:
         void mousePressEvent(QMouseEvent* e) override {
-            std::printf("click %d %d\n", int(e->globalPosition().x()), int(e->globalPosition().y()));
+            std::printf("click %d %d\n", int(e->globalPosition().x()),
+                        int(e->globalPosition().y()));
             std::fflush(stdout);
         }
     } w;
@@ -70,8 +71,8 @@ private slots:
         QCOMPARE(hg->height, 3);
 
         // The other eight exist, hidden, with their titles.
-        for (const char* title : {"panel", "Dokončit požadavek", "Odeslat čas",
-                                     "Přidat požadavek", "Nastavení", "Nová verze", "alert"}) {
+        for (const char* title : {"panel", "Dokončit požadavek", "Odeslat čas", "Přidat požadavek",
+                                  "Nastavení", "Nová verze", "alert"}) {
             QStringList ids = windowsNamed(title);
             QVERIFY2(ids.size() == 1, qPrintable(title));
             auto g = geometry(ids.first());
