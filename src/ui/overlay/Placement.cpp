@@ -7,8 +7,12 @@
 namespace stintbar::overlay {
 
 namespace {
-int roundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
-int ceilInt(double v) { return static_cast<int>(std::ceil(v - 1e-9)); }
+int roundHalfUp(double v) {
+    return static_cast<int>(std::floor(v + 0.5));
+}
+int ceilInt(double v) {
+    return static_cast<int>(std::ceil(v - 1e-9));
+}
 }  // namespace
 
 Anchor anchorFromText(const std::string& text) {

@@ -42,10 +42,10 @@ bridge::Point centredPosition(const bridge::DisplayInfo& display, bridge::Size s
 // The hotspot along the strip's anchored edge: over the time text with 4 logical pixels to spare
 // on each side and at least 40 wide, or the whole strip; at least 3 physical pixels high.
 struct HotspotInput {
-    double scale = 1.0;          // the strip window's scale factor
-    bridge::Point stripPosition; // outer position, physical
-    bridge::Size stripSize;      // outer size, physical
-    double timeLeft = 0;         // the time text's box, logical, relative to the strip content
+    double scale = 1.0;           // the strip window's scale factor
+    bridge::Point stripPosition;  // outer position, physical
+    bridge::Size stripSize;       // outer size, physical
+    double timeLeft = 0;          // the time text's box, logical, relative to the strip content
     double timeWidth = 0;
     bool fullWidth = false;
     Anchor anchor = Anchor::Top;
@@ -66,7 +66,8 @@ inline constexpr int kMainMinHeight = 420;
 // The geometry to restore from the stored text; nullopt when there is none or x/y is not a number.
 std::optional<MainGeometry> restoredMainGeometry(const std::optional<std::string>& stored);
 // What to store after a move or resize: outer position and inner size divided by the scale.
-nlohmann::json mainGeometryRecord(double scale, bridge::Point outerPosition, bridge::Size innerSize);
+nlohmann::json mainGeometryRecord(double scale, bridge::Point outerPosition,
+                                  bridge::Size innerSize);
 // Where a reset puts the main window: centred for a display of D's logical size, measured from
 // the desktop's origin.
 bridge::Point resetMainPosition(const bridge::DisplayInfo& display);

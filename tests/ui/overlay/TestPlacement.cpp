@@ -12,7 +12,7 @@ class TestPlacement : public QObject {
 private slots:
     void edge_data() {
         QTest::addColumn<double>("scale");
-        QTest::addColumn<QRect>("display");  // physical
+        QTest::addColumn<QRect>("display");   // physical
         QTest::addColumn<QRect>("hostArea");  // the host's work-area answer, may be empty
         QTest::addColumn<QSizeF>("content");  // logical, as rendered
         QTest::addColumn<QString>("anchor");
@@ -20,9 +20,9 @@ private slots:
         // 300.2 x 17 at scale 2 rounds up to 301 x 17 logical, 602 x 34 physical.
         QTest::newRow("scale 2 top") << 2.0 << QRect(0, 0, 2880, 1800) << QRect()
                                      << QSizeF(300.2, 17) << "top" << QRect(1139, 0, 602, 34);
-        QTest::newRow("scale 2 bottom") << 2.0 << QRect(0, 0, 2880, 1800) << QRect()
-                                        << QSizeF(300.2, 17) << "bottom"
-                                        << QRect(1139, 1766, 602, 34);
+        QTest::newRow("scale 2 bottom")
+            << 2.0 << QRect(0, 0, 2880, 1800) << QRect() << QSizeF(300.2, 17) << "bottom"
+            << QRect(1139, 1766, 602, 34);
         QTest::newRow("scale 1 with work area")
             << 1.0 << QRect(0, 0, 1920, 1080) << QRect(0, 32, 1920, 1000) << QSizeF(400, 21)
             << "bottom" << QRect(760, 1011, 400, 21);
@@ -30,8 +30,8 @@ private slots:
             << 1.5 << QRect(1920, 0, 3840, 2160) << QRect() << QSizeF(401, 21) << "top"
             << QRect(1920 + 1619, 0, 602, 32);
         QTest::newRow("stacked above, zero answer ignored")
-            << 1.0 << QRect(0, -1080, 1920, 1080) << QRect(5, 5, 0, 100) << QSizeF(760, 24)
-            << "top" << QRect(580, -1080, 760, 24);
+            << 1.0 << QRect(0, -1080, 1920, 1080) << QRect(5, 5, 0, 100) << QSizeF(760, 24) << "top"
+            << QRect(580, -1080, 760, 24);
     }
     void edge() {
         QFETCH(double, scale);
@@ -57,12 +57,10 @@ private slots:
         QTest::addColumn<bool>("fullWidth");
         QTest::addColumn<QString>("anchor");
         QTest::addColumn<QRect>("band");
-        QTest::newRow("narrow time is 40 wide")
-            << 1.0 << QRect(580, 0, 760, 24) << 12.0 << 30.0 << false << "top"
-            << QRect(588, 0, 40, 3);
-        QTest::newRow("wide time plus 4 each side")
-            << 1.0 << QRect(580, 0, 760, 24) << 12.0 << 60.5 << false << "top"
-            << QRect(588, 0, 69, 3);
+        QTest::newRow("narrow time is 40 wide") << 1.0 << QRect(580, 0, 760, 24) << 12.0 << 30.0
+                                                << false << "top" << QRect(588, 0, 40, 3);
+        QTest::newRow("wide time plus 4 each side") << 1.0 << QRect(580, 0, 760, 24) << 12.0 << 60.5
+                                                    << false << "top" << QRect(588, 0, 69, 3);
         QTest::newRow("scale 2 bottom is 6 high")
             << 2.0 << QRect(1000, 1766, 602, 34) << 12.0 << 30.0 << false << "bottom"
             << QRect(1016, 1794, 80, 6);
@@ -79,8 +77,12 @@ private slots:
         QFETCH(bool, fullWidth);
         QFETCH(QString, anchor);
         QFETCH(QRect, band);
-        HotspotInput in{scale,     {strip.x(), strip.y()}, {strip.width(), strip.height()},
-                        timeLeft,  timeWidth,              fullWidth,
+        HotspotInput in{scale,
+                        {strip.x(), strip.y()},
+                        {strip.width(), strip.height()},
+                        timeLeft,
+                        timeWidth,
+                        fullWidth,
                         anchorFromText(anchor.toStdString())};
         Rect r = hotspotRect(in);
         QCOMPARE(QRect(r.x, r.y, r.width, r.height), band);
