@@ -1,0 +1,179 @@
+// Theme values, bundled fonts, the base style sheet and the shared animations.
+#include "ui/views/Theme.h"
+
+#include <QFontDatabase>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QWidget>
+
+namespace stintbar::views {
+
+namespace {
+QColor rgba(int r, int g, int b, double a) {
+    return QColor(r, g, b, qRound(a * 255));
+}
+
+Theme makeDark() {
+    Theme t;
+    t.name = "dark";
+    t.surface = rgba(22, 26, 32, .6);
+    t.surface2 = rgba(32, 37, 45, .55);
+    t.surface3 = rgba(44, 50, 58, .6);
+    t.surfaceSolid = QColor("#15181d");
+    t.text = QColor("#eef1f4");
+    t.text2 = QColor("#aab2bd");
+    t.text3 = QColor("#6b7682");
+    t.border = rgba(255, 255, 255, .08);
+    t.border2 = rgba(255, 255, 255, .16);
+    t.accent = QColor("#ffd23c");
+    t.accentFg = QColor("#1a1400");
+    t.accentDim = rgba(255, 210, 60, .18);
+    t.danger = QColor("#ff5d5d");
+    t.idle = QColor("#ff9d3c");
+    t.shadow = rgba(0, 0, 0, .55);
+    t.deskInner = QColor("#12151b");
+    t.deskOuter = QColor("#090b0e");
+    return t;
+}
+
+Theme makeLight() {
+    Theme t;
+    t.name = "light";
+    t.surface = rgba(255, 255, 255, .62);
+    t.surface2 = rgba(255, 255, 255, .5);
+    t.surface3 = rgba(15, 23, 42, .06);
+    t.surfaceSolid = QColor("#ffffff");
+    t.text = QColor("#16202b");
+    t.text2 = QColor("#4a5663");
+    t.text3 = QColor("#8a96a4");
+    t.border = rgba(15, 23, 42, .1);
+    t.border2 = rgba(15, 23, 42, .18);
+    t.accent = QColor("#e6a700");
+    t.accentFg = QColor("#1a1400");
+    t.accentDim = rgba(230, 167, 0, .18);
+    t.danger = QColor("#d83b3b");
+    t.idle = QColor("#cf7400");
+    t.shadow = rgba(15, 23, 42, .18);
+    t.deskInner = QColor("#f6f8fc");
+    t.deskOuter = QColor("#dde3ec");
+    return t;
+}
+
+QGraphicsOpacityEffect* opacityOf(QWidget* widget) {
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(widget);
+        widget->setGraphicsEffect(effect);
+    }
+    return effect;
+}
+
+QPropertyAnimation* loopOpacity(QWidget* widget, int periodMs, double from, double mid) {
+    auto* anim = new QPropertyAnimation(opacityOf(widget), "opacity", widget);
+    anim->setDuration(periodMs);
+    anim->setStartValue(from);
+    anim->setKeyValueAt(0.5, mid);
+    anim->setEndValue(from);
+    anim->setEasingCurve(QEasingCurve::InOutSine);
+    anim->setLoopCount(-1);
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+    return anim;
+}
+}  // namespace
+
+const Theme& Theme::dark() {
+    static const Theme t = makeDark();
+    return t;
+}
+
+const Theme& Theme::light() {
+    static const Theme t = makeLight();
+    return t;
+}
+
+const Theme& Theme::named(const std::string& name) {
+    return name == "light" ? light() : dark();
+}
+
+void loadBundledFonts() {
+    static const bool loaded = [] {
+        for (const char* file :
+             {":/fonts/Inter-Regular.otf", ":/fonts/Inter-Medium.otf", ":/fonts/Inter-SemiBold.otf",
+              ":/fonts/Inter-Bold.otf", ":/fonts/JetBrainsMono-Regular.ttf",
+              ":/fonts/JetBrainsMono-SemiBold.ttf", ":/fonts/JetBrainsMono-Bold.ttf"})
+            QFontDatabase::addApplicationFont(QString::fromUtf8(file));
+        return true;
+    }();
+    (void)loaded;
+}
+
+QFont bodyFont(double pixelSize, int weight) {
+    QFont f;
+    f.setFamilies({QStringLiteral("Inter"), QStringLiteral("sans-serif")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(qMax(1, qRound(pixelSize)));
+    if (pixelSize != qRound(pixelSize)) f.setPointSizeF(pixelSize * 0.75);
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+QFont monoFont(double pixelSize, int weight) {
+    QFont f = bodyFont(pixelSize, weight);
+    f.setFamilies({QStringLiteral("JetBrains Mono"), QStringLiteral("monospace")});
+    f.setStyleHint(QFont::Monospace);
+    return f;
+}
+
+QString css(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(QString::number(c.alphaF(), 'g', 3));
+}
+
+QString baseStyleSheet(const Theme& t) {
+    return QStringLiteral(
+               "* { font-family: 'Inter', sans-serif; font-size: 13px; color: %1; }\n"
+               "QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: %2; }\n"
+               "QSlider::handle:horizontal { width: 14px; height: 14px; margin: -5px 0;"
+               " border-radius: 7px; background: %3; border: 3px solid %4; }\n"
+               "QSpinBox, QDoubleSpinBox { background: %5; border: 1px solid %2;"
+               " border-radius: %6px; padding: 2px 6px; }\n"
+               "QSpinBox::up-button, QSpinBox::down-button, QDoubleSpinBox::up-button,"
+               " QDoubleSpinBox::down-button { width: 0; border: none; }\n"
+               "QScrollBar:vertical { width: 9px; background: transparent; margin: 0; }\n"
+               "QScrollBar:horizontal { height: 9px; background: transparent; margin: 0; }\n"
+               "QScrollBar::handle { background: %2; border-radius: 4px; min-height: 20px;"
+               " min-width: 20px; }\n"
+               "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n"
+               "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
+        .arg(css(t.text), css(t.border2), css(t.accent), css(t.accentDim), css(t.surface2))
+        .arg(t.radiusSm);
+}
+
+QPropertyAnimation* startPulse(QWidget* widget, int periodMs) {
+    return loopOpacity(widget, periodMs, 1.0, 0.45);
+}
+
+QPropertyAnimation* startRedBlink(QWidget* widget, int periodMs) {
+    return loopOpacity(widget, periodMs, 0.15, 0.95);
+}
+
+QPropertyAnimation* startSlideDown(QWidget* widget, int durationMs) {
+    auto* fade = new QPropertyAnimation(opacityOf(widget), "opacity", widget);
+    fade->setDuration(durationMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    auto* drop = new QPropertyAnimation(widget, "pos", widget);
+    drop->setDuration(durationMs);
+    drop->setStartValue(widget->pos() - QPoint(0, 10));
+    drop->setEndValue(widget->pos());
+    drop->setEasingCurve(QEasingCurve::OutCubic);
+    drop->start(QAbstractAnimation::DeleteWhenStopped);
+    return drop;
+}
+
+}  // namespace stintbar::views
