@@ -15,6 +15,7 @@ int HostApp::centredX(int logicalWidth, int windowWidth) {
 
 std::optional<std::string> HostApp::start(const std::function<void()>& loadWindows) {
     m_shell.installSignalHandlers();
+    m_shell.watchDisplays();
     m_shell.createWindows();
     if (loadWindows) loadWindows();
     return setupStep();

@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include <QApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 
 namespace stintbar::host {
@@ -73,6 +74,27 @@ void Shell::requestQuit() {
             QCoreApplication::exit(0);
         },
         Qt::QueuedConnection);
+}
+
+void Shell::watchDisplays() {
+    connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* s) {
+        watchScreen(s);
+        displaysChanged();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &Shell::displaysChanged);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &Shell::displaysChanged);
+    for (QScreen* s : QGuiApplication::screens()) watchScreen(s);
+}
+
+void Shell::watchScreen(QScreen* screen) {
+    connect(screen, &QScreen::geometryChanged, this, &Shell::displaysChanged);
+    connect(screen, &QScreen::availableGeometryChanged, this, &Shell::displaysChanged);
+    connect(screen, &QScreen::physicalDotsPerInchChanged, this, &Shell::displaysChanged);
+    connect(screen, &QScreen::logicalDotsPerInchChanged, this, &Shell::displaysChanged);
+}
+
+void Shell::displaysChanged() {
+    m_bus.emitEvent("cs:displays-changed", nullptr);
 }
 
 void Shell::installSignalHandlers() {

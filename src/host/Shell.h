@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QPointer>
 
+class QScreen;
+
 #include "host/EventBus.h"
 #include "host/HostCommands.h"
 #include "host/HostWindow.h"
@@ -38,9 +40,14 @@ public:
     void requestQuit();
     // Ends the program on SIGTERM and SIGINT as on a quit.
     void installSignalHandlers();
+    // Emits "cs:displays-changed" whenever a display is added or removed or changes its geometry,
+    // work area or scale factor.
+    void watchDisplays();
 
 private:
     void runUnloadHandlers();
+    void watchScreen(QScreen* screen);
+    void displaysChanged();
 
     EventBus m_bus;
     HostCommands m_commands;
