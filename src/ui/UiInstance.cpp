@@ -13,9 +13,16 @@ UiInstance::UiInstance(bridge::HostBridge& host, QObject* parent) : QObject(pare
 UiInstance::~UiInstance() = default;
 
 void UiInstance::start() {
+    // Settings first: everything after them may read them.
+    m_settings = std::make_unique<settings::SettingsSync>(m_host);
+    m_settings->load();
+    m_settings->start();
+
     const auto label = m_host.windowLabel();
     const auto role = store::roleForLabel(label);
-    m_store = std::make_unique<store::Store>(m_host, m_backend.get());
+    store::Store::Hooks hooks;
+    hooks.idleThresholdSeconds = [this] { return m_settings->idleThresholdSeconds(); };
+    m_store = std::make_unique<store::Store>(m_host, m_backend.get(), std::move(hooks));
     // The store loads in the background; the view shows the empty state until the state arrives.
     m_store->start(role);
 

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include "ui/bridge/HostBridge.h"
+#include "ui/settings/SettingsSync.h"
 #include "ui/store/StateBackend.h"
 #include "ui/store/Store.h"
 
@@ -21,10 +22,12 @@ public:
 
     bridge::HostBridge& host() { return m_host; }
     store::Store& store() { return *m_store; }
+    settings::SettingsSync& settings() { return *m_settings; }
     QWidget* view() const { return m_view; }
 
 private:
     bridge::HostBridge& m_host;
+    std::unique_ptr<settings::SettingsSync> m_settings;
     std::unique_ptr<store::StateBackend> m_backend;
     std::unique_ptr<store::Store> m_store;
     QWidget* m_view = nullptr;

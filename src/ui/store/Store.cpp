@@ -108,9 +108,101 @@ void Store::dispatchAction(const std::string& name, json args) {
     setTrackerState(std::move(outcome->state), outcome->persist, outcome->broadcast);
 }
 
-void Store::onIdleSeconds(double) {}
+void Store::onIdleSeconds(double seconds) {
+    if (m_role != StoreRole::Owner) return;
+    const double threshold = m_hooks.idleThresholdSeconds ? m_hooks.idleThresholdSeconds()
+                                                          : kDefaultIdleThresholdSeconds;
+    if (auto next =
+            core::applyIdleReport(*m_state, m_counters, seconds, threshold, m_host.clock().today()))
+        setTrackerState(std::move(*next), false, true);
+}
 
-void Store::onAwaySeconds(double) {}
+void Store::onAwaySeconds(double seconds) {
+    if (m_role != StoreRole::Owner) return;
+    if (auto next = core::applyAwayReport(*m_state, m_counters, seconds, m_host.clock().today()))
+        setTrackerState(std::move(*next), false, true);
+}
+
+void Store::togglePause() {
+    dispatchAction("togglePause");
+}
+void Store::snooze(double minutes) {
+    dispatchAction("snooze", {{"minutes", minutes}});
+}
+void Store::pauseRow(const std::string& id) {
+    dispatchAction("pauseRow", {{"id", id}});
+}
+void Store::resumeRow(const std::string& id) {
+    dispatchAction("resumeRow", {{"id", id}});
+}
+void Store::setAbsolute(const std::string& id, double seconds) {
+    dispatchAction("setAbsolute", {{"id", id}, {"seconds", seconds}});
+}
+void Store::redistribute(const std::string& id, double share) {
+    dispatchAction("redistribute", {{"id", id}, {"share", share}});
+}
+void Store::redistributePair(const std::string& idA, const std::string& idB, double heldA,
+                             double heldB) {
+    dispatchAction("redistributePair",
+                   {{"idA", idA}, {"idB", idB}, {"heldA", heldA}, {"heldB", heldB}});
+}
+void Store::toggleDay(const std::string& id, const core::DateKey& date) {
+    dispatchAction("toggleDay", {{"id", id}, {"date", date}});
+}
+void Store::adjustDayWeight(const std::string& id, const core::DateKey& date, double delta) {
+    dispatchAction("adjustDayWeight", {{"id", id}, {"date", date}, {"delta", delta}});
+}
+void Store::equalizeDays(const std::string& id) {
+    dispatchAction("equalizeDays", {{"id", id}});
+}
+void Store::applyIdle(double amount) {
+    dispatchAction("applyIdle", {{"amount", amount}});
+}
+void Store::dismissIdle() {
+    dispatchAction("dismissIdle");
+}
+void Store::commitIdleDays(const core::DayMap& days) {
+    dispatchAction("commitIdleDays", {{"days", core::toJson(days)}});
+}
+void Store::applyAway(double amount) {
+    dispatchAction("applyAway", {{"amount", amount}});
+}
+void Store::dismissAway() {
+    dispatchAction("dismissAway");
+}
+void Store::commitAwayDays(const core::DayMap& days) {
+    dispatchAction("commitAwayDays", {{"days", core::toJson(days)}});
+}
+void Store::commitSingle(const std::string& id, double amount, core::CommitMode mode) {
+    dispatchAction("commitSingle",
+                   {{"id", id}, {"amount", amount}, {"mode", core::commitModeName(mode)}});
+}
+void Store::commitBulk(const std::vector<core::CommitSelection>& selections, bool finish) {
+    dispatchAction("commitBulk",
+                   {{"selections", core::commitSelectionsJson(selections)}, {"finish", finish}});
+}
+void Store::activate(const std::string& tno) {
+    dispatchAction("activate", {{"tno", tno}});
+}
+void Store::soloActivate(const std::string& tno) {
+    dispatchAction("soloActivate", {{"tno", tno}});
+}
+void Store::removeByTno(const std::string& tno) {
+    dispatchAction("removeByTno", {{"tno", tno}});
+}
+void Store::activateAssignable(const std::string& tno, const std::string& project,
+                               const std::string& desc, const std::string& task) {
+    dispatchAction("activateAssignable",
+                   {{"tno", tno}, {"project", project}, {"desc", desc}, {"task", task}});
+}
+void Store::soloRow(const std::string& id) {
+    dispatchAction("soloRow", {{"id", id}});
+}
+void Store::soloActivateAssignable(const std::string& tno, const std::string& project,
+                                   const std::string& desc, const std::string& task) {
+    dispatchAction("soloActivateAssignable",
+                   {{"tno", tno}, {"project", project}, {"desc", desc}, {"task", task}});
+}
 
 void Store::onMirrorState(const Payload& payload) {
     if (auto native = payload.native<TrackerState>()) {

@@ -41,6 +41,8 @@ public:
     static constexpr int kPeriodicSaveMs = 10000;
     static constexpr int kSaveDelayMs = 400;
     static constexpr int kNameRefreshMs = 300000;
+    // The idle threshold when no settings are wired in: 20 minutes.
+    static constexpr double kDefaultIdleThresholdSeconds = 1200;
 
     Store(bridge::HostBridge& host, StateBackend* backend, Hooks hooks = {},
           QObject* parent = nullptr);
@@ -63,9 +65,39 @@ public:
     void scheduleBroadcast();
     void saveNow();
 
-    // The owner's intake of the host's presence reports.
+    // The owner's intake of the host's presence reports; a mirror ignores them.
     void onIdleSeconds(double seconds);
     void onAwaySeconds(double seconds);
+
+    // The views' entry points: each is dispatchAction of the action of the same name, so a view
+    // never needs to know whether its window owns the state.
+    void togglePause();
+    void snooze(double minutes);
+    void pauseRow(const std::string& id);
+    void resumeRow(const std::string& id);
+    void setAbsolute(const std::string& id, double seconds);
+    void redistribute(const std::string& id, double share);
+    void redistributePair(const std::string& idA, const std::string& idB, double heldA,
+                          double heldB);
+    void toggleDay(const std::string& id, const core::DateKey& date);
+    void adjustDayWeight(const std::string& id, const core::DateKey& date, double delta);
+    void equalizeDays(const std::string& id);
+    void applyIdle(double amount);
+    void dismissIdle();
+    void commitIdleDays(const core::DayMap& days);
+    void applyAway(double amount);
+    void dismissAway();
+    void commitAwayDays(const core::DayMap& days);
+    void commitSingle(const std::string& id, double amount, core::CommitMode mode);
+    void commitBulk(const std::vector<core::CommitSelection>& selections, bool finish);
+    void activate(const std::string& tno);
+    void soloActivate(const std::string& tno);
+    void removeByTno(const std::string& tno);
+    void activateAssignable(const std::string& tno, const std::string& project,
+                            const std::string& desc, const std::string& task = {});
+    void soloRow(const std::string& id);
+    void soloActivateAssignable(const std::string& tno, const std::string& project,
+                                const std::string& desc, const std::string& task = {});
 
     const core::IntakeCounters& intakeCounters() const { return m_counters; }
 

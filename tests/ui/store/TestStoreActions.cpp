@@ -1,0 +1,192 @@
+// Actions across windows: the owner applies, every mirror sees the result; the views' entry
+// points reach the owner from any window; the host's idle and away reports reach the intake.
+#include <QtTest>
+
+#include "support/TestHost.h"
+#include "ui/store/Store.h"
+
+using namespace stintbar;
+using core::RequestStatus;
+using core::TrackerState;
+
+namespace {
+
+// Globally paused unless asked otherwise, so that the owner's tick leaves the numbers alone.
+TrackerState twoRows(bool paused) {
+    TrackerState s;
+    s.paused = paused;
+    s.requests = std::vector<core::TrackedRequest>{{"a",
+                                                    "T1",
+                                                    "P1",
+                                                    "D1",
+                                                    std::string(""),
+                                                    3600,
+                                                    0,
+                                                    {{"2026-12-15", 1}},
+                                                    RequestStatus::Active},
+                                                   {"b",
+                                                    "T2",
+                                                    "P2",
+                                                    "D2",
+                                                    std::string(""),
+                                                    1800,
+                                                    0,
+                                                    {{"2026-12-15", 1}},
+                                                    RequestStatus::Paused}};
+    return s;
+}
+
+double onDay(const core::DayMap& days, const std::string& day) {
+    auto it = days.find(day);
+    return it == days.end() ? 0.0 : it->second;
+}
+
+// Collects the warnings that the program logs while it lives.
+class WarningLog {
+public:
+    WarningLog() {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&WarningLog::handle);
+    }
+    ~WarningLog() { qInstallMessageHandler(m_previous); }
+    static bool contains(const QString& text) {
+        return std::any_of(s_lines.begin(), s_lines.end(),
+                           [&](const QString& l) { return l.contains(text); });
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (type == QtWarningMsg) s_lines << msg;
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+struct Windows {
+    testing::TestHost host;
+    store::Store owner;
+    std::vector<std::unique_ptr<store::Store>> mirrors;
+
+    explicit Windows(int mirrorCount, bool paused = true, store::Store::Hooks hooks = {})
+        : owner(host.bridge("strip"), nullptr, std::move(hooks)) {
+        owner.start(store::StoreRole::Owner);
+        for (int i = 0; i < mirrorCount; ++i) {
+            mirrors.push_back(
+                std::make_unique<store::Store>(host.bridge("mirror" + std::to_string(i)), nullptr));
+            mirrors.back()->start(store::StoreRole::Mirror);
+        }
+        owner.setTrackerState(twoRows(paused));
+    }
+    bool allSeeOwner() const {
+        for (const auto& m : mirrors) {
+            if (!(m->currentState() == owner.currentState())) return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+class TestStoreActions : public QObject {
+    Q_OBJECT
+private slots:
+    void actionsFromAnyWindowReachEveryMirror() {
+        Windows w(3);
+        QTRY_VERIFY(w.allSeeOwner());
+
+        auto& panel = *w.mirrors[0];
+        panel.soloRow("b");
+        QTRY_COMPARE(w.owner.currentState().requests[1].status, RequestStatus::Active);
+        QCOMPARE(w.owner.currentState().requests[0].status, RequestStatus::Paused);
+        QTRY_VERIFY(w.allSeeOwner());
+
+        w.mirrors[1]->activateAssignable(" T7 ", "P7", "D7", "K7");
+        QTRY_COMPARE(w.owner.currentState().requests.size(), std::size_t(3));
+        QCOMPARE(w.owner.currentState().requests[2].tno, std::string("T7"));
+        QCOMPARE(w.owner.currentState().requests[2].task, std::optional<std::string>("K7"));
+
+        w.mirrors[2]->commitSingle("a", 1800, core::CommitMode::Finish);
+        QTRY_COMPARE(w.owner.currentState().history.size(), std::size_t(1));
+        QCOMPARE(w.owner.currentState().history[0].logged, 1800.0);
+
+        panel.commitBulk({{"b", 600}}, false);
+        QTRY_COMPARE(w.owner.currentState().requests[0].logged, 600.0);
+        QCOMPARE(w.owner.currentState().requests[0].held, 0.0);
+
+        w.owner.commitIdleDays({{"2026-12-14", 90}});
+        w.owner.toggleDay("b", "2026-12-16");
+        QTRY_VERIFY(w.allSeeOwner());
+        QCOMPARE(w.mirrors[2]->currentState().idleDays, (core::DayMap{{"2026-12-14", 90}}));
+        QCOMPARE(w.mirrors[2]->currentState().requests[0].days.size(), std::size_t(2));
+    }
+
+    void mirrorActionForARemovedRowChangesNothing() {
+        Windows w(2);
+        QTRY_VERIFY(w.allSeeOwner());
+        w.owner.removeByTno("t2");    // the owner removes the row …
+        w.mirrors[0]->pauseRow("b");  // … while a mirror still shows it
+        w.mirrors[0]->soloRow("b");
+        w.mirrors[1]->commitSingle("b", 60, core::CommitMode::FinishNoTime);
+        w.mirrors[1]->redistributePair("a", "b", 0, 5400);
+        QTest::qWait(50);
+        QCOMPARE(w.owner.currentState().requests.size(), std::size_t(1));
+        const auto& a = w.owner.currentState().requests[0];
+        QCOMPARE(a.status, RequestStatus::Active);
+        QCOMPARE(a.held, 3600.0);
+        QVERIFY(w.owner.currentState().history.empty());
+        QVERIFY(w.allSeeOwner());
+    }
+
+    void badArgumentsAreLoggedAndChangeNothing() {
+        WarningLog log;
+        Windows w(1);
+        QTRY_VERIFY(w.allSeeOwner());
+        const TrackerState before = w.owner.currentState();
+        auto& bus = w.host.shell.bus();
+        bus.emitEvent(
+            "cs:action",
+            nlohmann::json{{"name", "commitSingle"},
+                           {"args", {{"id", "a"}, {"amount", "lots"}, {"mode", "finish"}}}});
+        bus.emitEvent(
+            "cs:action",
+            nlohmann::json{
+                {"name", "commitBulk"},
+                {"args", {{"selections", {{{"id", "a"}, {"amount", 1}}, "x"}}, {"finish", true}}}});
+        bus.emitEvent("cs:action", nlohmann::json{{"name", "applyIdle"}, {"args", "1800"}});
+        QTest::qWait(50);
+        QVERIFY(w.owner.currentState() == before);
+        QVERIFY(WarningLog::contains("action commitSingle ignored: amount is not a number"));
+        QVERIFY(WarningLog::contains("action commitBulk ignored"));
+        QVERIFY(WarningLog::contains("action applyIdle ignored: missing amount"));
+    }
+
+    void hostReportsReachTheIdleAndAwayIntake() {
+        double thresholdSeconds = 600;
+        store::Store::Hooks hooks;
+        hooks.idleThresholdSeconds = [&] { return thresholdSeconds; };
+        Windows w(1, false, std::move(hooks));
+        QTRY_VERIFY(w.allSeeOwner());
+        auto& bus = w.host.shell.bus();
+
+        bus.emitEvent("idle-secs", 650);
+        QTRY_COMPARE(w.mirrors[0]->currentState().idleLive, 650.0);
+        bus.emitEvent("idle-secs", 1);
+        QTRY_COMPARE(onDay(w.mirrors[0]->currentState().idleDays, "2026-12-15"), 650.0);
+        QCOMPARE(w.owner.currentState().idleLive, 0.0);
+
+        thresholdSeconds = 1200;  // the settings changed meanwhile
+        bus.emitEvent("idle-secs", 650);
+        bus.emitEvent("away-secs", 30);
+        bus.emitEvent("away-secs", 0);
+        QTRY_COMPARE(onDay(w.mirrors[0]->currentState().awayDays, "2026-12-15"), 30.0);
+        QCOMPARE(w.owner.currentState().idleLive, 0.0);
+        QCOMPARE(w.owner.intakeCounters().idleRun, 0LL);
+
+        // Mirrors do not take the reports.
+        w.mirrors[0]->onIdleSeconds(5000);
+        QCOMPARE(w.mirrors[0]->intakeCounters().idleRun, 0LL);
+    }
+};
+
+QTEST_MAIN(TestStoreActions)
+#include "TestStoreActions.moc"
