@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "host/oauth/OauthCommands.h"
+
 namespace stintbar::host {
 
 int HostApp::centredX(int logicalWidth, int windowWidth) {
@@ -16,6 +18,7 @@ int HostApp::centredX(int logicalWidth, int windowWidth) {
 std::optional<std::string> HostApp::start(const std::function<void()>& loadWindows) {
     m_shell.installSignalHandlers();
     m_shell.watchDisplays();
+    oauth::registerOauthCommands(m_shell.commands(), &m_shell);
     m_shell.createWindows();
     if (loadWindows) loadWindows();
     return setupStep();

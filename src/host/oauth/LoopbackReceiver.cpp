@@ -1,0 +1,227 @@
+// The receiver loop: non-blocking accepts in passes of 150 ms, one request line, a fixed answer.
+#include "host/oauth/LoopbackReceiver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <QString>
+
+namespace stintbar::host::oauth {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+#ifdef MSG_NOSIGNAL
+constexpr int kSendFlags = MSG_NOSIGNAL;
+#else
+constexpr int kSendFlags = 0;  // SO_NOSIGPIPE is set on the socket instead
+#endif
+
+// A request line longer than this is no browser's redirect (those are a few kilobytes); such a
+// connection is dropped like a silent one instead of growing the buffer without end.
+constexpr std::size_t kMaxRequestLine = 64 * 1024;
+
+struct LineRead {
+    enum Kind { Line, Dropped, Canceled, Failed } kind;
+    std::string text;
+};
+
+int pollMs(std::chrono::milliseconds limit, Clock::time_point until) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+    return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, limit.count()));
+}
+
+LineRead readRequestLine(int fd, const std::atomic<bool>& canceled, const OauthLimits& limits) {
+    const auto until = Clock::now() + limits.requestLineTimeout;
+    std::string line;
+    char buffer[8192];
+    for (;;) {
+        if (canceled.load()) return {LineRead::Canceled, {}};
+        if (Clock::now() >= until) return {LineRead::Dropped, {}};
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, pollMs(limits.pollInterval, until));
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return {LineRead::Failed, systemErrorText(errno)};
+        }
+        if (ready == 0) continue;
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+            return {LineRead::Failed, systemErrorText(errno)};
+        }
+        if (got == 0) return {LineRead::Line, std::move(line)};
+        if (const void* lf = std::memchr(buffer, '\n', static_cast<std::size_t>(got))) {
+            line.append(buffer, static_cast<const char*>(lf) - buffer + 1);
+            return {LineRead::Line, std::move(line)};
+        }
+        line.append(buffer, static_cast<std::size_t>(got));
+        if (line.size() > kMaxRequestLine) return {LineRead::Dropped, {}};
+    }
+}
+
+void writeAll(int fd, const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, kSendFlags);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+// Closing a socket whose peer's request headers are still unread makes the system reset the
+// connection, and a browser may then show an error instead of the page. So the write side is shut
+// first and the rest of the request is read away until the browser closes (or briefly at most).
+void closeGracefully(int fd, const OauthLimits& limits) {
+    ::shutdown(fd, SHUT_WR);
+    const auto until = Clock::now() + limits.lingerTimeout;
+    char sink[4096];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, pollMs(limits.lingerTimeout, until));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return;
+        const ssize_t n = ::recv(fd, sink, sizeof sink, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return;
+    }
+}
+
+void configureConnection(int fd) {
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+#ifdef SO_NOSIGPIPE
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &one, sizeof one);
+#endif
+    // Accepted sockets inherit non-blocking mode on some systems; a failure here is harmless, as
+    // every read waits in poll() first.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+}  // namespace
+
+const std::string& answerPage() {
+    static const std::string page =
+        "<!doctype html><html><head><meta charset=\"utf-8\"><title>Stintbar</title></head>"
+        "<body style=\"font-family:sans-serif;padding:2rem;text-align:center\">"
+        "<h3>Přihlášení dokončeno ✅</h3>"
+        "<p>Tuto kartu můžete zavřít a vrátit se do Stintbar.</p></body></html>";
+    return page;
+}
+
+const std::string& answerBytes() {
+    static const std::string bytes =
+        "HTTP/1.1 200 OK\r\n"
+        "Content-Type: text/html; charset=utf-8\r\n"
+        "Content-Length: " +
+        std::to_string(answerPage().size()) +
+        "\r\n"
+        "Connection: close\r\n"
+        "\r\n" +
+        answerPage();
+    return bytes;
+}
+
+bool isValidUtf8(const std::string& text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0) lo = 0xA0;  // no overlong forms
+            if (c == 0xED) hi = 0x9F;  // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+        } else {
+            return false;
+        }
+        if (i + len > n) return false;
+        if (s[i + 1] < lo || s[i + 1] > hi) return false;
+        for (std::size_t k = 2; k < len; ++k) {
+            if (s[i + k] < 0x80 || s[i + k] > 0xBF) return false;
+        }
+        i += len;
+    }
+    return true;
+}
+
+std::string requestTarget(const std::string& line) {
+    const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    int piece = 0;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && text.at(i).isSpace()) ++i;
+        if (i >= n) break;
+        const qsizetype start = i;
+        while (i < n && !text.at(i).isSpace()) ++i;
+        if (++piece == 2) return text.mid(start, i - start).toStdString();
+    }
+    return {};
+}
+
+ReceiverOutcome runReceiver(LoopbackSocket listener, const std::atomic<bool>& canceled,
+                            const OauthLimits& limits) {
+    const int lfd = listener.fd();
+    const int flags = ::fcntl(lfd, F_GETFL);
+    if (flags < 0 || ::fcntl(lfd, F_SETFL, flags | O_NONBLOCK) < 0)
+        return {false, systemErrorText(errno)};
+
+    const auto deadline = Clock::now() + limits.deadline;
+    for (;;) {
+        if (canceled.load()) return {false, kCanceledError};
+        const int cfd = ::accept(lfd, nullptr, nullptr);
+        if (cfd >= 0) {
+            LoopbackSocket connection(cfd);
+            configureConnection(cfd);
+            LineRead read = readRequestLine(cfd, canceled, limits);
+            switch (read.kind) {
+                case LineRead::Canceled:
+                    return {false, kCanceledError};
+                case LineRead::Dropped:
+                    continue;  // the next visitor may be the browser
+                case LineRead::Failed:
+                    return {false, std::move(read.text)};
+                case LineRead::Line:
+                    break;
+            }
+            if (!isValidUtf8(read.text)) return {false, kInvalidUtf8Error};
+            std::string target = requestTarget(read.text);
+            writeAll(cfd, answerBytes());
+            closeGracefully(cfd, limits);
+            return {true, std::move(target)};
+        }
+        const int error = errno;
+        // A client that gave up before it was accepted is no reason to end the wait.
+        if (error == EINTR || error == ECONNABORTED) continue;
+        if (error != EAGAIN && error != EWOULDBLOCK) return {false, systemErrorText(error)};
+        // The deadline counts only while nobody is waiting: a visit already queued is served.
+        if (Clock::now() >= deadline) return {false, kTimeoutError};
+        // Sleeps one pass, waking early when a connection arrives.
+        pollfd p{lfd, POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(limits.pollInterval.count()));
+    }
+}
+
+}  // namespace stintbar::host::oauth

@@ -1,0 +1,116 @@
+// The four sign-in commands: registry updates inside the call, blocking waits on the worker pool.
+#include "host/oauth/OauthCommands.h"
+
+#include <exception>
+#include <memory>
+#include <variant>
+
+#include "host/oauth/LoopbackReceiver.h"
+
+namespace stintbar::host::oauth {
+
+namespace {
+constexpr const char* kNoListener = "no pending oauth listener";
+constexpr const char* kNoFlag = "no pending oauth flag";
+constexpr int kMaxWorkers = 32;
+}  // namespace
+
+OauthHost::OauthHost(OauthLimits limits, QObject* parent)
+    : QObject(parent), m_limits(limits), m_tokens(limits) {
+    m_workers.setMaxThreadCount(kMaxWorkers);
+}
+
+OauthHost::~OauthHost() {
+    m_state.raiseAllFlags();
+    m_workers.waitForDone();
+}
+
+void OauthHost::registerCommands(HostCommands& commands) {
+    commands.add("oauth_listen", {}, [this](const CommandArgs&, Reply reply) { listen(reply); });
+    commands.add(
+        "oauth_redirect", {{"port", ArgType::Port}},
+        [this](const CommandArgs& args, Reply reply) { redirect(args.port("port"), reply); });
+    commands.add(
+        "oauth_cancel", {{"port", ArgType::Port}},
+        [this](const CommandArgs& args, Reply reply) { cancel(args.port("port"), reply); });
+    commands.add(
+        "oauth_token_request", {{"tokenUrl", ArgType::Text}, {"form", ArgType::TextRecord}},
+        [this](const CommandArgs& args, Reply reply) {
+            const auto record = args.record("form");
+            tokenRequest(args.text("tokenUrl"), FormFields(record.begin(), record.end()), reply);
+        });
+}
+
+void OauthHost::listen(const Reply& reply) {
+    auto opened = LoopbackSocket::listenOnLoopback();
+    if (auto* error = std::get_if<std::string>(&opened)) {
+        reply(CommandAnswer::failure(*error));
+        return;
+    }
+    LoopbackSocket socket = std::move(std::get<LoopbackSocket>(opened));
+    const auto port = socket.localPort();
+    if (auto* error = std::get_if<std::string>(&port)) {
+        reply(CommandAnswer::failure(*error));
+        return;
+    }
+    const std::uint16_t p = std::get<std::uint16_t>(port);
+    m_state.putListener(p, std::move(socket));
+    m_state.putFlag(p);
+    reply(CommandAnswer::success(p));
+}
+
+void OauthHost::redirect(std::uint16_t port, const Reply& reply) {
+    std::optional<LoopbackSocket> socket = m_state.takeListener(port);
+    if (!socket) {
+        reply(CommandAnswer::failure(kNoListener));
+        return;
+    }
+    CancelFlag flag = m_state.flag(port);
+    if (!flag) {
+        reply(CommandAnswer::failure(kNoFlag));  // the socket closes as it goes out of scope
+        return;
+    }
+    auto listener = std::make_shared<LoopbackSocket>(std::move(*socket));
+    const OauthLimits limits = m_limits;
+    m_workers.start([this, port, listener, flag, limits, reply] {
+        ReceiverOutcome outcome;
+        try {
+            outcome = runReceiver(std::move(*listener), *flag, limits);
+        } catch (const std::exception& e) {
+            outcome = {false, e.what()};
+        } catch (...) {
+            outcome = {false, "sign-in receiver failed"};
+        }
+        // The answer leaves from the thread that serves command calls.
+        QMetaObject::invokeMethod(
+            this,
+            [this, port, flag, reply, outcome = std::move(outcome)] {
+                m_state.removeFlag(port, flag);
+                reply(outcome.ok ? CommandAnswer::success(outcome.text)
+                                 : CommandAnswer::failure(outcome.text));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void OauthHost::cancel(std::uint16_t port, const Reply& reply) {
+    m_state.raiseFlag(port);
+    m_state.closeListener(port);
+    reply(CommandAnswer::success());
+}
+
+void OauthHost::tokenRequest(const std::string& tokenUrl, const FormFields& form,
+                             const Reply& reply) {
+    m_tokens.post(tokenUrl, form, [reply](TokenAnswer answer) {
+        reply(answer.ok ? CommandAnswer::success(std::move(answer.text))
+                        : CommandAnswer::failure(std::move(answer.text)));
+    });
+}
+
+OauthHost* registerOauthCommands(HostCommands& commands, QObject* parent, OauthLimits limits) {
+    auto* host = new OauthHost(limits, parent);
+    host->registerCommands(commands);
+    return host;
+}
+
+}  // namespace stintbar::host::oauth

@@ -1,0 +1,347 @@
+// The sign-in flows: shared sign-in in flight, silent renewal, PKCE with a loopback redirect, and
+// the exchange of Google's ID token for the server's session token.
+#include "ui/server/AuthService.h"
+
+#include <coroutine>
+#include <stdexcept>
+
+#include <QDateTime>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <qcoronetworkreply.h>
+
+#include "ui/server/Pkce.h"
+
+namespace stintbar::server {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kScopes = "openid email profile";
+constexpr const char* kNoAccess = "Tento účet nemá přístup (není v kartexu).";
+
+// A coroutine resumed after its service was destroyed stops here instead of touching it.
+void ensureAlive(const std::shared_ptr<bool>& alive) {
+    if (!*alive) throw std::runtime_error("sign-in ended");
+}
+
+// A host command started now and awaited later (the redirect wait runs while the browser opens).
+class StartedCall {
+public:
+    StartedCall(bridge::HostBridge& host, const std::string& command, json args)
+        : m_state(std::make_shared<State>()) {
+        host.invoke(command, std::move(args), [state = m_state](bridge::CommandResult r) {
+            state->result = std::move(r);
+            if (auto h = std::exchange(state->waiter, {})) h.resume();
+        });
+    }
+    bool await_ready() const noexcept { return m_state->result.has_value(); }
+    void await_suspend(std::coroutine_handle<> h) { m_state->waiter = h; }
+    bridge::CommandResult await_resume() { return std::move(*m_state->result); }
+
+private:
+    struct State {
+        std::optional<bridge::CommandResult> result;
+        std::coroutine_handle<> waiter;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+// A field that counts as present: a non-empty text (other non-null values as their JSON text).
+std::optional<std::string> presentField(const json& j, const char* key) {
+    if (!j.is_object() || !j.contains(key)) return std::nullopt;
+    const json& v = j[key];
+    if (v.is_null() || v == false) return std::nullopt;
+    std::string text = v.is_string() ? v.get<std::string>() : v.dump();
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+// Parse errors of these bodies would quote the text around the fault, and the bodies carry
+// tokens, so the error says only what went wrong.
+json parseSecretBearingJson(const QByteArray& body, const char* what) {
+    json parsed = json::parse(body.begin(), body.end(), nullptr, false);
+    if (parsed.is_discarded()) throw std::runtime_error(std::string("invalid JSON in the ") + what);
+    return parsed;
+}
+
+std::string trimTrailingSlashes(std::string url) {
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> parseDateTimeMs(const std::string& text) {
+    const QString s = QString::fromStdString(text).trimmed();
+    QDateTime t;
+    if (s.size() == 10) {
+        // A date alone means midnight UTC.
+        t = QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0), Qt::UTC);
+    } else {
+        t = QDateTime::fromString(s, Qt::ISODateWithMs);
+        if (!t.isValid()) {
+            // RFC 2822 as HTTP writes it ends in "GMT", which Qt reads only as a numeric offset.
+            QString rfc = s;
+            if (rfc.endsWith(QLatin1String(" GMT")) || rfc.endsWith(QLatin1String(" UTC")))
+                rfc = rfc.chopped(4) + QLatin1String(" +0000");
+            t = QDateTime::fromString(rfc, Qt::RFC2822Date);
+        }
+    }
+    if (!t.isValid()) return std::nullopt;
+    return t.toMSecsSinceEpoch();
+}
+
+AuthService::AuthService(bridge::HostBridge& host, AuthConfig config, QObject* parent)
+    : QObject(parent), m_host(host), m_config(std::move(config)) {
+    m_config.apiBaseUrl = trimTrailingSlashes(m_config.apiBaseUrl);
+}
+
+AuthService::~AuthService() {
+    *m_alive = false;
+}
+
+bool AuthService::isConfigured() const {
+    return !m_config.apiBaseUrl.empty() && !m_config.googleClientId.empty();
+}
+
+bool AuthService::tokenValid() const {
+    return m_token && m_host.clock().nowMs() < m_expiryMs - kExpiryMarginMs;
+}
+
+QCoro::Task<std::string> AuthService::ensureToken() {
+    return getToken(false);
+}
+
+QCoro::Task<std::string> AuthService::forceRefresh() {
+    return getToken(true);
+}
+
+QCoro::Task<std::optional<SessionUser>> AuthService::ensureAuthenticated() {
+    auto alive = m_alive;
+    co_await ensureToken();
+    ensureAlive(alive);
+    co_return m_user;
+}
+
+QCoro::Task<std::string> AuthService::getToken(bool force) {
+    if (!force && tokenValid()) co_return *m_token;
+    // A forced call joins a sign-in already in flight rather than starting another.
+    std::shared_ptr<Flight> flight = m_signIn;
+    if (!flight) {
+        flight = std::make_shared<Flight>();
+        m_signIn = flight;
+        runSignIn(flight);
+    }
+    co_return co_await *flight;
+}
+
+QCoro::Task<> AuthService::runSignIn(std::shared_ptr<Flight> flight) {
+    auto alive = m_alive;
+    std::optional<std::string> token;
+    std::exception_ptr failure;
+    try {
+        token = co_await silentSignIn();
+        if (!token) token = co_await interactiveSignIn();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Settled: a new request starts a new sign-in, unless cancel already replaced this one.
+    if (*alive && m_signIn == flight) m_signIn.reset();
+    if (failure) {
+        flight->reject(failure);
+    } else {
+        flight->resolve(*token);
+    }
+}
+
+QCoro::Task<std::optional<std::string>> AuthService::trySilent() {
+    if (tokenValid()) co_return m_token;
+    std::shared_ptr<Renewal> renewal = m_renewal;
+    if (!renewal) {
+        renewal = std::make_shared<Renewal>();
+        m_renewal = renewal;
+        runRenewal(renewal);
+    }
+    co_return co_await *renewal;
+}
+
+QCoro::Task<> AuthService::runRenewal(std::shared_ptr<Renewal> renewal) {
+    auto alive = m_alive;
+    std::optional<std::string> token;
+    try {
+        token = co_await silentSignIn();
+    } catch (...) {
+        token.reset();
+    }
+    if (*alive && m_renewal == renewal) m_renewal.reset();
+    renewal->resolve(std::move(token));
+}
+
+QCoro::Task<std::optional<std::string>> AuthService::silentSignIn() {
+    auto alive = m_alive;
+    // Arguments are built before each co_await: GCC 12 cannot keep brace-initialised literals
+    // alive across a suspension.
+    json key = {{"key", kRefreshTokenKey}};
+    const bridge::CommandResult stored =
+        co_await bridge::hostCall(m_host, std::string("secret_get"), std::move(key));
+    ensureAlive(alive);
+    if (!stored.ok || !stored.value.is_string() || stored.value.get<std::string>().empty())
+        co_return std::nullopt;
+
+    FormFields refreshForm = {{"client_id", m_config.googleClientId},
+                              {"client_secret", m_config.googleClientSecret},
+                              {"refresh_token", stored.value.get<std::string>()},
+                              {"grant_type", "refresh_token"}};
+    const json answer = co_await tokenRequest(std::move(refreshForm));
+    ensureAlive(alive);
+    const auto idToken = presentField(answer, "id_token");
+    if (presentField(answer, "error") || !idToken) {
+        // Google no longer honours the stored token: forget it so the next need opens the browser.
+        invokeIgnoringAnswer("secret_delete", {{"key", kRefreshTokenKey}});
+        co_return std::nullopt;
+    }
+    if (auto refresh = presentField(answer, "refresh_token")) offerRefreshToken(*refresh);
+    co_return co_await exchangeIdToken(*idToken);
+}
+
+QCoro::Task<std::string> AuthService::interactiveSignIn() {
+    auto alive = m_alive;
+    const std::string verifier = pkce::newCodeVerifier();
+    const std::string challenge = pkce::codeChallenge(verifier);
+    const std::string state = pkce::newState();
+
+    const bridge::CommandResult listened =
+        co_await bridge::hostCall(m_host, std::string("oauth_listen"), json::object());
+    ensureAlive(alive);
+    if (!listened.ok) throw HostCommandError("oauth_listen", listened.error);
+    const auto port = listened.value.get<std::uint16_t>();
+    m_port = port;
+    const std::string redirectUri = "http://127.0.0.1:" + std::to_string(port) + "/callback";
+
+    const std::string query = encodeForm({{"client_id", m_config.googleClientId},
+                                          {"redirect_uri", redirectUri},
+                                          {"response_type", "code"},
+                                          {"scope", kScopes},
+                                          {"code_challenge", challenge},
+                                          {"code_challenge_method", "S256"},
+                                          {"state", state},
+                                          {"access_type", "offline"},
+                                          {"prompt", "select_account consent"},
+                                          {"hd", m_config.googleHostedDomain}});
+
+    json portArgs = {{"port", port}};
+    StartedCall redirect(m_host, std::string("oauth_redirect"), std::move(portArgs));
+    json urlArgs = {{"url", m_config.googleAuthUrl + "?" + query}};
+    const bridge::CommandResult opened =
+        co_await bridge::hostCall(m_host, std::string("open_external"), std::move(urlArgs));
+    ensureAlive(alive);
+    if (!opened.ok) {
+        // No browser will come: release the receiver instead of leaving it to its deadline.
+        invokeIgnoringAnswer("oauth_cancel", {{"port", port}});
+        throw HostCommandError("open_external", opened.error);
+    }
+    const bridge::CommandResult visit = co_await redirect;
+    ensureAlive(alive);
+    if (!visit.ok) throw HostCommandError("oauth_redirect", visit.error);
+
+    const std::string target = visit.value.is_string() ? visit.value.get<std::string>() : "";
+    const std::size_t mark = target.find('?');
+    const FormFields params = parseForm(
+        mark == std::string::npos ? std::string_view() : std::string_view(target).substr(mark + 1));
+
+    if (auto error = formValue(params, "error"); error && !error->empty())
+        throw AuthError("Google odmítl přihlášení: " + *error);
+    if (formValue(params, "state") != state) throw AuthError("Neplatný state v OAuth odpovědi.");
+    const auto code = formValue(params, "code");
+    if (!code || code->empty()) throw AuthError("Google nevrátil autorizační kód.");
+
+    FormFields codeForm = {{"client_id", m_config.googleClientId},
+                           {"client_secret", m_config.googleClientSecret},
+                           {"code", *code},
+                           {"code_verifier", verifier},
+                           {"grant_type", "authorization_code"},
+                           {"redirect_uri", redirectUri}};
+    const json answer = co_await tokenRequest(std::move(codeForm));
+    ensureAlive(alive);
+    if (auto error = presentField(answer, "error")) {
+        const auto description = presentField(answer, "error_description");
+        throw AuthError("Google token: " + description.value_or(*error));
+    }
+    if (auto refresh = presentField(answer, "refresh_token")) offerRefreshToken(*refresh);
+    const auto idToken = presentField(answer, "id_token");
+    if (!idToken) throw AuthError("Google nevrátil id_token.");
+    co_return co_await exchangeIdToken(*idToken);
+}
+
+QCoro::Task<json> AuthService::tokenRequest(FormFields form) {
+    json record = json::object();
+    for (auto& [name, value] : form) record[name] = std::move(value);
+    json args = {{"tokenUrl", m_config.googleTokenUrl}, {"form", std::move(record)}};
+    const bridge::CommandResult r =
+        co_await bridge::hostCall(m_host, std::string("oauth_token_request"), std::move(args));
+    if (!r.ok) throw HostCommandError("oauth_token_request", r.error);
+    const std::string body = r.value.is_string() ? r.value.get<std::string>() : "";
+    co_return parseSecretBearingJson(QByteArray::fromStdString(body), "token answer");
+}
+
+QCoro::Task<std::string> AuthService::exchangeIdToken(std::string idToken) {
+    auto alive = m_alive;
+    QNetworkRequest request(
+        QUrl(QString::fromStdString(m_config.apiBaseUrl + "/api/v1/auth/google")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    QPointer<QNetworkReply> reply =
+        m_network.post(request, QByteArray::fromStdString(json{{"idToken", idToken}}.dump()));
+    co_await reply.get();
+    ensureAlive(alive);
+    if (!reply) throw std::runtime_error("sign-in ended");
+    reply->deleteLater();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) throw std::runtime_error(reply->errorString().toStdString());
+    const int code = status.toInt();
+    const QByteArray body = reply->readAll();
+    if (code == 403) {
+        const json parsed = json::parse(body.begin(), body.end(), nullptr, false);
+        auto detail = presentField(parsed, "detail");
+        throw AuthError(detail.value_or(kNoAccess), std::string("not_in_kartex"));
+    }
+    if (code < 200 || code > 299)
+        throw AuthError("Přihlášení selhalo (HTTP " + std::to_string(code) + ").");
+
+    const json session = parseSecretBearingJson(body, "sign-in answer");
+    std::string token = session.at("token").get<std::string>();
+    std::int64_t expiry = 0;
+    if (session.contains("expiresAt") && session["expiresAt"].is_string())
+        expiry = parseDateTimeMs(session["expiresAt"].get<std::string>()).value_or(0);
+    m_token = token;
+    m_expiryMs = expiry;
+    m_user = session.contains("user") && session["user"].is_object()
+                 ? std::optional<SessionUser>(SessionUser::fromJson(session["user"]))
+                 : std::nullopt;
+    co_return token;
+}
+
+void AuthService::offerRefreshToken(const std::string& refreshToken) {
+    invokeIgnoringAnswer("secret_set", {{"key", kRefreshTokenKey}, {"value", refreshToken}});
+}
+
+void AuthService::invokeIgnoringAnswer(const std::string& command, json args) {
+    m_host.invoke(command, std::move(args), [](bridge::CommandResult) {});
+}
+
+void AuthService::cancel() {
+    if (m_port) invokeIgnoringAnswer("oauth_cancel", {{"port", *m_port}});
+    m_signIn.reset();
+}
+
+void AuthService::logout() {
+    m_token.reset();
+    m_expiryMs = 0;
+    m_user.reset();
+    invokeIgnoringAnswer("secret_delete", {{"key", kRefreshTokenKey}});
+}
+
+}  // namespace stintbar::server
