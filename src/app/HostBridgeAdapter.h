@@ -39,12 +39,15 @@ public:
     const core::Clock& clock() const override { return m_clock; }
     void log(bridge::LogLevel level, const std::string& message,
              const std::optional<std::string>& location) override;
+    bridge::UpdaterFacility* updater() override { return m_updater; }
+    void setUpdater(bridge::UpdaterFacility* updater) { m_updater = updater; }
 
 private:
     host::Shell& m_shell;
     std::optional<std::string> m_label;
     bridge::KeyValueStorage& m_storage;
     const core::Clock& m_clock;
+    bridge::UpdaterFacility* m_updater = nullptr;
     std::map<std::string, std::unique_ptr<WindowAdapter>> m_handles;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 

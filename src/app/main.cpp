@@ -6,12 +6,18 @@
 #include <QDateTime>
 #include <QEvent>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "BuildConfig.h"
 #include "app/HostBridgeAdapter.h"
+#include "app/UpdaterAdapter.h"
 #include "host/Folders.h"
 #include "host/HostApp.h"
+#include "host/log/Log.h"
+#include "host/updater/ProcessRestart.h"
+#include "host/updater/Updater.h"
 #include "host/Shell.h"
 #include "ui/UiInstance.h"
 #include "ui/core/Clock.h"
@@ -34,6 +40,11 @@ public:
 
 int main(int argc, char* argv[]) {
     using namespace stintbar;
+    // The log comes first so that everything after it, Qt included, can log.
+    if (auto error = host::log::installLog()) {
+        std::fprintf(stderr, "Stintbar: protokol nelze spustit: %s\n", error->c_str());
+        return 1;
+    }
 #ifdef Q_OS_LINUX
     // Placement and always-on-top need X11; under Wayland the program runs on XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
@@ -47,6 +58,16 @@ int main(int argc, char* argv[]) {
 
     host::Shell shell;
     host::HostApp hostApp(shell);
+
+    host::updater::UpdaterConfig updaterConfig;
+    if (*build::kApiBaseUrl)
+        updaterConfig.endpoint = std::string(build::kApiBaseUrl) + host::updater::kEndpointPath;
+    updaterConfig.publicKey = build::kUpdaterPubkey;
+    updaterConfig.currentVersion = build::kVersion;
+    updaterConfig.tree = host::updater::InstalledTree::ofRunningProgram();
+    updaterConfig.restart = host::updater::orderlyRestart(shell);
+    host::updater::Updater updater(std::move(updaterConfig));
+    app::UpdaterAdapter updaterFacility(updater);
 
     const QString dataFolder = host::appDataFolder();
     QDir().mkpath(dataFolder);
@@ -65,6 +86,7 @@ int main(int argc, char* argv[]) {
         for (host::HostWindow* w : shell.windows()) {
             bridges.push_back(std::make_unique<app::HostBridgeAdapter>(
                 shell, w->label().toStdString(), *storage, clock));
+            bridges.back()->setUpdater(&updaterFacility);
             instances.push_back(std::make_unique<ui::UiInstance>(*bridges.back()));
         }
         for (auto& instance : instances) instance->start();

@@ -14,6 +14,7 @@
 #include "ui/bridge/DisplayInfo.h"
 #include "ui/bridge/KeyValueStorage.h"
 #include "ui/bridge/Subscription.h"
+#include "ui/bridge/UpdaterFacility.h"
 #include "ui/bridge/WindowHandle.h"
 #include "ui/core/Clock.h"
 
@@ -69,6 +70,8 @@ public:
     // One record to the program's log; `location` is the caller's place in the code.
     virtual void log(LogLevel level, const std::string& message,
                      const std::optional<std::string>& location = std::nullopt) = 0;
+    // The host's updater and process restart; none outside the desktop host.
+    virtual UpdaterFacility* updater() { return nullptr; }
 };
 
 // co_await hostCall(host, "state_file_read") inside a QCoro task.

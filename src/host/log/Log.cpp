@@ -1,0 +1,119 @@
+// The process's log and the routing of Qt's messages into it.
+#include "host/log/Log.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <ctime>
+
+#include <QtGlobal>
+
+#include "host/Folders.h"
+
+namespace stintbar::host::log {
+
+namespace {
+const char* levelName(Level level) {
+    switch (level) {
+        case Level::Error: return "ERROR";
+        case Level::Warn: return "WARN";
+        case Level::Info: return "INFO";
+        case Level::Debug: return "DEBUG";
+        case Level::Trace: return "TRACE";
+    }
+    return "INFO";
+}
+
+// Leaked on purpose: Qt may still log while static objects are being destroyed.
+std::atomic<std::shared_ptr<Logger>>& processLogger() {
+    static auto* logger = new std::atomic<std::shared_ptr<Logger>>();
+    return *logger;
+}
+
+void writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+Level levelOf(QtMsgType type) {
+    switch (type) {
+        case QtDebugMsg: return Level::Debug;
+        case QtInfoMsg: return Level::Info;
+        case QtWarningMsg: return Level::Warn;
+        case QtCriticalMsg:
+        case QtFatalMsg: return Level::Error;
+    }
+    return Level::Info;
+}
+
+void qtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const char* category = context.category;
+    const bool ours = !category || std::strcmp(category, "default") == 0;
+    record(levelOf(type), ours ? kAppTarget : category, message.toStdString());
+}
+}  // namespace
+
+std::string formatLine(std::chrono::system_clock::time_point at, std::string_view target,
+                       Level level, std::string_view message) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(at);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "[%Y-%m-%d][%H:%M:%S][", &tm);
+    std::string line;
+    line.reserve(message.size() + target.size() + 40);
+    line += stamp;
+    line += target;
+    line += "][";
+    line += levelName(level);
+    line += "] ";
+    line += message;
+    line += '\n';
+    return line;
+}
+
+Logger::Logger(LogSettings settings)
+    : m_settings(std::move(settings)),
+      m_file(m_settings.folder, m_settings.baseName, m_settings.sizeLimit, m_settings.now) {}
+
+std::unique_ptr<Logger> Logger::open(LogSettings settings, std::string& error) {
+    std::unique_ptr<Logger> logger(new Logger(std::move(settings)));
+    if (auto failure = logger->m_file.start(logger->m_settings.keepRotated)) {
+        error = *failure;
+        return nullptr;
+    }
+    return logger;
+}
+
+void Logger::write(Level level, std::string_view target, std::string_view message) {
+    if (!enabled(level)) return;
+    const std::string line = formatLine(m_settings.now(), target, level, message);
+    std::lock_guard lock(m_mutex);
+    if (m_settings.toStdout) writeAll(STDOUT_FILENO, line);
+    m_file.append(line);
+}
+
+std::optional<std::string> installLog() {
+    LogSettings settings;
+    settings.folder = appLogFolder().toStdString();
+    return installLog(std::move(settings));
+}
+
+std::optional<std::string> installLog(LogSettings settings) {
+    std::string error;
+    std::shared_ptr<Logger> logger = Logger::open(std::move(settings), error);
+    if (!logger) return error;
+    processLogger().store(std::move(logger));
+    qInstallMessageHandler(qtMessage);
+    return std::nullopt;
+}
+
+void record(Level level, std::string_view target, std::string_view message) {
+    if (std::shared_ptr<Logger> logger = processLogger().load()) logger->write(level, target, message);
+}
+
+}  // namespace stintbar::host::log

@@ -1,0 +1,146 @@
+// The update check, the download and the hand-over to the signature check and the installer.
+#include "host/updater/Updater.h"
+
+#include <memory>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTemporaryDir>
+#include <qcoro/qcoronetworkreply.h>
+
+#include "host/updater/Minisign.h"
+#include "host/updater/UpdateError.h"
+
+namespace stintbar::host::updater {
+
+namespace {
+struct LaterDelete {
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, LaterDelete>;
+
+void requireHttps(const QUrl& url, const char* what) {
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        throw UpdateError(std::string(what) + " musí začínat https://.");
+}
+
+int httpStatus(const QNetworkReply& reply) {
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() ? status.toInt() : 0;
+}
+
+QString fill(QString text, const QString& name, const QString& value) {
+    text.replace(QStringLiteral("{{") + name + QStringLiteral("}}"), value);
+    text.replace(QStringLiteral("%7B%7B") + name + QStringLiteral("%7D%7D"), value,
+                 Qt::CaseInsensitive);
+    return text;
+}
+}  // namespace
+
+Updater::Updater(UpdaterConfig config, QObject* parent)
+    : QObject(parent), m_config(std::move(config)) {
+    // Never follow a redirect from https to http.
+    m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+QUrl Updater::endpointUrl() const {
+    QString text = QString::fromStdString(m_config.endpoint);
+    text = fill(text, QStringLiteral("target"), QString::fromStdString(m_config.target));
+    text = fill(text, QStringLiteral("arch"), QString::fromStdString(m_config.arch));
+    text = fill(text, QStringLiteral("current_version"),
+                QString::fromStdString(m_config.currentVersion));
+    return QUrl(text, QUrl::StrictMode);
+}
+
+QNetworkRequest Updater::request(const QUrl& url, const Headers& headers) const {
+    QNetworkRequest request(url);
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+    if (m_config.tls) request.setSslConfiguration(*m_config.tls);
+    return request;
+}
+
+QCoro::Task<std::optional<Update>> Updater::check(Headers headers,
+                                                   std::chrono::milliseconds timeout) {
+    if (m_config.endpoint.empty())
+        throw UpdateError("Adresa pro kontrolu aktualizací není nastavena.");
+    const QUrl url = endpointUrl();
+    requireHttps(url, "Adresa pro kontrolu aktualizací");
+    // An update that could never pass the signature check is not worth offering.
+    MinisignKey::fromBase64File(m_config.publicKey);
+
+    QNetworkRequest req = request(url, headers);
+    req.setRawHeader("Accept", "application/json");
+    ReplyPtr reply(m_network.get(req));
+    if (!co_await qCoro(reply.get()).waitForFinished(timeout)) {
+        reply->abort();
+        throw UpdateError("Kontrola aktualizací překročila časový limit.");
+    }
+    const int status = httpStatus(*reply);
+    if (status == 204) co_return std::nullopt;
+    if (status != 0 && (status < 200 || status > 299))
+        throw UpdateError("Server aktualizací odpověděl stavem " + std::to_string(status) + ".");
+    if (reply->error() != QNetworkReply::NoError)
+        throw UpdateError("Spojení se serverem aktualizací selhalo: " +
+                          reply->errorString().toStdString());
+    requireHttps(reply->url(), "Adresa pro kontrolu aktualizací");
+
+    const nlohmann::json body = nlohmann::json::parse(reply->readAll().toStdString(), nullptr, false);
+    if (body.is_discarded()) throw UpdateError("Odpověď serveru aktualizací není platný JSON.");
+    auto release = newerRelease(ReleaseRecord::parse(body, m_config.target + "-" + m_config.arch),
+                                m_config.currentVersion);
+    if (!release) co_return std::nullopt;
+    co_return Update{std::move(*release), m_config.currentVersion, std::move(headers), timeout};
+}
+
+QCoro::Task<> Updater::downloadAndInstall(Update update) {
+    const QUrl url(QString::fromStdString(update.release.url), QUrl::StrictMode);
+    requireHttps(url, "Adresa balíčku aktualizace");
+    const MinisignKey key = MinisignKey::fromBase64File(m_config.publicKey);
+
+    // Downloaded outside the installation; only a verified package goes any further.
+    QTemporaryDir download;
+    if (!download.isValid()) throw UpdateError("Pro stažení aktualizace nelze vytvořit složku.");
+    const QString packagePath = download.filePath(QStringLiteral("package.tar.gz"));
+    QFile package(packagePath);
+    if (!package.open(QIODevice::WriteOnly))
+        throw UpdateError("Stažený balíček nelze uložit: " + package.errorString().toStdString());
+
+    QNetworkRequest req = request(url, update.headers);
+    req.setRawHeader("Accept", "application/octet-stream");
+    if (update.timeout.count() > 0) req.setTransferTimeout(int(update.timeout.count()));
+    ReplyPtr reply(m_network.get(req));
+    bool written = true;
+    connect(reply.get(), &QNetworkReply::readyRead, this, [&] {
+        const QByteArray chunk = reply->readAll();
+        written = written && package.write(chunk) == chunk.size();
+    });
+    co_await qCoro(reply.get()).waitForFinished();
+    const QByteArray rest = reply->readAll();
+    written = written && package.write(rest) == rest.size();
+    package.close();
+
+    const int status = httpStatus(*reply);
+    if (status != 0 && (status < 200 || status > 299))
+        throw UpdateError("Server odpověděl na stažení aktualizace stavem " +
+                          std::to_string(status) + ".");
+    if (reply->error() != QNetworkReply::NoError)
+        throw UpdateError("Stažení aktualizace selhalo: " + reply->errorString().toStdString());
+    requireHttps(reply->url(), "Adresa balíčku aktualizace");
+    if (!written) throw UpdateError("Stažený balíček nelze uložit.");
+
+    verifyMinisign(packagePath, update.release.signature, key);
+    co_await installPackage(packagePath, m_config.tree, update.release.version);
+}
+
+void Updater::restart() {
+    const QString executable = m_config.tree.executablePath();
+    if (!QFileInfo(executable).isExecutable())
+        throw UpdateError("Nainstalovaný program nelze spustit.");
+    if (!m_config.restart) throw UpdateError("Program nelze restartovat.");
+    m_config.restart(executable);
+}
+
+}  // namespace stintbar::host::updater

@@ -1,0 +1,307 @@
+// The updater against a local HTTPS server: versions, release records, the check, and packages
+// signed with the real minisign tool that install only when their signature verifies.
+#include <QtTest>
+
+#include <nlohmann/json.hpp>
+#include <qcoro/qcorotask.h>
+
+#include "host/UpdatePackages.h"
+#include "host/UpdateServer.h"
+#include "host/updater/Minisign.h"
+#include "host/updater/SemVer.h"
+#include "host/updater/UpdateError.h"
+#include "host/updater/Updater.h"
+
+using namespace stintbar;
+using namespace stintbar::host::updater;
+using namespace std::chrono_literals;
+using testing::UpdateServer;
+
+namespace {
+const QByteArray kCheckPath = "/api/stintbar/update/linux/x86_64/2.2.0";
+
+std::string errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const UpdateError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+QByteArray record(const nlohmann::json& j) { return QByteArray::fromStdString(j.dump()); }
+}  // namespace
+
+class TestUpdater : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<UpdateServer> m_server;
+    std::unique_ptr<testing::MinisignKeyPair> m_key, m_otherKey;
+
+    UpdaterConfig config(const QString& treeFolder = {}) {
+        UpdaterConfig c;
+        c.endpoint = m_server->base().toStdString() + kEndpointPath;
+        c.publicKey = m_key->publicKeyBase64();
+        c.currentVersion = "2.2.0";
+        c.target = "linux";
+        c.arch = "x86_64";
+        c.tree = {treeFolder, QStringLiteral("stintbar")};
+        c.tls = m_server->clientTls();
+        return c;
+    }
+
+private slots:
+    void initTestCase() {
+        m_server = std::make_unique<UpdateServer>();
+        QVERIFY(m_server->ok());
+        m_key = std::make_unique<testing::MinisignKeyPair>();
+        m_otherKey = std::make_unique<testing::MinisignKeyPair>();
+        QVERIFY(m_key->ok() && m_otherKey->ok());
+    }
+
+    void init() { m_server->requests.clear(); }
+
+    void versionsOrderBySemanticVersion_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        QTest::newRow("patch") << "2.2.1" << "2.2.0" << 1;
+        QTest::newRow("numbers, not text") << "2.10.0" << "2.9.0" << 1;
+        QTest::newRow("equal, v prefix and build ignored") << "v2.2.0+b7" << "2.2.0" << 0;
+        QTest::newRow("pre-release before its release") << "2.3.0-rc.1" << "2.3.0" << -1;
+        QTest::newRow("pre-release after older release") << "2.3.0-rc.1" << "2.2.0" << 1;
+        QTest::newRow("numeric identifiers numerically") << "1.0.0-beta.11" << "1.0.0-beta.2" << 1;
+        QTest::newRow("numbers before words") << "1.0.0-1" << "1.0.0-alpha" << -1;
+        QTest::newRow("longer list after its prefix") << "1.0.0-alpha.1" << "1.0.0-alpha" << 1;
+    }
+    void versionsOrderBySemanticVersion() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        const auto va = SemVer::parse(a.toStdString()), vb = SemVer::parse(b.toStdString());
+        QVERIFY(va && vb);
+        const auto c = *va <=> *vb;
+        QCOMPARE(c < 0 ? -1 : c > 0 ? 1 : 0, order);
+    }
+
+    void malformedVersionsAreRejected() {
+        for (const char* text : {"", "2.2", "2.2.0.1", "02.2.0", "2.2.x", "2.2.0-", "2.2.0-a..b",
+                                 "2.2.0-01", "2.2.0+"})
+            QVERIFY2(!SemVer::parse(text), text);
+    }
+
+    void checkReadsTheReleaseRecord_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("offered");  // version found, or empty
+        QTest::addColumn<QString>("error");    // expected failure text, or empty
+        const nlohmann::json top = {{"version", "2.3.0"},
+                                    {"notes", "Opravy"},
+                                    {"pub_date", "2026-12-01T10:00:00Z"},
+                                    {"url", "https://127.0.0.1/p.tar.gz"},
+                                    {"signature", "c2ln"}};
+        auto with = [&](nlohmann::json patch) {
+            nlohmann::json j = top;
+            j.merge_patch(patch);
+            return record(j);
+        };
+        QTest::newRow("204: no update") << 204 << QByteArray() << "" << "";
+        QTest::newRow("newer, url at top level") << 200 << record(top) << "2.3.0" << "";
+        QTest::newRow("newer, url per platform")
+            << 200
+            << with({{"url", nullptr},
+                     {"signature", nullptr},
+                     {"platforms",
+                      {{"darwin-aarch64", {{"url", "https://127.0.0.1/mac"}, {"signature", "x"}}},
+                       {"linux-x86_64", {{"url", "https://127.0.0.1/lin"}, {"signature", "y"}}}}}})
+            << "2.3.0" << "";
+        QTest::newRow("same version") << 200 << with({{"version", "2.2.0"}}) << "" << "";
+        QTest::newRow("older version") << 200 << with({{"version", "v2.1.9"}}) << "" << "";
+        QTest::newRow("pre-release of the running version")
+            << 200 << with({{"version", "2.2.0-rc.1"}}) << "" << "";
+        QTest::newRow("pre-release of the next") << 200 << with({{"version", "2.3.0-rc.1"}})
+                                                 << "2.3.0-rc.1" << "";
+        QTest::newRow("server error") << 500 << QByteArray("x") << ""
+                                      << "Server aktualizací odpověděl stavem 500.";
+        QTest::newRow("not found") << 404 << QByteArray() << ""
+                                   << "Server aktualizací odpověděl stavem 404.";
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << ""
+                                  << "Odpověď serveru aktualizací není platný JSON.";
+        QTest::newRow("no entry for this platform")
+            << 200 << with({{"platforms", {{"darwin-aarch64", {{"url", "https://a/b"}}}}}}) << ""
+            << "Záznam o vydání nemá balíček pro linux-x86_64.";
+        QTest::newRow("no url") << 200 << with({{"url", nullptr}}) << ""
+                                << "Záznam o vydání nemá adresu balíčku.";
+        QTest::newRow("no signature") << 200 << with({{"signature", nullptr}}) << ""
+                                      << "Záznam o vydání nemá podpis balíčku.";
+        QTest::newRow("plain-http package address")
+            << 200 << with({{"url", "http://127.0.0.1/p.tar.gz"}}) << ""
+            << "Adresa balíčku aktualizace musí začínat https://.";
+        QTest::newRow("no version") << 200 << with({{"version", nullptr}}) << ""
+                                    << "Záznam o vydání nemá verzi.";
+        QTest::newRow("version is no semantic version")
+            << 200 << with({{"version", "latest"}}) << ""
+            << "Verze v záznamu o vydání není platná: latest";
+    }
+    void checkReadsTheReleaseRecord() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, offered);
+        QFETCH(QString, error);
+        m_server->route(kCheckPath, {{status, body}});
+        Updater updater(config());
+        std::optional<Update> found;
+        const std::string failure = errorOf([&] {
+            found = testing::await(updater.check({{"Authorization", "Bearer tok"}}, 15s));
+        });
+        QCOMPARE(QString::fromStdString(failure), error);
+        QCOMPARE(found ? QString::fromStdString(found->release.version) : QString(), offered);
+        QCOMPARE(m_server->requests.size(), std::size_t(1));
+        QCOMPARE(m_server->requests[0].path, kCheckPath);
+        QCOMPARE(m_server->requests[0].headers["authorization"], QByteArray("Bearer tok"));
+        if (found) QCOMPARE(found->headers, (Headers{{"Authorization", "Bearer tok"}}));
+    }
+
+    void endpointPlaceholdersAreFilledInBothForms() {
+        UpdaterConfig c = config();
+        c.endpoint = "https://example.invalid/u/%7B%7Btarget%7D%7D/{{arch}}/%7b%7bcurrent_version%7d%7d";
+        QCOMPARE(Updater(c).endpointUrl(),
+                 QUrl("https://example.invalid/u/linux/x86_64/2.2.0"));
+    }
+
+    void plainHttpEndpointIsRefusedBeforeAnyRequest() {
+        UpdaterConfig c = config();
+        c.endpoint = "http://127.0.0.1:1" + std::string(kEndpointPath);
+        Updater updater(c);
+        QCOMPARE(errorOf([&] { testing::await(updater.check({}, 15s)); }),
+                 std::string("Adresa pro kontrolu aktualizací musí začínat https://."));
+        QVERIFY(m_server->requests.empty());
+    }
+
+    void aCheckThatOutlastsItsTimeoutFails() {
+        m_server->route(kCheckPath, {{200, {}, true}});
+        Updater updater(config());
+        QCOMPARE(errorOf([&] { testing::await(updater.check({}, 300ms)); }),
+                 std::string("Kontrola aktualizací překročila časový limit."));
+    }
+
+    void packagesInstallOnlyWhenTheirSignatureVerifies_data() {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("signed (prehashed)") << "prehashed" << "";
+        QTest::newRow("signed (legacy)") << "legacy" << "";
+        QTest::newRow("one tampered byte") << "tampered"
+                                           << "Podpis aktualizace neodpovídá staženému balíčku.";
+        QTest::newRow("another key") << "other-key" << "Aktualizace je podepsána jiným klíčem.";
+        QTest::newRow("truncated signature") << "truncated" << "Podpis aktualizace je poškozený.";
+        QTest::newRow("missing signature") << "missing" << "Záznam o vydání nemá podpis balíčku.";
+        QTest::newRow("forged trusted comment")
+            << "trusted-comment" << "Důvěryhodný komentář podpisu aktualizace je podvržený.";
+        QTest::newRow("plain-http package address")
+            << "http" << "Adresa balíčku aktualizace musí začínat https://.";
+        QTest::newRow("package of another version, signed")
+            << "wrong-version" << "Balíček aktualizace obsahuje jinou verzi, než server nabízí.";
+        QTest::newRow("link out of the tree, signed")
+            << "escaping-link" << "Balíček aktualizace obsahuje odkaz mimo instalaci.";
+        QTest::newRow("no executable, signed")
+            << "no-executable" << "Balíček aktualizace neobsahuje spustitelný program.";
+    }
+    void packagesInstallOnlyWhenTheirSignatureVerifies() {
+        QFETCH(QString, variant);
+        QFETCH(QString, error);
+        QTemporaryDir work;
+        const QString installed = work.filePath("apps/Stintbar");
+        QVERIFY(testing::makeTree(installed, "2.2.0"));
+        const auto before = testing::snapshot(installed);
+
+        const QString fresh = work.filePath("release");
+        QVERIFY(testing::makeTree(fresh, variant == "wrong-version" ? "2.4.0" : "2.3.0"));
+        if (variant == "escaping-link")
+            QVERIFY(QFile::link("../../../etc/passwd", fresh + "/share/passwd"));
+        if (variant == "no-executable") QVERIFY(QFile::remove(fresh + "/stintbar"));
+        const QString package = work.filePath("package.tar.gz");
+        QVERIFY(testing::packTree(fresh, package));
+        std::string signature = (variant == "other-key" ? m_otherKey : m_key)
+                                    ->sign(package, variant == "legacy");
+        QVERIFY(!signature.empty());
+        QByteArray served = testing::readAll(package);
+        if (variant == "tampered") served[served.size() / 2] = char(served[served.size() / 2] ^ 1);
+        QByteArray sigFile = QByteArray::fromBase64(QByteArray::fromStdString(signature));
+        if (variant == "truncated") sigFile.truncate(sigFile.size() - 30);
+        if (variant == "trusted-comment")
+            sigFile.replace("trusted comment: timestamp:1", "trusted comment: timestamp:2");
+        signature = sigFile.toBase64().toStdString();
+
+        nlohmann::json release = {{"version", "2.3.0"},
+                                  {"url", (m_server->base() + "/p/stintbar.tar.gz").toStdString()}};
+        if (variant != "missing") release["signature"] = signature;
+        if (variant == "http") release["url"] = "http://127.0.0.1:1/p/stintbar.tar.gz";
+        m_server->route(kCheckPath, {{200, record(release)}});
+        m_server->route("/p/stintbar.tar.gz", {{200, served}});
+
+        QString restarted;
+        UpdaterConfig c = config(installed);
+        c.restart = [&](const QString& exe) { restarted = exe; };
+        Updater updater(c);
+        const std::string failure = errorOf([&] {
+            auto update = testing::await(updater.check({{"Authorization", "Bearer t"}}, 15s));
+            QVERIFY(update);
+            testing::await(updater.downloadAndInstall(*update));
+            updater.restart();
+        });
+        QCOMPARE(QString::fromStdString(failure), error);
+
+        // Nothing is left beside the installation, whatever happened.
+        QCOMPARE(QDir(work.filePath("apps")).entryList(QDir::AllEntries | QDir::Hidden |
+                                                       QDir::NoDotAndDotDot),
+                 QStringList{"Stintbar"});
+        if (error.isEmpty()) {
+            QCOMPARE(testing::snapshot(installed), testing::snapshot(fresh));
+            QCOMPARE(restarted, installed + "/stintbar");
+            QCOMPARE(m_server->requests.back().path, QByteArray("/p/stintbar.tar.gz"));
+            QCOMPARE(m_server->requests.back().headers["authorization"], QByteArray("Bearer t"));
+        } else {
+            QVERIFY(testing::snapshot(installed) == before);
+            QVERIFY(restarted.isEmpty());
+        }
+    }
+
+    void aTreeNotInstalledFromAPackageIsNeverReplaced() {
+        QTemporaryDir work;
+        const QString installed = work.filePath("bin");
+        QVERIFY(testing::makeTree(installed, "2.2.0"));
+        QVERIFY(QFile::remove(installed + "/VERSION"));
+        const auto before = testing::snapshot(installed);
+        const QString fresh = work.filePath("release"), package = work.filePath("p.tar.gz");
+        QVERIFY(testing::makeTree(fresh, "2.3.0") && testing::packTree(fresh, package));
+        const nlohmann::json release = {
+            {"version", "2.3.0"},
+            {"url", (m_server->base() + "/p/stintbar.tar.gz").toStdString()},
+            {"signature", m_key->sign(package)}};
+        m_server->route(kCheckPath, {{200, record(release)}});
+        m_server->route("/p/stintbar.tar.gz", {{200, testing::readAll(package)}});
+        Updater updater(config(installed));
+        QCOMPARE(errorOf([&] {
+                     auto update = testing::await(updater.check({}, 15s));
+                     testing::await(updater.downloadAndInstall(*update));
+                 }),
+                 std::string("Tato instalace programu se nedá aktualizovat automaticky."));
+        QVERIFY(testing::snapshot(installed) == before);
+    }
+
+    void publicKeysAreReadFromTheBuildSettingForm() {
+        QVERIFY(errorOf([&] { MinisignKey::fromBase64File(m_key->publicKeyBase64()); }).empty());
+        QCOMPARE(m_key->publicKeyBase64().size(), std::size_t(152));
+        for (const std::string bad : {"", "not base64!", "dW50cnVzdGVkIGNvbW1lbnQ6IHgKUldR"})
+            QVERIFY(!errorOf([&] { MinisignKey::fromBase64File(bad); }).empty());
+        // A check with a build that carries no key offers nothing it could not install.
+        UpdaterConfig c = config();
+        c.publicKey.clear();
+        Updater updater(c);
+        QCOMPARE(errorOf([&] { testing::await(updater.check({}, 15s)); }),
+                 std::string("Veřejný klíč aktualizací není nastaven."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdater)
+#include "TestUpdater.moc"
