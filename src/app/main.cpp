@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BuildConfig.h"
@@ -60,8 +61,10 @@ int main(int argc, char* argv[]) {
     host::HostApp hostApp(shell);
 
     host::updater::UpdaterConfig updaterConfig;
-    if (*build::kApiBaseUrl)
-        updaterConfig.endpoint = std::string(build::kApiBaseUrl) + host::updater::kEndpointPath;
+    if (std::string base = build::kApiBaseUrl; !base.empty()) {
+        while (base.ends_with('/')) base.pop_back();
+        updaterConfig.endpoint = base + host::updater::kEndpointPath;
+    }
     updaterConfig.publicKey = build::kUpdaterPubkey;
     updaterConfig.currentVersion = build::kVersion;
     updaterConfig.tree = host::updater::InstalledTree::ofRunningProgram();

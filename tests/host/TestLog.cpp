@@ -1,6 +1,8 @@
 // The log: line format in UTC, level filter, size-limited rotation, trimming, Qt routing, threads.
 #include <QtTest>
 
+#include <unistd.h>
+
 #include <ctime>
 #include <fstream>
 #include <regex>
@@ -105,8 +107,9 @@ private slots:
     void rotationKeepsThreeRotatedFiles() {
         QTemporaryDir dir;
         const fs::path folder = dir.path().toStdString();
-        for (const char* name : {"Stintbar_2025-01-01_00-00-00.log", "Stintbar_2025-02-01_00-00-00.log",
-                                 "Stintbar_2025-03-01_00-00-00.log"})
+        for (const char* name :
+             {"Stintbar_2025-01-01_00-00-00.log", "Stintbar_2025-02-01_00-00-00.log",
+              "Stintbar_2025-03-01_00-00-00.log"})
             writeFile(folder / name, 1);
         RotatingFile file(folder, "Stintbar", 100, [] { return kRotationTime; });
         QCOMPARE(file.start(3), std::nullopt);
@@ -128,7 +131,8 @@ private slots:
         QCOMPARE(namesIn(folder),
                  (std::vector<std::string>{"Stintbar.log", "Stintbar_2025-03-07_09-05-00.log",
                                            "Stintbar_2025-03-07_09-05-00.log.bak"}));
-        QCOMPARE(readFile(folder / "Stintbar_2025-03-07_09-05-00.log.bak"), std::string("first-----"));
+        QCOMPARE(readFile(folder / "Stintbar_2025-03-07_09-05-00.log.bak"),
+                 std::string("first-----"));
         QCOMPARE(readFile(folder / "Stintbar_2025-03-07_09-05-00.log"), std::string("second----"));
         QCOMPARE(readFile(folder / "Stintbar.log"), std::string("third-----"));
     }
@@ -150,12 +154,12 @@ private slots:
         logger->write(Level::Info, "app_lib", "first");
         // Trimmed to two before the rename, to three after it: three remain either way.
         QCOMPARE(namesIn(folder),
-                 (std::vector<std::string>{"Other_2020-01-01_00-00-00.log", "Stintbar.log",
-                                           "Stintbar_2024-01-01_00-00-00.log.bak",
-                                           "Stintbar_2024-04-01_00-00-00.log",
-                                           "Stintbar_2024-05-01_00-00-00.log",
-                                           "Stintbar_2025-03-07_09-05-00.log"}));
-        QCOMPARE(fs::file_size(folder / "Stintbar_2025-03-07_09-05-00.log"), std::uintmax_t(6'000'000));
+                 (std::vector<std::string>{
+                     "Other_2020-01-01_00-00-00.log", "Stintbar.log",
+                     "Stintbar_2024-01-01_00-00-00.log.bak", "Stintbar_2024-04-01_00-00-00.log",
+                     "Stintbar_2024-05-01_00-00-00.log", "Stintbar_2025-03-07_09-05-00.log"}));
+        QCOMPARE(fs::file_size(folder / "Stintbar_2025-03-07_09-05-00.log"),
+                 std::uintmax_t(6'000'000));
         QCOMPARE(readFile(folder / "Stintbar.log"),
                  std::string("[2025-03-07][09:05:00][app_lib][INFO] first\n"));
     }
@@ -174,6 +178,26 @@ private slots:
                  (std::vector<std::string>{"Stintbar.log", "Stintbar_2024-03-01_00-00-00.log",
                                            "Stintbar_2024-04-01_00-00-00.log",
                                            "Stintbar_2024-05-01_00-00-00.log"}));
+    }
+
+    void aStandardOutputWithoutReaderStopsNothing() {
+        QTemporaryDir dir;
+        LogSettings settings = quietSettings(dir.path().toStdString());
+        settings.toStdout = true;
+        int fds[2];
+        QCOMPARE(::pipe(fds), 0);
+        ::close(fds[0]);
+        const int saved = ::dup(STDOUT_FILENO);
+        ::dup2(fds[1], STDOUT_FILENO);
+        std::string error;
+        auto logger = Logger::open(settings, error);
+        if (logger) logger->write(Level::Info, "app_lib", "still here");
+        ::dup2(saved, STDOUT_FILENO);
+        ::close(saved);
+        ::close(fds[1]);
+        QVERIFY(logger);
+        QCOMPARE(readFile(logger->filePath()),
+                 std::string("[2025-03-07][09:05:00][app_lib][INFO] still here\n"));
     }
 
     void aLogThatCannotStartSaysWhy() {
@@ -224,8 +248,9 @@ private slots:
         for (int t = 0; t < kThreads; ++t) {
             threads.emplace_back([&, t] {
                 for (int i = 0; i < kRecords; ++i)
-                    logger->write(Level::Info, "t" + std::to_string(t),
-                                  std::string(10 + i % 50, char('a' + t)) + " " + std::to_string(i));
+                    logger->write(
+                        Level::Info, "t" + std::to_string(t),
+                        std::string(10 + i % 50, char('a' + t)) + " " + std::to_string(i));
             });
         }
         for (auto& th : threads) th.join();
@@ -243,8 +268,10 @@ private slots:
                 ++lines;
             }
         }
-        if (sizeLimit == 5'000'000) QCOMPARE(lines, kThreads * kRecords);
-        else QVERIFY(lines > 0);
+        if (sizeLimit == 5'000'000)
+            QCOMPARE(lines, kThreads * kRecords);
+        else
+            QVERIFY(lines > 0);
     }
 };
 

@@ -29,7 +29,9 @@ std::string errorOf(const std::function<void()>& f) {
     return {};
 }
 
-QByteArray record(const nlohmann::json& j) { return QByteArray::fromStdString(j.dump()); }
+QByteArray record(const nlohmann::json& j) {
+    return QByteArray::fromStdString(j.dump());
+}
 }  // namespace
 
 class TestUpdater : public QObject {
@@ -65,14 +67,22 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("order");
-        QTest::newRow("patch") << "2.2.1" << "2.2.0" << 1;
-        QTest::newRow("numbers, not text") << "2.10.0" << "2.9.0" << 1;
-        QTest::newRow("equal, v prefix and build ignored") << "v2.2.0+b7" << "2.2.0" << 0;
-        QTest::newRow("pre-release before its release") << "2.3.0-rc.1" << "2.3.0" << -1;
-        QTest::newRow("pre-release after older release") << "2.3.0-rc.1" << "2.2.0" << 1;
-        QTest::newRow("numeric identifiers numerically") << "1.0.0-beta.11" << "1.0.0-beta.2" << 1;
-        QTest::newRow("numbers before words") << "1.0.0-1" << "1.0.0-alpha" << -1;
-        QTest::newRow("longer list after its prefix") << "1.0.0-alpha.1" << "1.0.0-alpha" << 1;
+        QTest::newRow("patch") << "2.2.1"
+                               << "2.2.0" << 1;
+        QTest::newRow("numbers, not text") << "2.10.0"
+                                           << "2.9.0" << 1;
+        QTest::newRow("equal, v prefix and build ignored") << "v2.2.0+b7"
+                                                           << "2.2.0" << 0;
+        QTest::newRow("pre-release before its release") << "2.3.0-rc.1"
+                                                        << "2.3.0" << -1;
+        QTest::newRow("pre-release after older release") << "2.3.0-rc.1"
+                                                         << "2.2.0" << 1;
+        QTest::newRow("numeric identifiers numerically") << "1.0.0-beta.11"
+                                                         << "1.0.0-beta.2" << 1;
+        QTest::newRow("numbers before words") << "1.0.0-1"
+                                              << "1.0.0-alpha" << -1;
+        QTest::newRow("longer list after its prefix") << "1.0.0-alpha.1"
+                                                      << "1.0.0-alpha" << 1;
     }
     void versionsOrderBySemanticVersion() {
         QFETCH(QString, a);
@@ -105,8 +115,10 @@ private slots:
             j.merge_patch(patch);
             return record(j);
         };
-        QTest::newRow("204: no update") << 204 << QByteArray() << "" << "";
-        QTest::newRow("newer, url at top level") << 200 << record(top) << "2.3.0" << "";
+        QTest::newRow("204: no update") << 204 << QByteArray() << ""
+                                        << "";
+        QTest::newRow("newer, url at top level") << 200 << record(top) << "2.3.0"
+                                                 << "";
         QTest::newRow("newer, url per platform")
             << 200
             << with({{"url", nullptr},
@@ -114,13 +126,18 @@ private slots:
                      {"platforms",
                       {{"darwin-aarch64", {{"url", "https://127.0.0.1/mac"}, {"signature", "x"}}},
                        {"linux-x86_64", {{"url", "https://127.0.0.1/lin"}, {"signature", "y"}}}}}})
-            << "2.3.0" << "";
-        QTest::newRow("same version") << 200 << with({{"version", "2.2.0"}}) << "" << "";
-        QTest::newRow("older version") << 200 << with({{"version", "v2.1.9"}}) << "" << "";
+            << "2.3.0"
+            << "";
+        QTest::newRow("same version") << 200 << with({{"version", "2.2.0"}}) << ""
+                                      << "";
+        QTest::newRow("older version") << 200 << with({{"version", "v2.1.9"}}) << ""
+                                       << "";
         QTest::newRow("pre-release of the running version")
-            << 200 << with({{"version", "2.2.0-rc.1"}}) << "" << "";
-        QTest::newRow("pre-release of the next") << 200 << with({{"version", "2.3.0-rc.1"}})
-                                                 << "2.3.0-rc.1" << "";
+            << 200 << with({{"version", "2.2.0-rc.1"}}) << ""
+            << "";
+        QTest::newRow("pre-release of the next")
+            << 200 << with({{"version", "2.3.0-rc.1"}}) << "2.3.0-rc.1"
+            << "";
         QTest::newRow("server error") << 500 << QByteArray("x") << ""
                                       << "Server aktualizací odpověděl stavem 500.";
         QTest::newRow("not found") << 404 << QByteArray() << ""
@@ -164,9 +181,9 @@ private slots:
 
     void endpointPlaceholdersAreFilledInBothForms() {
         UpdaterConfig c = config();
-        c.endpoint = "https://example.invalid/u/%7B%7Btarget%7D%7D/{{arch}}/%7b%7bcurrent_version%7d%7d";
-        QCOMPARE(Updater(c).endpointUrl(),
-                 QUrl("https://example.invalid/u/linux/x86_64/2.2.0"));
+        c.endpoint =
+            "https://example.invalid/u/%7B%7Btarget%7D%7D/{{arch}}/%7b%7bcurrent_version%7d%7d";
+        QCOMPARE(Updater(c).endpointUrl(), QUrl("https://example.invalid/u/linux/x86_64/2.2.0"));
     }
 
     void plainHttpEndpointIsRefusedBeforeAnyRequest() {
@@ -188,23 +205,33 @@ private slots:
     void packagesInstallOnlyWhenTheirSignatureVerifies_data() {
         QTest::addColumn<QString>("variant");
         QTest::addColumn<QString>("error");
-        QTest::newRow("signed (prehashed)") << "prehashed" << "";
-        QTest::newRow("signed (legacy)") << "legacy" << "";
+        QTest::newRow("signed (prehashed)") << "prehashed"
+                                            << "";
+        QTest::newRow("signed (legacy)") << "legacy"
+                                         << "";
         QTest::newRow("one tampered byte") << "tampered"
                                            << "Podpis aktualizace neodpovídá staženému balíčku.";
-        QTest::newRow("another key") << "other-key" << "Aktualizace je podepsána jiným klíčem.";
-        QTest::newRow("truncated signature") << "truncated" << "Podpis aktualizace je poškozený.";
-        QTest::newRow("missing signature") << "missing" << "Záznam o vydání nemá podpis balíčku.";
+        QTest::newRow("another key") << "other-key"
+                                     << "Aktualizace je podepsána jiným klíčem.";
+        QTest::newRow("truncated signature") << "truncated"
+                                             << "Podpis aktualizace je poškozený.";
+        QTest::newRow("missing signature") << "missing"
+                                           << "Záznam o vydání nemá podpis balíčku.";
         QTest::newRow("forged trusted comment")
-            << "trusted-comment" << "Důvěryhodný komentář podpisu aktualizace je podvržený.";
+            << "trusted-comment"
+            << "Důvěryhodný komentář podpisu aktualizace je podvržený.";
         QTest::newRow("plain-http package address")
-            << "http" << "Adresa balíčku aktualizace musí začínat https://.";
+            << "http"
+            << "Adresa balíčku aktualizace musí začínat https://.";
         QTest::newRow("package of another version, signed")
-            << "wrong-version" << "Balíček aktualizace obsahuje jinou verzi, než server nabízí.";
+            << "wrong-version"
+            << "Balíček aktualizace obsahuje jinou verzi, než server nabízí.";
         QTest::newRow("link out of the tree, signed")
-            << "escaping-link" << "Balíček aktualizace obsahuje odkaz mimo instalaci.";
+            << "escaping-link"
+            << "Balíček aktualizace obsahuje odkaz mimo instalaci.";
         QTest::newRow("no executable, signed")
-            << "no-executable" << "Balíček aktualizace neobsahuje spustitelný program.";
+            << "no-executable"
+            << "Balíček aktualizace neobsahuje spustitelný program.";
     }
     void packagesInstallOnlyWhenTheirSignatureVerifies() {
         QFETCH(QString, variant);
@@ -221,8 +248,8 @@ private slots:
         if (variant == "no-executable") QVERIFY(QFile::remove(fresh + "/stintbar"));
         const QString package = work.filePath("package.tar.gz");
         QVERIFY(testing::packTree(fresh, package));
-        std::string signature = (variant == "other-key" ? m_otherKey : m_key)
-                                    ->sign(package, variant == "legacy");
+        std::string signature =
+            (variant == "other-key" ? m_otherKey : m_key)->sign(package, variant == "legacy");
         QVERIFY(!signature.empty());
         QByteArray served = testing::readAll(package);
         if (variant == "tampered") served[served.size() / 2] = char(served[served.size() / 2] ^ 1);
@@ -252,8 +279,8 @@ private slots:
         QCOMPARE(QString::fromStdString(failure), error);
 
         // Nothing is left beside the installation, whatever happened.
-        QCOMPARE(QDir(work.filePath("apps")).entryList(QDir::AllEntries | QDir::Hidden |
-                                                       QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(work.filePath("apps"))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Stintbar"});
         if (error.isEmpty()) {
             QCOMPARE(testing::snapshot(installed), testing::snapshot(fresh));

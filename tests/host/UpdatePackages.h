@@ -37,9 +37,12 @@ inline std::map<QString, QByteArray> snapshot(const QString& folder) {
         const QString path = it.next();
         const QFileInfo info(path);
         const QString rel = QDir(folder).relativeFilePath(path);
-        if (info.isSymLink()) out[rel] = "-> " + info.symLinkTarget().toUtf8();
-        else if (info.isDir()) out[rel] = "<dir>";
-        else out[rel] = readAll(path);
+        if (info.isSymLink())
+            out[rel] = "-> " + info.symLinkTarget().toUtf8();
+        else if (info.isDir())
+            out[rel] = "<dir>";
+        else
+            out[rel] = readAll(path);
     }
     return out;
 }

@@ -88,12 +88,14 @@ public:
     }
     bool ok() const { return m_ok; }
     // The form of the build setting: base64 of the public-key file.
-    std::string publicKeyBase64() const { return readAll(path("key.pub")).toBase64().toStdString(); }
+    std::string publicKeyBase64() const {
+        return readAll(path("key.pub")).toBase64().toStdString();
+    }
     // The form of the release record: base64 of the signature file.
     std::string sign(const QString& file, bool legacy = false,
                      const QString& trusted = QStringLiteral("timestamp:1 file:package")) const {
-        QStringList args{"-S", "-s", path("key.sec"), "-m", file, "-x", file + ".minisig", "-t",
-                         trusted};
+        QStringList args{"-S", "-s",   path("key.sec"), "-m", file, "-x", file + ".minisig",
+                         "-t", trusted};
         if (legacy) args.prepend("-l");
         if (!runTool(QStringLiteral("minisign"), args)) return {};
         return readAll(file + ".minisig").toBase64().toStdString();
@@ -135,7 +137,9 @@ public:
     }
 
     bool ok() const { return m_ok; }
-    QString base() const { return QStringLiteral("https://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QString base() const {
+        return QStringLiteral("https://127.0.0.1:%1").arg(m_server.serverPort());
+    }
 
     // What a client must trust to reach this server: the system's authorities plus ours.
     QSslConfiguration clientTls() const {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 
@@ -16,11 +17,16 @@ namespace stintbar::host::log {
 namespace {
 const char* levelName(Level level) {
     switch (level) {
-        case Level::Error: return "ERROR";
-        case Level::Warn: return "WARN";
-        case Level::Info: return "INFO";
-        case Level::Debug: return "DEBUG";
-        case Level::Trace: return "TRACE";
+        case Level::Error:
+            return "ERROR";
+        case Level::Warn:
+            return "WARN";
+        case Level::Info:
+            return "INFO";
+        case Level::Debug:
+            return "DEBUG";
+        case Level::Trace:
+            return "TRACE";
     }
     return "INFO";
 }
@@ -41,11 +47,15 @@ void writeAll(int fd, std::string_view text) {
 
 Level levelOf(QtMsgType type) {
     switch (type) {
-        case QtDebugMsg: return Level::Debug;
-        case QtInfoMsg: return Level::Info;
-        case QtWarningMsg: return Level::Warn;
+        case QtDebugMsg:
+            return Level::Debug;
+        case QtInfoMsg:
+            return Level::Info;
+        case QtWarningMsg:
+            return Level::Warn;
         case QtCriticalMsg:
-        case QtFatalMsg: return Level::Error;
+        case QtFatalMsg:
+            return Level::Error;
     }
     return Level::Info;
 }
@@ -81,6 +91,9 @@ Logger::Logger(LogSettings settings)
       m_file(m_settings.folder, m_settings.baseName, m_settings.sizeLimit, m_settings.now) {}
 
 std::unique_ptr<Logger> Logger::open(LogSettings settings, std::string& error) {
+    // A closed standard output (a pipe whose reader left) must not end the program on the next
+    // record: the write then just fails.
+    if (settings.toStdout) std::signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<Logger> logger(new Logger(std::move(settings)));
     if (auto failure = logger->m_file.start(logger->m_settings.keepRotated)) {
         error = *failure;
@@ -113,7 +126,8 @@ std::optional<std::string> installLog(LogSettings settings) {
 }
 
 void record(Level level, std::string_view target, std::string_view message) {
-    if (std::shared_ptr<Logger> logger = processLogger().load()) logger->write(level, target, message);
+    if (std::shared_ptr<Logger> logger = processLogger().load())
+        logger->write(level, target, message);
 }
 
 }  // namespace stintbar::host::log

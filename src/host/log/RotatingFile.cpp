@@ -33,7 +33,9 @@ RotatingFile::RotatingFile(fs::path folder, std::string baseName, std::uint64_t 
       m_limit(sizeLimit),
       m_now(std::move(now)) {}
 
-RotatingFile::~RotatingFile() { close(); }
+RotatingFile::~RotatingFile() {
+    close();
+}
 
 std::string RotatingFile::rotatedName(const std::string& baseName,
                                       std::chrono::system_clock::time_point at) {
@@ -84,8 +86,8 @@ std::optional<std::string> RotatingFile::trim(std::size_t keep) {
         if (name.size() < prefix.size() + suffix.size() || !name.starts_with(prefix) ||
             !name.ends_with(suffix))
             continue;
-        rotated.emplace_back(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()),
-                             entry.path());
+        rotated.emplace_back(
+            name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()), entry.path());
     }
     if (rotated.size() <= keep) return std::nullopt;
     // The time text sorts oldest first.

@@ -23,8 +23,8 @@ void ensureSodium() {
 }
 
 std::optional<QByteArray> strictBase64(const QByteArray& text) {
-    auto decoded = QByteArray::fromBase64Encoding(text.trimmed(),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded =
+        QByteArray::fromBase64Encoding(text.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) return std::nullopt;
     return *decoded;
 }

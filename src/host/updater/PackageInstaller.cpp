@@ -39,7 +39,8 @@ void checkUnpackedEntries(const QString& root) {
         const QFileInfo info(path);
         if (info.isSymLink()) {
             char target[4096];
-            const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target - 1);
+            const ssize_t n =
+                ::readlink(QFile::encodeName(path).constData(), target, sizeof target - 1);
             if (n < 0) throw UpdateError("Balíček aktualizace obsahuje nečitelný odkaz.");
             const QString link = QFile::decodeName(QByteArray(target, int(n)));
             const QString resolved = QDir::cleanPath(info.absolutePath() + QLatin1Char('/') + link);
@@ -113,9 +114,9 @@ QCoro::Task<> installPackage(QString verifiedPackage, InstalledTree tree, std::s
 
     QProcess tar;
     tar.setProcessChannelMode(QProcess::MergedChannels);
-    tar.start(QStringLiteral("tar"), {QStringLiteral("-x"), QStringLiteral("-z"),
-                                       QStringLiteral("--no-same-owner"), QStringLiteral("-f"),
-                                       verifiedPackage, QStringLiteral("-C"), staging.path()});
+    tar.start(QStringLiteral("tar"),
+              {QStringLiteral("-x"), QStringLiteral("-z"), QStringLiteral("--no-same-owner"),
+               QStringLiteral("-f"), verifiedPackage, QStringLiteral("-C"), staging.path()});
     const bool finished = co_await qCoro(tar).waitForFinished(kUnpackTimeoutMs);
     if (!finished || tar.exitStatus() != QProcess::NormalExit || tar.exitCode() != 0) {
         if (!finished) tar.kill();

@@ -12,7 +12,8 @@ namespace {
 std::optional<std::string> textField(const nlohmann::json& object, const char* name) {
     const auto it = object.find(name);
     if (it == object.end() || it->is_null()) return std::nullopt;
-    if (!it->is_string()) throw UpdateError(std::string("Záznam o vydání má neplatné pole ") + name + ".");
+    if (!it->is_string())
+        throw UpdateError(std::string("Záznam o vydání má neplatné pole ") + name + ".");
     return it->get<std::string>();
 }
 }  // namespace
@@ -27,8 +28,10 @@ ReleaseRecord ReleaseRecord::parse(const nlohmann::json& body, const std::string
     r.pubDate = textField(body, "pub_date").value_or("");
 
     const nlohmann::json* source = &body;
-    if (const auto platforms = body.find("platforms"); platforms != body.end() && !platforms->is_null()) {
-        if (!platforms->is_object()) throw UpdateError("Záznam o vydání má neplatné pole platforms.");
+    if (const auto platforms = body.find("platforms");
+        platforms != body.end() && !platforms->is_null()) {
+        if (!platforms->is_object())
+            throw UpdateError("Záznam o vydání má neplatné pole platforms.");
         const auto entry = platforms->find(platformKey);
         if (entry == platforms->end() || !entry->is_object())
             throw UpdateError("Záznam o vydání nemá balíček pro " + platformKey + ".");
@@ -39,7 +42,8 @@ ReleaseRecord ReleaseRecord::parse(const nlohmann::json& body, const std::string
     if (!url || url->empty()) throw UpdateError("Záznam o vydání nemá adresu balíčku.");
     if (!signature || signature->empty()) throw UpdateError("Záznam o vydání nemá podpis balíčku.");
     const QUrl address(QString::fromStdString(*url), QUrl::StrictMode);
-    if (!address.isValid() || address.scheme() != QLatin1String("https") || address.host().isEmpty())
+    if (!address.isValid() || address.scheme() != QLatin1String("https") ||
+        address.host().isEmpty())
         throw UpdateError("Adresa balíčku aktualizace musí začínat https://.");
     r.url = *url;
     r.signature = *signature;

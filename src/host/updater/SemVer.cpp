@@ -9,7 +9,8 @@ namespace stintbar::host::updater {
 
 namespace {
 bool isDigits(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::optional<std::uint64_t> number(const std::string& s) {
@@ -71,7 +72,8 @@ std::optional<SemVer> SemVer::parse(const std::string& input) {
 }
 
 std::strong_ordering operator<=>(const SemVer& a, const SemVer& b) {
-    if (auto c = std::tie(a.major, a.minor, a.patch) <=> std::tie(b.major, b.minor, b.patch); c != 0)
+    if (auto c = std::tie(a.major, a.minor, a.patch) <=> std::tie(b.major, b.minor, b.patch);
+        c != 0)
         return c;
     if (a.prerelease.empty() || b.prerelease.empty())
         return a.prerelease.empty() <=> b.prerelease.empty();

@@ -20,6 +20,8 @@ struct SemVer {
 // Precedence: numbers first; a pre-release sorts before its release; identifiers compare
 // numerically when both are numbers, numbers before words, and a longer list after its prefix.
 std::strong_ordering operator<=>(const SemVer& a, const SemVer& b);
-inline bool operator==(const SemVer& a, const SemVer& b) { return (a <=> b) == 0; }
+inline bool operator==(const SemVer& a, const SemVer& b) {
+    return (a <=> b) == 0;
+}
 
 }  // namespace stintbar::host::updater

@@ -63,7 +63,7 @@ QNetworkRequest Updater::request(const QUrl& url, const Headers& headers) const 
 }
 
 QCoro::Task<std::optional<Update>> Updater::check(Headers headers,
-                                                   std::chrono::milliseconds timeout) {
+                                                  std::chrono::milliseconds timeout) {
     if (m_config.endpoint.empty())
         throw UpdateError("Adresa pro kontrolu aktualizací není nastavena.");
     const QUrl url = endpointUrl();
@@ -87,7 +87,8 @@ QCoro::Task<std::optional<Update>> Updater::check(Headers headers,
                           reply->errorString().toStdString());
     requireHttps(reply->url(), "Adresa pro kontrolu aktualizací");
 
-    const nlohmann::json body = nlohmann::json::parse(reply->readAll().toStdString(), nullptr, false);
+    const nlohmann::json body =
+        nlohmann::json::parse(reply->readAll().toStdString(), nullptr, false);
     if (body.is_discarded()) throw UpdateError("Odpověď serveru aktualizací není platný JSON.");
     auto release = newerRelease(ReleaseRecord::parse(body, m_config.target + "-" + m_config.arch),
                                 m_config.currentVersion);

@@ -27,7 +27,9 @@ std::string logLocation(const std::source_location& where) {
            std::to_string(where.line()) + ":" + std::to_string(where.column());
 }
 
-std::string logText(const std::exception& error) { return error.what(); }
+std::string logText(const std::exception& error) {
+    return error.what();
+}
 
 std::string logText(const std::exception_ptr& error) {
     if (!error) return "null";

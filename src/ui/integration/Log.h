@@ -33,17 +33,24 @@ std::string logLocation(const std::source_location& where);
 // its JSON text, or its plain text form when it has no JSON form.
 std::string logText(const std::exception& error);
 std::string logText(const std::exception_ptr& error);
-inline std::string logText(std::string_view text) { return std::string(text); }
-inline std::string logText(const std::string& text) { return text; }
-inline std::string logText(const char* text) { return text ? text : "null"; }
-inline std::string logText(const QString& text) { return text.toStdString(); }
+inline std::string logText(std::string_view text) {
+    return std::string(text);
+}
+inline std::string logText(const std::string& text) {
+    return text;
+}
+inline std::string logText(const char* text) {
+    return text ? text : "null";
+}
+inline std::string logText(const QString& text) {
+    return text.toStdString();
+}
 
 template <class T>
-    requires(!std::is_convertible_v<const T&, const std::exception&> &&
-             !std::is_convertible_v<const T&, std::string_view> &&
-             !std::is_convertible_v<const T&, QString> &&
-             !std::is_same_v<T, std::exception_ptr>)
-std::string logText(const T& value) {
+requires(!std::is_convertible_v<const T&, const std::exception&> &&
+         !std::is_convertible_v<const T&, std::string_view> &&
+         !std::is_convertible_v<const T&, QString> &&
+         !std::is_same_v<T, std::exception_ptr>) std::string logText(const T& value) {
     if constexpr (std::is_constructible_v<nlohmann::json, const T&>) {
         try {
             return nlohmann::json(value).dump();
@@ -51,7 +58,7 @@ std::string logText(const T& value) {
             // On to the plain text form (text that is no valid UTF-8, for example).
         }
     }
-    if constexpr (requires(std::ostream& os) { os << value; }) {
+    if constexpr (requires(std::ostream & os) { os << value; }) {
         std::ostringstream out;
         out << value;
         return out.str();

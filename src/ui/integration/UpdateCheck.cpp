@@ -45,7 +45,8 @@ QCoro::Task<> installUpdate(bridge::HostBridge& host, TrySilent trySilent,
         logWarn(host, "Opětovná kontrola aktualizace před stažením selhala:", e);
     }
     bridge::UpdaterFacility* updater = host.insideHost() ? host.updater() : nullptr;
-    if (!updater) throw bridge::UpdaterError("Aktualizace jsou dostupné jen v nainstalovaném programu.");
+    if (!updater)
+        throw bridge::UpdaterError("Aktualizace jsou dostupné jen v nainstalovaném programu.");
     co_await updater->downloadAndInstall(std::move(update));
     updater->restart();
 }

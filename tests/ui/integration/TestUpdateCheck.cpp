@@ -30,14 +30,18 @@ QCoro::Task<std::optional<std::string>> tokenTask(std::optional<std::string> tok
 }
 
 QByteArray releaseOf(const std::string& version, const QString& url, const std::string& sig) {
-    return QByteArray::fromStdString(
-        nlohmann::json{{"version", version}, {"url", url.toStdString()}, {"signature", sig}}.dump());
+    return QByteArray::fromStdString(nlohmann::json{
+        {"version", version},
+        {"url", url.toStdString()},
+        {"signature", sig}}.dump());
 }
 
 struct NotAnError {
     int n;
 };
-std::ostream& operator<<(std::ostream& os, const NotAnError& v) { return os << "n=" << v.n; }
+std::ostream& operator<<(std::ostream& os, const NotAnError& v) {
+    return os << "n=" << v.n;
+}
 }  // namespace
 
 class TestUpdateCheck : public QObject {
@@ -103,8 +107,8 @@ private slots:
     void withoutASessionNoRequestLeavesTheProgram() {
         m_server->route(kCheckPath, {{200, releaseOf("2.3.0", "https://127.0.0.1/p", "x")}});
         auto r = rig();
-        const auto offer = testing::await(
-            integration::checkForUpdate(r->bridge(), signedIn(std::nullopt)));
+        const auto offer =
+            testing::await(integration::checkForUpdate(r->bridge(), signedIn(std::nullopt)));
         QVERIFY(!offer);
         QCOMPARE(m_tokenCalls, 1);
         QTest::qWait(50);
@@ -129,8 +133,8 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("longer than the time-out")
             << 200 << true << "Kontrola aktualizací překročila časový limit.";
-        QTest::newRow("server trouble") << 502 << false
-                                        << "Server aktualizací odpověděl stavem 502.";
+        QTest::newRow("server trouble")
+            << 502 << false << "Server aktualizací odpověděl stavem 502.";
     }
     void aFailedOrSlowCheckOffersNothingAndWarns() {
         QFETCH(int, status);
@@ -156,16 +160,18 @@ private slots:
                       package = work.filePath("p.tar.gz");
         QVERIFY(testing::makeTree(tree, "2.2.0"));
         QVERIFY(testing::makeTree(fresh, "2.3.0") && testing::packTree(fresh, package));
-        m_server->route(kCheckPath,
-                        {{200, releaseOf("2.3.0", m_server->base() + "/p.tar.gz", m_key->sign(package))},
-                         {500, "down"}});
+        m_server->route(
+            kCheckPath,
+            {{200, releaseOf("2.3.0", m_server->base() + "/p.tar.gz", m_key->sign(package))},
+             {500, "down"}});
         m_server->route("/p.tar.gz", {{200, testing::readAll(package)}});
         auto r = rig(tree);
         const auto offer = testing::await(integration::checkForUpdate(r->bridge(), signedIn()));
         QVERIFY(offer);
         testing::await(offer->apply());
-        QVERIFY(logText().find("][WARN] Opětovná kontrola aktualizace před stažením selhala: Server "
-                               "aktualizací odpověděl stavem 500.\n") != std::string::npos);
+        QVERIFY(
+            logText().find("][WARN] Opětovná kontrola aktualizace před stažením selhala: Server "
+                           "aktualizací odpověděl stavem 500.\n") != std::string::npos);
         QCOMPARE(testing::readAll(tree + "/VERSION"), QByteArray("2.3.0\n"));
         QCOMPARE(r->restarted, tree + "/stintbar");
         QCOMPARE(m_tokenCalls, 2);
@@ -177,10 +183,10 @@ private slots:
                       package = work.filePath("p.tar.gz");
         QVERIFY(testing::makeTree(tree, "2.2.0"));
         QVERIFY(testing::makeTree(fresh, "2.4.0") && testing::packTree(fresh, package));
-        m_server->route(kCheckPath,
-                        {{200, releaseOf("2.3.0", m_server->base() + "/old.tar.gz", "x")},
-                         {200, releaseOf("2.4.0", m_server->base() + "/new.tar.gz",
-                                         m_key->sign(package))}});
+        m_server->route(
+            kCheckPath,
+            {{200, releaseOf("2.3.0", m_server->base() + "/old.tar.gz", "x")},
+             {200, releaseOf("2.4.0", m_server->base() + "/new.tar.gz", m_key->sign(package))}});
         m_server->route("/new.tar.gz", {{200, testing::readAll(package)}});
         auto r = rig(tree);
         const auto offer = testing::await(integration::checkForUpdate(r->bridge(), signedIn()));
@@ -198,8 +204,9 @@ private slots:
         QVERIFY(testing::makeTree(fresh, "2.3.0") && testing::packTree(fresh, package));
         QByteArray tampered = testing::readAll(package);
         tampered[10] = char(tampered[10] ^ 0x20);
-        m_server->route(kCheckPath, {{200, releaseOf("2.3.0", m_server->base() + "/p.tar.gz",
-                                                     m_key->sign(package))}});
+        m_server->route(
+            kCheckPath,
+            {{200, releaseOf("2.3.0", m_server->base() + "/p.tar.gz", m_key->sign(package))}});
         m_server->route("/p.tar.gz", {{200, tampered}});
         auto r = rig(tree);
         const auto offer = testing::await(integration::checkForUpdate(r->bridge(), signedIn()));
@@ -219,13 +226,14 @@ private slots:
         testing::TestHost host;
         bridge::HostBridge& bridge = host.bridge("main");
         const int line = __LINE__ + 1;
-        integration::logError(bridge, "Chyba:", std::runtime_error("boom"), 42, nlohmann::json{{"a", 1}},
-                              NotAnError{7}, std::string("konec"));
+        integration::logError(bridge, "Chyba:", std::runtime_error("boom"), 42,
+                              nlohmann::json{{"a", 1}}, NotAnError{7}, std::string("konec"));
         bridge.log(bridge::LogLevel::Warn, "bez místa");
         bridge.log(bridge::LogLevel::Debug, "ladění");
         const std::string log = logText();
         const std::string located =
-            "[webview:TestUpdateCheck::viewRecordsCarryTheirPlaceOrJustWebview@tests/ui/integration/"
+            "[webview:TestUpdateCheck::viewRecordsCarryTheirPlaceOrJustWebview@tests/ui/"
+            "integration/"
             "TestUpdateCheck.cpp:" +
             std::to_string(line) + ":";
         QVERIFY2(log.find(located) != std::string::npos, log.c_str());
