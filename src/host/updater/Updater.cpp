@@ -17,7 +17,11 @@ namespace stintbar::host::updater {
 
 namespace {
 struct LaterDelete {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+    // Its signals stop with the coroutine that owns it; the object goes on the next loop turn.
+    void operator()(QNetworkReply* reply) const {
+        reply->disconnect();
+        reply->deleteLater();
+    }
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, LaterDelete>;
 
