@@ -5,13 +5,14 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QScreen>
-
-#include "host/log/Log.h"
 
 namespace stintbar::app {
 
 namespace {
+Q_LOGGING_CATEGORY(lcWebview, "webview")
+
 bridge::DisplayInfo displayOf(const QScreen* screen) {
     const double s = screen->devicePixelRatio();
     const QRect g = screen->geometry();
@@ -102,10 +103,24 @@ bridge::Subscription HostBridgeAdapter::onUnload(std::function<void()> handler) 
 
 void HostBridgeAdapter::log(bridge::LogLevel level, const std::string& message,
                             const std::optional<std::string>& location) {
-    // One record under "webview", or "webview:<location>" when the caller gave its place; both
-    // level enums carry the numbers of the views' record operation.
-    const std::string target = location && !location->empty() ? "webview:" + *location : "webview";
-    host::log::record(static_cast<host::log::Level>(level), target, message);
+    // One record under "webview", or "webview:<location>" when the caller gave its place.
+    const QString text = QString::fromStdString(message);
+    const QByteArray where = location ? QByteArray::fromStdString(*location) : QByteArray();
+    QMessageLogger logger(where.isEmpty() ? nullptr : where.constData(), 0, nullptr, "webview");
+    switch (level) {
+        case bridge::LogLevel::Error:
+            logger.critical(lcWebview).noquote() << text;
+            break;
+        case bridge::LogLevel::Warn:
+            logger.warning(lcWebview).noquote() << text;
+            break;
+        case bridge::LogLevel::Info:
+            logger.info(lcWebview).noquote() << text;
+            break;
+        default:
+            logger.debug(lcWebview).noquote() << text;
+            break;
+    }
 }
 
 }  // namespace stintbar::app

@@ -62,8 +62,16 @@ Level levelOf(QtMsgType type) {
 
 void qtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     const char* category = context.category;
-    const bool ours = !category || std::strcmp(category, "default") == 0;
-    record(levelOf(type), ours ? kAppTarget : category, message.toStdString());
+    std::string target;
+    if (!category || std::strcmp(category, "default") == 0) {
+        target = kAppTarget;
+    } else if (std::strcmp(category, "webview") == 0 && context.file && *context.file) {
+        // The views' records carry the caller's place in the file slot of their context.
+        target = std::string("webview:") + context.file;
+    } else {
+        target = category;
+    }
+    record(levelOf(type), target, message.toStdString());
 }
 }  // namespace
 
