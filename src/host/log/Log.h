@@ -54,7 +54,9 @@ private:
     RotatingFile m_file;
 };
 
-// Starts the log in the user's log folder and makes it the process's log, Qt's messages included.
+// Starts the log in the user's log folder and makes it the process's log, Qt's messages included:
+// each under its category, the views' records (category "webview", the caller's place in the
+// context's file) under "webview:<place>".
 // Answers the reason when it cannot start; the program must not run on without its log.
 std::optional<std::string> installLog();
 std::optional<std::string> installLog(LogSettings settings);
