@@ -293,6 +293,42 @@ private slots:
         }
     }
 
+    void theSessionTokenStaysWithTheUpdateServer() {
+        // A package served from another origin is fetched without the check's headers.
+        UpdateServer other;
+        QVERIFY(other.ok());
+        QTemporaryDir work;
+        const QString installed = work.filePath("apps/Stintbar");
+        QVERIFY(testing::makeTree(installed, "2.2.0"));
+        const QString fresh = work.filePath("release");
+        QVERIFY(testing::makeTree(fresh, "2.3.0"));
+        const QString package = work.filePath("package.tar.gz");
+        QVERIFY(testing::packTree(fresh, package));
+        const std::string signature = m_key->sign(package, false);
+        nlohmann::json release = {{"version", "2.3.0"},
+                                  {"url", (other.base() + "/p/stintbar.tar.gz").toStdString()},
+                                  {"signature", signature}};
+        m_server->route(kCheckPath, {{200, record(release)}});
+        other.route("/p/stintbar.tar.gz", {{200, testing::readAll(package)}});
+
+        UpdaterConfig c = config(installed);
+        QSslConfiguration tls = other.clientTls();
+        tls.addCaCertificates(m_server->clientTls().caCertificates());
+        c.tls = tls;
+        c.restart = [](const QString&) {};
+        Updater updater(c);
+        const std::string failure = errorOf([&] {
+            auto update = testing::await(updater.check({{"Authorization", "Bearer t"}}, 15s));
+            QVERIFY(update);
+            testing::await(updater.downloadAndInstall(*update));
+        });
+        QCOMPARE(QString::fromStdString(failure), QString());
+        QCOMPARE(m_server->requests.back().headers["authorization"], QByteArray("Bearer t"));
+        QCOMPARE(other.requests.size(), std::size_t(1));
+        QVERIFY(!other.requests.back().headers.count("authorization"));
+        QCOMPARE(testing::snapshot(installed), testing::snapshot(fresh));
+    }
+
     void aTreeNotInstalledFromAPackageIsNeverReplaced() {
         QTemporaryDir work;
         const QString installed = work.filePath("bin");

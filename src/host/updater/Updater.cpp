@@ -113,7 +113,15 @@ QCoro::Task<> Updater::downloadAndInstall(Update update) {
     if (!package.open(QIODevice::WriteOnly))
         throw UpdateError("Stažený balíček nelze uložit: " + package.errorString().toStdString());
 
-    QNetworkRequest req = request(url, update.headers);
+    // The check's headers carry the user's session token: they go only to the update server's
+    // own origin, and a redirect elsewhere is not followed with them.
+    const QUrl endpoint = endpointUrl();
+    const bool sameOrigin = url.scheme() == endpoint.scheme() && url.host() == endpoint.host() &&
+                            url.port(443) == endpoint.port(443);
+    QNetworkRequest req = request(url, sameOrigin ? update.headers : Headers{});
+    if (sameOrigin)
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
     req.setRawHeader("Accept", "application/octet-stream");
     if (update.timeout.count() > 0) req.setTransferTimeout(int(update.timeout.count()));
     ReplyPtr reply(m_network.get(req));
