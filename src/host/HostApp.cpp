@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "host/FileCommands.h"
 #include "host/oauth/OauthCommands.h"
 
 namespace stintbar::host {
@@ -19,6 +20,7 @@ std::optional<std::string> HostApp::start(const std::function<void()>& loadWindo
     m_shell.installSignalHandlers();
     m_shell.watchDisplays();
     oauth::registerOauthCommands(m_shell.commands(), &m_shell);
+    registerFileCommands(m_shell.commands());
     m_shell.createWindows();
     if (loadWindows) loadWindows();
     return setupStep();

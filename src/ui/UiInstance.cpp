@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "ui/store/Persistence.h"
 #include "ui/views/ViewRouter.h"
 
 namespace stintbar::ui {
@@ -20,7 +21,11 @@ void UiInstance::start() {
 
     const auto label = m_host.windowLabel();
     const auto role = store::roleForLabel(label);
+    m_backend = std::make_unique<store::PersistentStateBackend>(m_host);
     store::Store::Hooks hooks;
+    hooks.recoveryNotice = [this](const store::LoadResult& r) {
+        store::showRecoveryNotice(m_host, r);
+    };
     hooks.idleThresholdSeconds = [this] { return m_settings->idleThresholdSeconds(); };
     m_store = std::make_unique<store::Store>(m_host, m_backend.get(), std::move(hooks));
     // The store loads in the background; the view shows the empty state until the state arrives.
