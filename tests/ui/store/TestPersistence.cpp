@@ -20,13 +20,23 @@ namespace {
 
 TrackerState stateWith(const std::string& tno, double held) {
     TrackerState s;
-    s.requests = std::vector<core::TrackedRequest>{
-        {"id-" + tno, tno, "Projekt", "Popis", std::string("Úkol"), held, 0,
-         {{"2026-12-15", 1}}, core::RequestStatus::Active}};
+    s.requests = std::vector<core::TrackedRequest>{{"id-" + tno,
+                                                    tno,
+                                                    "Projekt",
+                                                    "Popis",
+                                                    std::string("Úkol"),
+                                                    held,
+                                                    0,
+                                                    {{"2026-12-15", 1}},
+                                                    core::RequestStatus::Active}};
     return s;
 }
-std::string textOf(const TrackerState& s) { return core::toJson(s).dump(); }
-QString qtextOf(const TrackerState& s) { return QString::fromStdString(textOf(s)); }
+std::string textOf(const TrackerState& s) {
+    return core::toJson(s).dump();
+}
+QString qtextOf(const TrackerState& s) {
+    return QString::fromStdString(textOf(s));
+}
 
 const QString kRecoveredFromFile = QStringLiteral(
     "Stintbar — obnova dat: Uložená data se nepodařilo načíst z hlavního úložiště, ale Stintbar "
