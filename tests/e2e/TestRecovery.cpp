@@ -1,0 +1,223 @@
+// Saving and recovery with the real program: the recovery notices, the backup rules across
+// restarts, and a program killed at random moments losing no more than its unsaved time.
+#include <QtTest>
+
+#include <random>
+
+#include "E2e.h"
+#include "ui/core/TrackerState.h"
+#include "ui/store/Persistence.h"
+
+using namespace stintbar;
+using namespace stintbar::e2e;
+using store::kStateBackupKey;
+using store::kStateKey;
+
+namespace {
+
+core::TrackerState stateWith(const std::string& tno, double held,
+                             core::RequestStatus status = core::RequestStatus::Active) {
+    core::TrackerState s;
+    s.requests = std::vector<core::TrackedRequest>{
+        {"id-" + tno,
+         tno,
+         "Projekt",
+         "Popis",
+         std::string("Úkol"),
+         held,
+         0,
+         {{QDate::currentDate().toString(Qt::ISODate).toStdString(), 1}},
+         status}};
+    return s;
+}
+std::string textOf(const core::TrackerState& s) {
+    return core::toJson(s).dump();
+}
+
+std::optional<core::TrackerState> parse(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    auto v = nlohmann::json::parse(*text, nullptr, false);
+    if (v.is_discarded()) return std::nullopt;
+    return core::trackerStateFromJson(v, "2000-01-01");
+}
+
+// What the program has logged so far: its own output and any log files.
+QString logText(const Program& program) {
+    // The program's output reaches the process buffer only through the event loop.
+    QCoreApplication::processEvents();
+    QString text = program.output();
+    QDir logs(program.logFolder());
+    for (const QString& name : logs.entryList(QDir::Files)) {
+        QFile f(logs.filePath(name));
+        if (f.open(QIODevice::ReadOnly)) text += QString::fromUtf8(f.readAll());
+    }
+    return text;
+}
+
+const QString kNotice = QStringLiteral("Stintbar — obnova dat: ");
+const QString kFromFile = QStringLiteral(
+    "Uložená data se nepodařilo načíst z hlavního úložiště, ale Stintbar je obnovil ze zálohy "
+    "(souboru state.json).");
+const QString kFromBackup = QStringLiteral(
+    "Uložená data se nepodařilo načíst z hlavního úložiště, ale Stintbar je obnovil ze zálohy "
+    "(záložní kopie).");
+const QString kNothing =
+    QStringLiteral("Uložená data byla poškozena a nepodařilo se je obnovit ze žádné zálohy.");
+
+}  // namespace
+
+class TestRecovery : public QObject {
+    Q_OBJECT
+private slots:
+    void recoveryTable_data() {
+        QTest::addColumn<QString>("main");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("backup");
+        QTest::addColumn<QString>("loaded");  // the request number after loading; empty: none
+        QTest::addColumn<QString>("notice");  // first paragraph; empty: no notice
+
+        // Paused, so that nothing changes the loaded state while the program runs.
+        const auto paused = core::RequestStatus::Paused;
+        const QString none;
+        const QString fileState = QString::fromStdString(textOf(stateWith("T200", 7200, paused)));
+        const QString backupState = QString::fromStdString(textOf(stateWith("T300", 3600, paused)));
+        QTest::newRow("broken main, good file")
+            << "{\"requests\":[{\"id\"" << fileState << backupState << "T200" << kFromFile;
+        QTest::newRow("broken main, no file, good backup")
+            << "{broken" << none << backupState << "T300" << kFromBackup;
+        QTest::newRow("nothing readable") << "{broken"
+                                          << "[\"x\""
+                                          << "{"
+                                          << "" << kNothing;
+        QTest::newRow("first start") << none << none << none << ""
+                                     << "";
+    }
+    void recoveryTable() {
+        QFETCH(QString, main);
+        QFETCH(QString, file);
+        QFETCH(QString, backup);
+        QFETCH(QString, loaded);
+        QFETCH(QString, notice);
+
+        Program program;
+        if (!main.isNull()) program.setStorageValue(kStateKey, main.toStdString());
+        if (!backup.isNull()) program.setStorageValue(kStateBackupKey, backup.toStdString());
+        if (!file.isNull()) program.writeStateFile(file.toStdString());
+
+        QVERIFY2(program.start(), qPrintable(program.output()));
+        if (notice.isEmpty()) {
+            QTest::qWait(1500);
+            QVERIFY2(!logText(program).contains(kNotice), qPrintable(logText(program)));
+        } else {
+            QVERIFY2(waitFor([&] { return logText(program).contains(kNotice + notice); }, 10000),
+                     qPrintable(logText(program)));
+            QCOMPARE(logText(program).count(kNotice), 1);
+        }
+        QCOMPARE(program.stop(SIGTERM), 0);
+
+        // The orderly end saved what was loaded, to the storage and to the file.
+        auto saved = parse(program.storageValue(kStateKey));
+        QVERIFY(saved);
+        QCOMPARE(saved->requests.empty(), loaded.isEmpty());
+        if (!loaded.isEmpty()) QCOMPARE(QString::fromStdString(saved->requests[0].tno), loaded);
+        QCOMPARE(program.stateFile(), program.storageValue(kStateKey));
+        // A broken main copy never reaches the backup.
+        QCOMPARE(program.storageValue(kStateBackupKey),
+                 backup.isNull() ? std::nullopt : std::optional(backup.toStdString()));
+
+        // A second run saves the same state again: the backup stays as it was, no notice.
+        const auto backupBefore = program.storageValue(kStateBackupKey);
+        const auto mainBefore = program.storageValue(kStateKey);
+        QVERIFY(program.start());
+        QTest::qWait(1000);
+        QCOMPARE(program.stop(SIGTERM), 0);
+        QCOMPARE(logText(program).count(kNotice), notice.isEmpty() ? 0 : 1);
+        QCOMPARE(program.storageValue(kStateBackupKey), backupBefore);
+        QCOMPARE(program.storageValue(kStateKey), mainBefore);
+    }
+
+    void killedAtRandomMomentsLosesOnlyUnsavedTime() {
+        Program program;
+        program.setStorageValue(kStateKey, textOf(stateWith("T100", 0)));
+
+        // An orderly run first: does the program accrue time on an active request yet?
+        QVERIFY(program.start());
+        QTest::qWait(3000);
+        QCOMPARE(program.stop(SIGTERM), 0);
+        auto first = parse(program.storageValue(kStateKey));
+        QVERIFY(first && first->requests.size() == 1);
+        const bool accrues = first->requests[0].held >= 1.0;
+
+        constexpr int kCycles = 24;
+        constexpr double kMaxSaveGapS = 10.4;
+        // The program starts ticking a little after it was started; this covers that delay.
+        constexpr double kStartSlackS = 1.5;
+        std::mt19937 random(20261215);
+        std::uniform_real_distribution<double> killAfter(0.2, 12.5);
+        double worstLoss = 0, totalLoss = 0;
+        int savesSeen = 0;
+
+        for (int cycle = 0; cycle < kCycles; ++cycle) {
+            auto before = parse(program.storageValue(kStateKey));
+            QVERIFY(before && before->requests.size() == 1);
+            const double heldBefore = before->requests[0].held;
+            const double killAt = killAfter(random);
+
+            QElapsedTimer clock;
+            clock.start();
+            QVERIFY2(program.start(), qPrintable(program.output()));
+            // Watches the state file for saves until the kill.
+            auto lastFile = program.stateFile();
+            double lastSaveAt = 0;
+            while (clock.elapsed() / 1000.0 < killAt) {
+                QThread::msleep(25);
+                auto now = program.stateFile();
+                if (now != lastFile) {
+                    lastFile = now;
+                    lastSaveAt = clock.elapsed() / 1000.0;
+                    ++savesSeen;
+                }
+            }
+            const double killedAt = clock.elapsed() / 1000.0;
+            program.kill();  // SIGKILL
+            QVERIFY2(!logText(program).contains(kNotice), qPrintable(logText(program)));
+
+            // Every copy is whole after the kill, and the main copy still holds the request.
+            auto after = parse(program.storageValue(kStateKey));
+            QVERIFY2(after, "the main copy is unreadable after a kill");
+            QCOMPARE(after->requests.size(), std::size_t(1));
+            QCOMPARE(after->requests[0].tno, std::string("T100"));
+            if (auto file = program.stateFile()) QVERIFY(parse(file));
+            if (auto backup = program.storageValue(kStateBackupKey)) QVERIFY(parse(backup));
+            const double heldAfter = after->requests[0].held;
+            QVERIFY(heldAfter >= heldBefore);
+            if (!accrues) continue;
+
+            const double lost = heldBefore + killedAt - heldAfter;
+            const double sinceSave = killedAt - lastSaveAt;
+            QVERIFY2(lost <= sinceSave + kStartSlackS,
+                     qPrintable(QString("cycle %1: lost %2 s, %3 s after the last save")
+                                    .arg(cycle)
+                                    .arg(lost)
+                                    .arg(sinceSave)));
+            QVERIFY2(lost <= kMaxSaveGapS + kStartSlackS, qPrintable(QString::number(lost)));
+            worstLoss = std::max(worstLoss, lost);
+            totalLoss += lost;
+        }
+
+        // An orderly end after all that still loads and saves the same request.
+        QVERIFY(program.start());
+        QCOMPARE(program.stop(SIGTERM), 0);
+        auto last = parse(program.storageValue(kStateKey));
+        QVERIFY(last && last->requests.size() == 1);
+        if (!accrues)
+            QSKIP(
+                "the program does not accrue time yet: the kills lost nothing, the loss bound "
+                "is not measured");
+        qInfo("%d kills: worst loss %.2f s, mean %.2f s (upper estimates), %d saves seen", kCycles,
+              worstLoss, totalLoss / kCycles, savesSeen);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecovery)
+#include "TestRecovery.moc"
