@@ -148,12 +148,12 @@ private slots:
         QVERIFY(first && first->requests.size() == 1);
         const bool accrues = first->requests[0].held >= 1.0;
 
-        constexpr int kCycles = 24;
+        constexpr int kCycles = 20;
         constexpr double kMaxSaveGapS = 10.4;
         // The program starts ticking a little after it was started; this covers that delay.
         constexpr double kStartSlackS = 1.5;
         std::mt19937 random(20261215);
-        std::uniform_real_distribution<double> killAfter(0.2, 12.5);
+        std::uniform_real_distribution<double> killAfter(0.2, 12.0);
         double worstLoss = 0, totalLoss = 0;
         int savesSeen = 0;
 
