@@ -153,7 +153,8 @@ private slots:
         // The program starts ticking a little after it was started; this covers that delay.
         constexpr double kStartSlackS = 1.5;
         std::mt19937 random(20261215);
-        std::uniform_real_distribution<double> killAfter(0.2, 12.0);
+        // Some kills come later than the longest gap between saves, so a missing save shows.
+        std::uniform_real_distribution<double> killAfter(0.2, 14.0);
         double worstLoss = 0, totalLoss = 0;
         int savesSeen = 0;
 
