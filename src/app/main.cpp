@@ -76,8 +76,10 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(dataFolder);
     std::unique_ptr<store::SqliteStorage> storage;
     try {
-        storage = std::make_unique<store::SqliteStorage>(
-            QDir(dataFolder).filePath(QStringLiteral("storage.sqlite3")).toStdString());
+        std::string setAside;
+        storage = store::SqliteStorage::openOrSetAside(
+            QDir(dataFolder).filePath(QStringLiteral("storage.sqlite3")).toStdString(), &setAside);
+        if (!setAside.empty()) qWarning("damaged shared storage set aside as %s", setAside.c_str());
     } catch (const std::exception& e) {
         qFatal("cannot open the shared storage: %s", e.what());
     }

@@ -70,7 +70,7 @@ class TestRecovery : public QObject {
     Q_OBJECT
 private slots:
     void recoveryTable_data() {
-        QTest::addColumn<QString>("main");
+        QTest::addColumn<QString>("main");  // "<damaged storage>": the storage file is no database
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("backup");
         QTest::addColumn<QString>("loaded");  // the request number after loading; empty: none
@@ -81,16 +81,13 @@ private slots:
         const QString none;
         const QString fileState = QString::fromStdString(textOf(stateWith("T200", 7200, paused)));
         const QString backupState = QString::fromStdString(textOf(stateWith("T300", 3600, paused)));
-        QTest::newRow("broken main, good file")
-            << "{\"requests\":[{\"id\"" << fileState << backupState << "T200" << kFromFile;
-        QTest::newRow("broken main, no file, good backup")
-            << "{broken" << none << backupState << "T300" << kFromBackup;
-        QTest::newRow("nothing readable") << "{broken"
-                                          << "[\"x\""
-                                          << "{"
-                                          << "" << kNothing;
-        QTest::newRow("first start") << none << none << none << ""
-                                     << "";
+        // clang-format off
+        QTest::newRow("broken main, good file") << "{\"requests\":[{\"id\"" << fileState << backupState << "T200" << kFromFile;
+        QTest::newRow("broken main, no file, good backup") << "{broken" << none << backupState << "T300" << kFromBackup;
+        QTest::newRow("nothing readable") << "{broken" << "[\"x\"" << "{" << "" << kNothing;
+        QTest::newRow("first start") << none << none << none << "" << "";
+        QTest::newRow("damaged storage, good file") << "<damaged storage>" << fileState << none << "T200" << kFromFile;
+        // clang-format on
     }
     void recoveryTable() {
         QFETCH(QString, main);
@@ -100,7 +97,14 @@ private slots:
         QFETCH(QString, notice);
 
         Program program;
-        if (!main.isNull()) program.setStorageValue(kStateKey, main.toStdString());
+        if (main == "<damaged storage>") {
+            QDir().mkpath(program.dataFolder());
+            QFile damaged(QDir(program.dataFolder()).filePath("storage.sqlite3"));
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(QByteArray("not a database, ").repeated(400));
+        } else if (!main.isNull()) {
+            program.setStorageValue(kStateKey, main.toStdString());
+        }
         if (!backup.isNull()) program.setStorageValue(kStateBackupKey, backup.toStdString());
         if (!file.isNull()) program.writeStateFile(file.toStdString());
 

@@ -1,6 +1,9 @@
 // SQLite-backed key-value storage. Every write is its own committed transaction.
 #include "ui/store/SqliteStorage.h"
 
+#include <chrono>
+#include <filesystem>
+
 #include <sqlite3.h>
 
 namespace stintbar::store {
@@ -23,11 +26,45 @@ SqliteStorage::SqliteStorage(const std::string& path) {
         m_db = nullptr;
         throw StorageError("cannot open storage " + path + ": " + why);
     }
-    sqlite3_busy_timeout(m_db, 5000);
-    // WAL with full sync: a committed write survives a crash of the program or the machine.
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=FULL");
-    exec("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+    try {
+        sqlite3_busy_timeout(m_db, 5000);
+        // WAL with full sync: a committed write survives a crash of the program or the machine.
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=FULL");
+        exec("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+    } catch (...) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+std::unique_ptr<SqliteStorage> SqliteStorage::openOrSetAside(const std::string& path,
+                                                            std::string* setAside) {
+    try {
+        return std::make_unique<SqliteStorage>(path);
+    } catch (const StorageDamaged&) {
+        const std::string aside =
+            path + ".damaged-" +
+            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count());
+        // The journal files belong to the damaged database; a new one must not replay them.
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::error_code ec;
+            if (std::filesystem::exists(path + suffix, ec))
+                std::filesystem::rename(path + suffix, aside + suffix, ec);
+            if (ec) throw StorageError("cannot set aside the damaged storage: " + ec.message());
+        }
+        if (setAside) *setAside = aside;
+        return std::make_unique<SqliteStorage>(path);
+    }
+}
+
+void SqliteStorage::fail() {
+    const int code = sqlite3_extended_errcode(m_db) & 0xff;
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) throw StorageDamaged(sqlite3_errmsg(m_db));
+    throw StorageError(sqlite3_errmsg(m_db));
 }
 
 SqliteStorage::~SqliteStorage() {
@@ -36,11 +73,9 @@ SqliteStorage::~SqliteStorage() {
 
 void SqliteStorage::exec(const char* sql) {
     char* err = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string why = err ? err : "unknown error";
-        sqlite3_free(err);
-        throw StorageError(why);
-    }
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK) fail();
 }
 
 std::optional<std::string> SqliteStorage::get(const std::string& key) {
@@ -48,11 +83,11 @@ std::optional<std::string> SqliteStorage::get(const std::string& key) {
     Statement st;
     if (sqlite3_prepare_v2(m_db, "SELECT value FROM kv WHERE key = ?1", -1, &st.s, nullptr) !=
         SQLITE_OK)
-        throw StorageError(sqlite3_errmsg(m_db));
+        fail();
     sqlite3_bind_text(st.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(st.s);
     if (rc == SQLITE_DONE) return std::nullopt;
-    if (rc != SQLITE_ROW) throw StorageError(sqlite3_errmsg(m_db));
+    if (rc != SQLITE_ROW) fail();
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
     int len = sqlite3_column_bytes(st.s, 0);
     return std::string(text ? text : "", static_cast<std::size_t>(len));
@@ -65,19 +100,19 @@ void SqliteStorage::set(const std::string& key, const std::string& value) {
                            "INSERT INTO kv(key, value) VALUES(?1, ?2) "
                            "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                            -1, &st.s, nullptr) != SQLITE_OK)
-        throw StorageError(sqlite3_errmsg(m_db));
+        fail();
     sqlite3_bind_text(st.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(st.s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(st.s) != SQLITE_DONE) throw StorageError(sqlite3_errmsg(m_db));
+    if (sqlite3_step(st.s) != SQLITE_DONE) fail();
 }
 
 void SqliteStorage::remove(const std::string& key) {
     std::lock_guard lock(m_mutex);
     Statement st;
     if (sqlite3_prepare_v2(m_db, "DELETE FROM kv WHERE key = ?1", -1, &st.s, nullptr) != SQLITE_OK)
-        throw StorageError(sqlite3_errmsg(m_db));
+        fail();
     sqlite3_bind_text(st.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(st.s) != SQLITE_DONE) throw StorageError(sqlite3_errmsg(m_db));
+    if (sqlite3_step(st.s) != SQLITE_DONE) fail();
 }
 
 }  // namespace stintbar::store

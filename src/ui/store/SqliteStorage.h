@@ -1,6 +1,7 @@
 // The shared key-value storage on SQLite: one table kv(key, value), one file for all windows.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -10,10 +11,22 @@ struct sqlite3;
 
 namespace stintbar::store {
 
+// The file exists but is not a usable database (damaged, or something else in its place).
+struct StorageDamaged : bridge::StorageError {
+    using bridge::StorageError::StorageError;
+};
+
 class SqliteStorage final : public bridge::KeyValueStorage {
 public:
-    // Opens (creating when missing) the database file; throws StorageError when it cannot.
+    // Opens (creating when missing) the database file; throws StorageError when it cannot,
+    // StorageDamaged when the file is not a usable database.
     explicit SqliteStorage(const std::string& path);
+
+    // Opens the program's storage. A damaged file is renamed aside (kept for inspection, its name
+    // in `setAside`) and a new one is started, so the program still starts and the state can be
+    // recovered from the state file; any other failure throws.
+    static std::unique_ptr<SqliteStorage> openOrSetAside(const std::string& path,
+                                                         std::string* setAside = nullptr);
     ~SqliteStorage() override;
     SqliteStorage(const SqliteStorage&) = delete;
     SqliteStorage& operator=(const SqliteStorage&) = delete;
@@ -24,6 +37,7 @@ public:
 
 private:
     void exec(const char* sql);
+    [[noreturn]] void fail();
     sqlite3* m_db = nullptr;
     std::mutex m_mutex;
 };
