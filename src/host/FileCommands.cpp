@@ -5,11 +5,12 @@
 
 #include "host/Folders.h"
 #include "host/StateFile.h"
+#include "host/log/Log.h"
 
 namespace stintbar::host {
 
 namespace {
-Q_LOGGING_CATEGORY(lcAppLib, "app_lib")
+Q_LOGGING_CATEGORY(lcAppLib, log::kAppTarget)
 }  // namespace
 
 void registerFileCommands(HostCommands& commands) {

@@ -41,17 +41,18 @@ std::optional<core::TrackerState> parse(const std::optional<std::string>& text) 
     return core::trackerStateFromJson(v, "2000-01-01");
 }
 
-// What the program has logged so far: its own output and any log files.
+// What the program has logged so far: its log files, or its output while it has no log file
+// (every record goes to both).
 QString logText(const Program& program) {
     // The program's output reaches the process buffer only through the event loop.
     QCoreApplication::processEvents();
-    QString text = program.output();
+    QString text;
     QDir logs(program.logFolder());
     for (const QString& name : logs.entryList(QDir::Files)) {
         QFile f(logs.filePath(name));
         if (f.open(QIODevice::ReadOnly)) text += QString::fromUtf8(f.readAll());
     }
-    return text;
+    return text.isEmpty() ? program.output() : text;
 }
 
 const QString kNotice = QStringLiteral("Stintbar — obnova dat: ");
