@@ -40,7 +40,7 @@ SqliteStorage::SqliteStorage(const std::string& path) {
 }
 
 std::unique_ptr<SqliteStorage> SqliteStorage::openOrSetAside(const std::string& path,
-                                                            std::string* setAside) {
+                                                             std::string* setAside) {
     try {
         return std::make_unique<SqliteStorage>(path);
     } catch (const StorageDamaged&) {
