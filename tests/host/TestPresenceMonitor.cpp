@@ -24,10 +24,11 @@ private slots:
         store::Store mirror(host.bridge("panel"), nullptr);
         mirror.start(store::StoreRole::Mirror);
 
-        std::thread::id emitter;
+        const std::thread::id loopThread = std::this_thread::get_id();
+        std::atomic<bool> emittedOnLoopThread{false};
         host::EventBus& bus = host.shell.bus();
         host::PresenceMonitor monitor([&](const std::string& event, Payload payload) {
-            emitter = std::this_thread::get_id();
+            if (std::this_thread::get_id() == loopThread) emittedOnLoopThread = true;
             bus.emitEvent(event, std::move(payload));
         });
         monitor.start();
@@ -36,7 +37,7 @@ private slots:
         QCOMPARE(host.events.size(), std::size_t(0));
         QTRY_VERIFY_WITH_TIMEOUT(host.events.size() >= 4, 3000);
 
-        QVERIFY(emitter != std::this_thread::get_id());
+        QVERIFY(!emittedOnLoopThread);
         for (std::size_t i = 0; i < 4; ++i) {
             QCOMPARE(host.events[i].first, std::string(i % 2 == 0 ? "idle-secs" : "away-secs"));
             const nlohmann::json& payload = host.events[i].second.json();
