@@ -98,6 +98,7 @@ private slots:
         store::Store main(f.host.bridge("main"), nullptr);
         main.start(store::StoreRole::Mirror);
         QTRY_VERIFY(owner.started());
+        QVERIFY(!owner.currentState().paused);
         QSignalSpy ownerActions(&owner, &store::Store::actionDispatched);
         QSignalSpy panelActions(&panel, &store::Store::actionDispatched);
 
@@ -113,6 +114,10 @@ private slots:
         QCOMPARE(names, QStringList({"togglePause"}));
         QCOMPARE(panelActions.count(), 0);
         QCOMPARE(f.host.count("cs:action"), 1);
+        // Paused, and not paused and resumed: a second application would have flipped it back.
+        QVERIFY(owner.currentState().paused);
+        QTRY_VERIFY(panel.currentState().paused);
+        QVERIFY(main.currentState().paused);
     }
 
     void resetPositionsSendsNull() {
