@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "host/CommandSet.h"
 #include "host/FileCommands.h"
 #include "host/oauth/OauthCommands.h"
 
@@ -16,9 +18,16 @@ int HostApp::centredX(int logicalWidth, int windowWidth) {
     return std::max((logicalWidth - windowWidth) / 2, 0);
 }
 
+HostApp::HostApp(Shell& shell, std::unique_ptr<SystemOpener> opener)
+    : m_shell(shell), m_opener(std::move(opener)) {}
+
+HostApp::~HostApp() = default;
+
 std::optional<std::string> HostApp::start(const std::function<void()>& loadWindows) {
     m_shell.installSignalHandlers();
     m_shell.watchDisplays();
+    // The host commands, before any window or view exists.
+    registerHostCommands(m_shell, *m_opener);
     oauth::registerOauthCommands(m_shell.commands(), &m_shell);
     registerFileCommands(m_shell.commands());
     m_shell.createWindows();
@@ -42,6 +51,19 @@ std::optional<std::string> HostApp::setupStep() {
     }
     // Clicks on the strip reach the windows behind it from now on; the host never undoes this.
     strip->setIgnoreCursorEvents(true);
+
+    m_tray = std::make_unique<Tray>(m_shell);
+    if (auto error = m_tray->create()) return error;
+
+    EventBus* bus = &m_shell.bus();
+    m_monitor = std::make_unique<PresenceMonitor>([bus](const std::string& event, Payload payload) {
+        bus->emitEvent(event, std::move(payload));
+    });
+    try {
+        m_monitor->start();
+    } catch (const std::system_error& e) {
+        return std::string("presence monitor thread: ") + e.what();
+    }
     return std::nullopt;
 }
 

@@ -2,29 +2,41 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "host/PresenceMonitor.h"
 #include "host/Shell.h"
+#include "host/SystemOpener.h"
+#include "host/Tray.h"
 
 namespace stintbar::host {
 
 class HostApp {
 public:
-    explicit HostApp(Shell& shell) : m_shell(shell) {}
+    explicit HostApp(Shell& shell,
+                     std::unique_ptr<SystemOpener> opener = std::make_unique<ProcessOpener>());
+    ~HostApp();
 
     // Runs the start-up in its order. `loadWindows` starts the user interface in every window
     // once the windows exist, before the setup step. Answers an error text when start-up fails.
     std::optional<std::string> start(const std::function<void()>& loadWindows);
 
-    // Places the overlays at the top of the primary display, makes the strip click-through.
+    // Places the overlays at the top of the primary display, makes the strip click-through,
+    // creates the tray and starts the presence monitor.
     std::optional<std::string> setupStep();
 
     // The first positions of the overlays: centred at the top of a display `logicalWidth` wide.
     static int centredX(int logicalWidth, int windowWidth);
 
+    Tray* tray() const { return m_tray.get(); }
+
 private:
     Shell& m_shell;
+    std::unique_ptr<SystemOpener> m_opener;
+    std::unique_ptr<Tray> m_tray;
+    std::unique_ptr<PresenceMonitor> m_monitor;
 };
 
 }  // namespace stintbar::host

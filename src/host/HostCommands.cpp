@@ -1,6 +1,7 @@
 // Dispatch of host commands: whole-name match, typed arguments, one answer per call.
 #include "host/HostCommands.h"
 
+#include <atomic>
 #include <memory>
 
 namespace stintbar::host {
@@ -18,7 +19,12 @@ std::optional<std::string> checkArg(const json& args, const ArgSpec& spec, json&
             if (!v.is_string()) return "expected a string";
             break;
         case ArgType::Port:
-            if (!v.is_number_unsigned() || v.get<std::uint64_t>() > 65535)
+            // A whole number either way: JSON text parses as unsigned, values built in code
+            // from a signed int arrive signed.
+            if (!v.is_number_integer()) return "expected a u16 number";
+            if (v.is_number_unsigned()
+                    ? v.get<std::uint64_t>() > 65535
+                    : (v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > 65535))
                 return "expected a u16 number";
             break;
         case ArgType::Int32:
@@ -40,6 +46,26 @@ std::optional<std::string> checkArg(const json& args, const ArgSpec& spec, json&
     out[spec.name] = v;
     return std::nullopt;
 }
+
+class AnswerGuard {
+public:
+    AnswerGuard(std::string command, Reply reply)
+        : m_command(std::move(command)), m_reply(std::move(reply)) {}
+    AnswerGuard(const AnswerGuard&) = delete;
+    AnswerGuard& operator=(const AnswerGuard&) = delete;
+    ~AnswerGuard() { answer(CommandAnswer::failure("command " + m_command + " gave no answer")); }
+
+    // Safe from any thread; only the first call answers.
+    void answer(CommandAnswer a) {
+        if (m_answered.exchange(true)) return;
+        m_reply(std::move(a));
+    }
+
+private:
+    std::string m_command;
+    Reply m_reply;
+    std::atomic<bool> m_answered{false};
+};
 
 }  // namespace
 
@@ -75,17 +101,14 @@ void HostCommands::invoke(const std::string& name, const json& args, Reply reply
             return;
         }
     }
-    // Exactly one answer, whatever the handler does.
-    auto answered = std::make_shared<bool>(false);
-    Reply once = [answered, reply = std::move(reply)](CommandAnswer a) {
-        if (*answered) return;
-        *answered = true;
-        reply(std::move(a));
-    };
+    // Exactly one answer, whatever the handler does: a second answer is dropped, and a handler
+    // that lets go of every copy of its reply without answering gets an error answered for it.
+    auto guard = std::make_shared<AnswerGuard>(name, std::move(reply));
+    Reply once = [guard](CommandAnswer a) { guard->answer(std::move(a)); };
     try {
-        it->second.handler(CommandArgs(std::move(read)), once);
+        it->second.handler(CommandArgs(std::move(read)), std::move(once));
     } catch (const std::exception& e) {
-        once(CommandAnswer::failure(e.what()));
+        guard->answer(CommandAnswer::failure(e.what()));
     }
 }
 

@@ -1,0 +1,109 @@
+// The window, quit, fixed-answer and opening commands.
+#include "host/CommandSet.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "host/Folders.h"
+#include "host/Shell.h"
+#include "host/SystemOpener.h"
+#include "host/WindowOps.h"
+#include "host/WorkArea.h"
+
+namespace stintbar::host {
+
+namespace {
+
+using Op = WindowOp;
+
+struct WindowCommand {
+    const char* name;
+    const char* label;
+    std::vector<WindowOp> ops;
+};
+
+// The order of the operations is what makes the panel appear without taking the keyboard from
+// the application in use, and the add dialog the only one left at the normal level.
+const std::vector<WindowCommand>& windowCommands() {
+    static const std::vector<WindowCommand> table = {
+        {"show_panel", "panel", {Op::Show, Op::NotOnTop, Op::OnTop}},
+        {"hide_panel", "panel", {Op::Hide}},
+        {"show_main", "main", {Op::Show, Op::Unminimize, Op::Focus}},
+        {"show_finish", "finish", {Op::Show, Op::OnTop, Op::Focus}},
+        {"hide_finish", "finish", {Op::Hide}},
+        {"show_send", "send", {Op::Show, Op::OnTop, Op::Focus}},
+        {"hide_send", "send", {Op::Hide}},
+        {"show_add", "add", {Op::NotOnTop, Op::Show, Op::Focus}},
+        {"hide_add", "add", {Op::Hide}},
+        {"show_update", "update", {Op::Show, Op::OnTop, Op::Focus}},
+        {"hide_update", "update", {Op::Hide}},
+        {"show_settings", "settings", {Op::Show, Op::Unminimize, Op::Focus}},
+        {"hide_settings", "settings", {Op::Hide}},
+    };
+    return table;
+}
+
+nlohmann::json rectJson(const WorkAreaRect& r) {
+    return nlohmann::json::array({r[0], r[1], r[2], r[3]});
+}
+
+}  // namespace
+
+void registerHostCommands(Shell& shell, SystemOpener& opener) {
+    HostCommands& commands = shell.commands();
+
+    for (const WindowCommand& c : windowCommands()) {
+        commands.add(c.name, {}, [&shell, c](const CommandArgs&, Reply reply) {
+            applyWindowOps(shell, c.label, c.ops);
+            reply(CommandAnswer::success());
+        });
+    }
+
+    commands.add("quit_app", {}, [&shell](const CommandArgs&, Reply reply) {
+        shell.requestQuit();
+        reply(CommandAnswer::success());
+    });
+
+    commands.add(
+        "monitor_work_area", {{"x", ArgType::Int32}, {"y", ArgType::Int32}},
+        [](const CommandArgs& args, Reply reply) {
+            reply(CommandAnswer::success(rectJson(workAreaAt(args.int32("x"), args.int32("y")))));
+        });
+    // No view asks for it; the answer stays the empty rectangle the views expect.
+    commands.add("primary_work_area", {}, [](const CommandArgs&, Reply reply) {
+        reply(CommandAnswer::success(rectJson({0, 0, 0, 0})));
+    });
+    // The link scheme is declared by the installed package, not by the running program.
+    commands.add("is_url_scheme_registered", {},
+                 [](const CommandArgs&, Reply reply) { reply(CommandAnswer::success(true)); });
+    commands.add("register_url_scheme", {}, [](const CommandArgs&, Reply reply) {
+        reply(CommandAnswer::success(kSchemeRegisteredByInstallation));
+    });
+
+    // A handler that cannot start is not the view's concern for links; only open_log reports it.
+    commands.add("open_external", {{"url", ArgType::Text}},
+                 [&opener](const CommandArgs& args, Reply reply) {
+                     opener.open(QString::fromStdString(args.text("url")));
+                     reply(CommandAnswer::success());
+                 });
+    commands.add(
+        "open_request", {{"tno", ArgType::Text}}, [&opener](const CommandArgs& args, Reply reply) {
+            opener.open(QStringLiteral("kartex://") + QString::fromStdString(args.text("tno")));
+            reply(CommandAnswer::success());
+        });
+    commands.add("open_log", {}, [&opener](const CommandArgs&, Reply reply) {
+        const QString folder = appLogFolder();
+        QString target = QDir(folder).filePath(QStringLiteral("Stintbar.log"));
+        if (!QFileInfo::exists(target)) {
+            QDir().mkpath(folder);
+            target = folder;
+        }
+        if (auto error = opener.open(target)) {
+            reply(CommandAnswer::failure(*error));
+            return;
+        }
+        reply(CommandAnswer::success());
+    });
+}
+
+}  // namespace stintbar::host

@@ -1,0 +1,19 @@
+// Registration of the host commands that show and hide windows, end the program, answer fixed
+// values and open links and the log.
+#pragma once
+
+namespace stintbar::host {
+
+class Shell;
+class SystemOpener;
+
+// The Czech answer of register_url_scheme: the installation registers the link scheme.
+inline constexpr const char* kSchemeRegisteredByInstallation =
+    "Na tomto systému řeší schéma instalace aplikace.";
+
+// Registers show_*/hide_*, quit_app, monitor_work_area, primary_work_area,
+// is_url_scheme_registered, register_url_scheme, open_request, open_external and open_log.
+// `opener` must outlive the shell's command table.
+void registerHostCommands(Shell& shell, SystemOpener& opener);
+
+}  // namespace stintbar::host
