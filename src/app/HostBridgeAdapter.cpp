@@ -19,8 +19,9 @@ bridge::DisplayInfo displayOf(const QScreen* screen) {
     bridge::DisplayInfo d;
     if (!screen->name().isEmpty()) d.name = screen->name().toStdString();
     d.scaleFactor = s;
-    d.x = static_cast<int>(std::lround(g.x() * s));
-    d.y = static_cast<int>(std::lround(g.y() * s));
+    // Qt keeps a display's corner in device pixels already; only its extent is scaled.
+    d.x = g.x();
+    d.y = g.y();
     d.width = static_cast<int>(std::lround(g.width() * s));
     d.height = static_cast<int>(std::lround(g.height() * s));
     return d;

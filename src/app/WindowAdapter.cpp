@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 namespace stintbar::app {
@@ -13,6 +15,32 @@ int toLogical(int physical, double scale) {
 }
 int toPhysical(int logical, double scale) {
     return static_cast<int>(std::lround(logical * scale));
+}
+
+// Qt keeps a display's top-left corner in device pixels and scales only what lies within it:
+// a point at logical L on a display with corner o and scale s is at o + (L - o) * s physically.
+QPoint positionToPhysical(QPoint logical, const QScreen* screen) {
+    if (!screen) return logical;
+    const QPoint o = screen->geometry().topLeft();
+    const double s = screen->devicePixelRatio();
+    return {o.x() + toPhysical(logical.x() - o.x(), s), o.y() + toPhysical(logical.y() - o.y(), s)};
+}
+
+QPoint positionToLogical(QPoint physical, const QScreen* fallback) {
+    const QScreen* screen = fallback;
+    for (const QScreen* candidate : QGuiApplication::screens()) {
+        const QRect g = candidate->geometry();
+        const double s = candidate->devicePixelRatio();
+        const QRect native(g.topLeft(), QSize(toPhysical(g.width(), s), toPhysical(g.height(), s)));
+        if (native.contains(physical)) {
+            screen = candidate;
+            break;
+        }
+    }
+    if (!screen) return physical;
+    const QPoint o = screen->geometry().topLeft();
+    const double s = screen->devicePixelRatio();
+    return {o.x() + toLogical(physical.x() - o.x(), s), o.y() + toLogical(physical.y() - o.y(), s)};
 }
 }  // namespace
 
@@ -46,8 +74,7 @@ void WindowAdapter::setPositionLogical(bridge::Point p) {
 }
 void WindowAdapter::setPositionPhysical(bridge::Point p) {
     if (!m_window) return;
-    double s = m_window->scaleFactor();
-    m_window->move(toLogical(p.x, s), toLogical(p.y, s));
+    m_window->move(positionToLogical({p.x, p.y}, m_window->screen()));
 }
 void WindowAdapter::setSizeLogical(bridge::Size size) {
     if (!m_window) return;
@@ -80,15 +107,13 @@ double WindowAdapter::scaleFactor() const {
 }
 bridge::Point WindowAdapter::outerPosition() const {
     if (!m_window) return {};
-    double s = m_window->scaleFactor();
-    QPoint p = m_window->frameGeometry().topLeft();
-    return {toPhysical(p.x(), s), toPhysical(p.y(), s)};
+    QPoint p = positionToPhysical(m_window->frameGeometry().topLeft(), m_window->screen());
+    return {p.x(), p.y()};
 }
 bridge::Point WindowAdapter::innerPosition() const {
     if (!m_window) return {};
-    double s = m_window->scaleFactor();
-    QPoint p = m_window->geometry().topLeft();
-    return {toPhysical(p.x(), s), toPhysical(p.y(), s)};
+    QPoint p = positionToPhysical(m_window->geometry().topLeft(), m_window->screen());
+    return {p.x(), p.y()};
 }
 bridge::Size WindowAdapter::outerSize() const {
     if (!m_window) return {};
