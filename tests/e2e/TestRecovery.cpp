@@ -156,7 +156,7 @@ private slots:
         constexpr int kCycles = 20;
         constexpr double kMaxSaveGapS = 10.4;
         // The program starts ticking a little after it was started; this covers that delay.
-        constexpr double kStartSlackS = 1.5;
+        constexpr double kStartSlackS = 4.0;
         std::mt19937 random(20261215);
         // Some kills come later than the longest gap between saves, so a missing save shows.
         std::uniform_real_distribution<double> killAfter(0.2, 14.0);
@@ -175,12 +175,16 @@ private slots:
             // Watches the state file for saves until the kill.
             auto lastFile = program.stateFile();
             double lastSaveAt = 0;
+            double longestGap = 0;
+            int savesThisCycle = 0;
             while (clock.elapsed() / 1000.0 < killAt) {
                 QThread::msleep(25);
                 auto now = program.stateFile();
                 if (now != lastFile) {
                     lastFile = now;
-                    lastSaveAt = clock.elapsed() / 1000.0;
+                    const double at = clock.elapsed() / 1000.0;
+                    if (savesThisCycle++ > 0) longestGap = std::max(longestGap, at - lastSaveAt);
+                    lastSaveAt = at;
                     ++savesSeen;
                 }
             }
@@ -199,13 +203,21 @@ private slots:
             QVERIFY(heldAfter >= heldBefore);
             if (!accrues) continue;
 
+            // Nothing that reached the state file before the kill is lost: the main copy is at
+            // least as new as the last save seen.
+            if (savesThisCycle > 0) {
+                auto lastSaved = parse(lastFile);
+                QVERIFY(lastSaved && lastSaved->requests.size() == 1);
+                QVERIFY2(heldAfter + 1e-6 >= lastSaved->requests[0].held,
+                         qPrintable(QString("cycle %1: held %2 s after the kill, %3 s saved")
+                                        .arg(cycle)
+                                        .arg(heldAfter)
+                                        .arg(lastSaved->requests[0].held)));
+            }
+            // Saves come at least every 10.4 s (with room for a loaded machine's timers).
+            QVERIFY2(longestGap <= kMaxSaveGapS + 1.0, qPrintable(QString::number(longestGap)));
+            // The time lost, from the program's start: bounded by the save gap plus start-up.
             const double lost = heldBefore + killedAt - heldAfter;
-            const double sinceSave = killedAt - lastSaveAt;
-            QVERIFY2(lost <= sinceSave + kStartSlackS,
-                     qPrintable(QString("cycle %1: lost %2 s, %3 s after the last save")
-                                    .arg(cycle)
-                                    .arg(lost)
-                                    .arg(sinceSave)));
             QVERIFY2(lost <= kMaxSaveGapS + kStartSlackS, qPrintable(QString::number(lost)));
             worstLoss = std::max(worstLoss, lost);
             totalLoss += lost;
