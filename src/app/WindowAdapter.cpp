@@ -78,7 +78,7 @@ void WindowAdapter::setPositionPhysical(bridge::Point p) {
 }
 void WindowAdapter::setSizeLogical(bridge::Size size) {
     if (!m_window) return;
-    if (!m_window->spec().resizable)
+    if (!m_window->windowSpec().resizable)
         m_window->setFixedSize(size.width, size.height);
     else
         m_window->resize(size.width, size.height);
@@ -143,7 +143,7 @@ bool WindowAdapter::isAlwaysOnTop() const {
     return m_window && m_window->isAlwaysOnTop();
 }
 bool WindowAdapter::isResizable() const {
-    return m_window && m_window->spec().resizable;
+    return m_window && m_window->windowSpec().resizable;
 }
 
 bridge::Subscription WindowAdapter::onMoved(std::function<void()> handler) {

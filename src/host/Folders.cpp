@@ -15,7 +15,7 @@ QString homeJoin(const char* relative) {
 
 QString xdgOr(const char* variable, const char* fallback) {
     QString v = qEnvironmentVariable(variable);
-    // The base directory specification ignores relative paths.
+    // Relative XDG base directories do not count.
     if (!v.isEmpty() && QDir::isAbsolutePath(v)) return v;
     return homeJoin(fallback);
 }

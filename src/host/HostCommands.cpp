@@ -11,10 +11,10 @@ using nlohmann::json;
 namespace {
 
 // Reads one argument; returns the reason when it is missing or of the wrong type.
-std::optional<std::string> checkArg(const json& args, const ArgSpec& spec, json& out) {
-    if (!args.is_object() || !args.contains(spec.name)) return "missing required key " + spec.name;
-    const json& v = args[spec.name];
-    switch (spec.type) {
+std::optional<std::string> checkArg(const json& args, const ArgSpec& desc, json& out) {
+    if (!args.is_object() || !args.contains(desc.name)) return "missing required key " + desc.name;
+    const json& v = args[desc.name];
+    switch (desc.type) {
         case ArgType::Text:
             if (!v.is_string()) return "expected a string";
             break;
@@ -43,7 +43,7 @@ std::optional<std::string> checkArg(const json& args, const ArgSpec& spec, json&
             }
             break;
     }
-    out[spec.name] = v;
+    out[desc.name] = v;
     return std::nullopt;
 }
 
@@ -95,9 +95,9 @@ void HostCommands::invoke(const std::string& name, const json& args, Reply reply
         return;
     }
     json read = json::object();
-    for (const ArgSpec& spec : it->second.args) {
-        if (auto why = checkArg(args, spec, read)) {
-            reply(CommandAnswer::failure(argumentError(name, spec.name, *why)));
+    for (const ArgSpec& desc : it->second.args) {
+        if (auto why = checkArg(args, desc, read)) {
+            reply(CommandAnswer::failure(argumentError(name, desc.name, *why)));
             return;
         }
     }

@@ -8,27 +8,27 @@
 
 namespace stintbar::host {
 
-HostWindow::HostWindow(const WindowSpec& spec) : QWidget(nullptr), m_spec(spec) {
+HostWindow::HostWindow(const WindowSpec& desc) : QWidget(nullptr), m_spec(desc) {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     // Windows off the task switcher are tool windows; the others are normal windows.
-    if (!spec.taskSwitcher) flags |= Qt::Tool;
-    if (spec.alwaysOnTop) flags |= Qt::WindowStaysOnTopHint;
-    if (!spec.takesFocus) flags |= Qt::WindowDoesNotAcceptFocus;
-    if (!spec.shadow) flags |= Qt::NoDropShadowWindowHint;
+    if (!desc.taskSwitcher) flags |= Qt::Tool;
+    if (desc.alwaysOnTop) flags |= Qt::WindowStaysOnTopHint;
+    if (!desc.takesFocus) flags |= Qt::WindowDoesNotAcceptFocus;
+    if (!desc.shadow) flags |= Qt::NoDropShadowWindowHint;
     setWindowFlags(flags);
     setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating, !spec.takesFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating, !desc.takesFocus);
     setObjectName(label());
-    setWindowTitle(QString::fromUtf8(spec.title.data(), spec.title.size()));
+    setWindowTitle(QString::fromUtf8(desc.title.data(), desc.title.size()));
 
-    resize(spec.width, spec.height);
-    if (spec.minSize) setMinimumSize(spec.minSize->first, spec.minSize->second);
-    if (!spec.resizable) setFixedSize(spec.width, spec.height);
-    if (spec.place == WindowSpec::Place::Origin) move(0, 0);
-    if (spec.place == WindowSpec::Place::Centred) {
+    resize(desc.width, desc.height);
+    if (desc.minSize) setMinimumSize(desc.minSize->first, desc.minSize->second);
+    if (!desc.resizable) setFixedSize(desc.width, desc.height);
+    if (desc.place == WindowSpec::Place::Origin) move(0, 0);
+    if (desc.place == WindowSpec::Place::Centred) {
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect g = screen->geometry();
-            move(g.x() + (g.width() - spec.width) / 2, g.y() + (g.height() - spec.height) / 2);
+            move(g.x() + (g.width() - desc.width) / 2, g.y() + (g.height() - desc.height) / 2);
         }
     }
     // The native window exists from the start, hidden or not, so operations apply at once.

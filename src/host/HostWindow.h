@@ -1,4 +1,4 @@
-// One top-level window of the program: frameless, transparent, flagged as its spec says.
+// One top-level window of the program: frameless, transparent, flagged as the window set says.
 #pragma once
 
 #include <functional>
@@ -12,9 +12,9 @@ namespace stintbar::host {
 class HostWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit HostWindow(const WindowSpec& spec);
+    explicit HostWindow(const WindowSpec& desc);
 
-    const WindowSpec& spec() const { return m_spec; }
+    const WindowSpec& windowSpec() const { return m_spec; }
     QString label() const { return QString::fromUtf8(m_spec.label.data(), m_spec.label.size()); }
 
     // The window operations, applied at once on the event-loop thread.

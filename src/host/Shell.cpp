@@ -29,16 +29,16 @@ Shell::Shell(QObject* parent) : QObject(parent) {
 Shell::~Shell() = default;
 
 void Shell::createWindows() {
-    for (const WindowSpec& spec : kWindowSet) {
-        auto w = std::make_unique<HostWindow>(spec);
-        if (spec.visibleAtStart) w->showWindow();
+    for (const WindowSpec& desc : kWindowSet) {
+        auto w = std::make_unique<HostWindow>(desc);
+        if (desc.visibleAtStart) w->showWindow();
         m_windows.push_back(std::move(w));
     }
 }
 
 HostWindow* Shell::window(const std::string& label) const {
     for (const auto& w : m_windows) {
-        if (w->spec().label == label) return w.get();
+        if (w->windowSpec().label == label) return w.get();
     }
     return nullptr;
 }

@@ -114,7 +114,7 @@ private slots:
         QVERIFY(eventually([&] {
             for (const QString& candidate : windowsNamed(window.windowTitle(), true)) {
                 auto g = geometry(candidate);
-                if (g && g->width == window.spec().width) id = candidate;
+                if (g && g->width == window.windowSpec().width) id = candidate;
             }
             return !id.isEmpty();
         }));

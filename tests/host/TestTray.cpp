@@ -162,7 +162,7 @@ private slots:
         item(f.tray, "settings")->trigger();
         int visible = 0;
         for (host::HostWindow* w : f.host.shell.windows()) {
-            if (w->isVisible() && w->spec().label == "settings") ++visible;
+            if (w->isVisible() && w->windowSpec().label == "settings") ++visible;
         }
         QCOMPARE(visible, 1);
         QTRY_VERIFY(f.window("settings").isActiveWindow());
