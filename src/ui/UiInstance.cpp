@@ -32,7 +32,7 @@ void UiInstance::start() {
     m_store->start(role);
 
     if (QWidget* surface = m_host.surface()) {
-        m_view = views::ViewRouter::createView(label, {m_host, *m_store}, surface);
+        m_view = views::ViewRouter::createView(label, {m_host, *m_store, *m_settings}, surface);
         auto* layout = new QVBoxLayout(surface);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);

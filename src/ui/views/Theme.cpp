@@ -133,24 +133,52 @@ QString css(const QColor& c) {
         .arg(QString::number(c.alphaF(), 'g', 3));
 }
 
+QPalette themePalette(const Theme& t) {
+    QPalette p;
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                      QPalette::BrightText, QPalette::ToolTipText})
+        p.setColor(role, t.text);
+    p.setColor(QPalette::PlaceholderText, t.text3);
+    p.setColor(QPalette::Window, t.surfaceSolid);
+    p.setColor(QPalette::Base, t.surfaceSolid);
+    p.setColor(QPalette::AlternateBase, t.surface2);
+    p.setColor(QPalette::Button, t.surface2);
+    p.setColor(QPalette::ToolTipBase, t.surfaceSolid);
+    p.setColor(QPalette::Highlight, t.accent);
+    p.setColor(QPalette::HighlightedText, t.accentFg);
+    p.setColor(QPalette::Link, t.accent);
+    p.setColor(QPalette::Mid, t.border2);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, t.text3);
+    p.setColor(QPalette::Disabled, QPalette::Text, t.text3);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, t.text3);
+    return p;
+}
+
 QString baseStyleSheet(const Theme& t) {
+    // The slider thumb is a 14 px circle with a 3 px ring outside it: 20 px over a 4 px track.
     return QStringLiteral(
-               "* { font-family: 'Inter', sans-serif; font-size: 13px; color: %1; }\n"
-               "QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: %2; }\n"
-               "QSlider::handle:horizontal { width: 14px; height: 14px; margin: -5px 0;"
-               " border-radius: 7px; background: %3; border: 3px solid %4; }\n"
-               "QSpinBox, QDoubleSpinBox { background: %5; border: 1px solid %2;"
-               " border-radius: %6px; padding: 2px 6px; }\n"
+               "QSlider::groove:horizontal { height: 4px; border-radius: 4px; background: %1; }\n"
+               "QSlider::handle:horizontal { width: 14px; height: 14px; margin: -8px 0;"
+               " border-radius: 10px; background: %2; border: 3px solid %3; }\n"
+               "QSpinBox, QDoubleSpinBox { background: %4; border: 1px solid %1;"
+               " border-radius: %5px; padding: 2px 6px; }\n"
                "QSpinBox::up-button, QSpinBox::down-button, QDoubleSpinBox::up-button,"
                " QDoubleSpinBox::down-button { width: 0; border: none; }\n"
                "QScrollBar:vertical { width: 9px; background: transparent; margin: 0; }\n"
                "QScrollBar:horizontal { height: 9px; background: transparent; margin: 0; }\n"
-               "QScrollBar::handle { background: %2; border-radius: 4px; min-height: 20px;"
+               "QScrollBar::handle { background: %1; border-radius: 6px; min-height: 20px;"
                " min-width: 20px; }\n"
                "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n"
                "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
-        .arg(css(t.text), css(t.border2), css(t.accent), css(t.accentDim), css(t.surface2))
+        .arg(css(t.border2), css(t.accent), css(t.accentDim), css(t.surface2))
         .arg(t.radiusSm);
+}
+
+void applyBaseStyle(QWidget* view, const Theme& t) {
+    loadBundledFonts();
+    view->setFont(bodyFont());
+    view->setPalette(themePalette(t));
+    view->setStyleSheet(baseStyleSheet(t));
 }
 
 QPropertyAnimation* startPulse(QWidget* widget, int periodMs) {

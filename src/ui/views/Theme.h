@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
 
 class QWidget;
@@ -51,9 +52,16 @@ QFont monoFont(double pixelSize, int weight = QFont::Normal);
 
 // CSS-like colour text for style sheets: "rgba(r, g, b, a)".
 QString css(const QColor& c);
-// The base style sheet of a view in a theme: body font and colour, sliders, scrollbars, inputs
-// without spinners.
+// The colours of a theme as a palette: text in --text, placeholders in --text3, the accent as
+// highlight, opaque backgrounds in --surface-solid.
+QPalette themePalette(const Theme& theme);
+// The base style sheet of a view in a theme: sliders, scrollbars and inputs without spinners.
+// Fonts and text colours come from the view's font and palette, so that a widget's own font and
+// colour are not overridden by the sheet.
 QString baseStyleSheet(const Theme& theme);
+// The body font, the palette and the base style sheet on a view's root widget; call again with
+// the other theme to switch live.
+void applyBaseStyle(QWidget* view, const Theme& theme);
 
 // The shared animations, on the widget's opacity; each loops until stopped or the widget goes.
 // pulse: 1 → .45 → 1; redblink: .15 → .95 → .15.

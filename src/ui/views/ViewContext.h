@@ -1,7 +1,8 @@
-// What a view gets from its instance: the host bridge and the window's store.
+// What a view gets from its instance: the host bridge, the window's store and its settings.
 #pragma once
 
 #include "ui/bridge/HostBridge.h"
+#include "ui/settings/SettingsSync.h"
 #include "ui/store/Store.h"
 
 namespace stintbar::views {
@@ -9,6 +10,7 @@ namespace stintbar::views {
 struct ViewContext {
     bridge::HostBridge& host;
     store::Store& store;
+    settings::SettingsSync& settings;
 };
 
 }  // namespace stintbar::views

@@ -1,10 +1,17 @@
 // The view of each window. A window whose view is not built yet shows an empty surface.
 #include "ui/views/ViewRouter.h"
 
+#include "ui/views/HotspotView.h"
+#include "ui/views/StripView.h"
+#include "ui/views/Theme.h"
+
 namespace stintbar::views {
 
-QWidget* ViewRouter::createView(const std::optional<std::string>& label, ViewContext,
+QWidget* ViewRouter::createView(const std::optional<std::string>& label, ViewContext context,
                                 QWidget* parent) {
+    loadBundledFonts();
+    if (label == "strip") return new StripView(context, parent);
+    if (label == "hotspot") return new HotspotView(context, parent);
     auto* view = new QWidget(parent);
     view->setObjectName(QString::fromStdString(label.value_or("preview")) + "View");
     return view;

@@ -1,0 +1,199 @@
+// Window placement through the host bridge, on top of the arithmetic in Placement.
+#include "ui/overlay/Overlay.h"
+
+#include <array>
+#include <memory>
+
+#include <QTimer>
+
+namespace stintbar::overlay {
+
+namespace {
+
+constexpr std::array<const char*, 4> kOverlayLabels = {"strip", "hotspot", "panel", "alert"};
+
+// The host answers [x, y, width, height] in physical pixels.
+std::optional<Rect> rectFromAnswer(const nlohmann::json& value) {
+    if (!value.is_array() || value.size() != 4) return std::nullopt;
+    for (const auto& v : value) {
+        if (!v.is_number()) return std::nullopt;
+    }
+    return Rect{value[0].get<int>(), value[1].get<int>(), value[2].get<int>(),
+                value[3].get<int>()};
+}
+
+Anchor anchorOf(const settings::AppSettings& settings,
+                const std::optional<bridge::DisplayInfo>& display) {
+    return anchorFromText(
+        settings::anchorForDisplay(settings, display ? display->name : std::nullopt));
+}
+
+}  // namespace
+
+std::optional<bridge::DisplayInfo> pickOverlayDisplay(bridge::HostBridge& host,
+                                                      const settings::AppSettings& settings) {
+    if (settings.preferredDisplay) {
+        // A preferred display that is not connected is kept in the settings, and the overlays
+        // wait on the primary display until it comes back.
+        for (const auto& d : host.availableDisplays()) {
+            if (d.name == settings.preferredDisplay) return d;
+        }
+    }
+    return host.primaryDisplay();
+}
+
+std::optional<bridge::DisplayInfo> currentOrPrimaryDisplay(bridge::HostBridge& host) {
+    if (auto d = host.currentDisplay()) return d;
+    return host.primaryDisplay();
+}
+
+QCoro::Task<Rect> displayWorkArea(bridge::HostBridge& host, bridge::DisplayInfo display) {
+    std::optional<Rect> answer;
+    if (host.insideHost()) {
+        const bridge::Point probe = workAreaProbe(display);
+        nlohmann::json args = nlohmann::json::object();
+        args["x"] = probe.x;
+        args["y"] = probe.y;
+        auto result = co_await bridge::hostCall(host, "monitor_work_area", std::move(args));
+        if (result.ok) answer = rectFromAnswer(result.value);
+    }
+    co_return workArea(display, answer);
+}
+
+QCoro::Task<> placeAtEdge(bridge::HostBridge& host, settings::AppSettings settings,
+                          QSizeF content) {
+    if (!host.insideHost() || !host.ownWindow()) co_return;
+    const bridge::Size logical = contentSize(content.width(), content.height());
+    const auto display = pickOverlayDisplay(host, settings);
+    if (!display) {
+        host.ownWindow()->setSizeLogical(logical);
+        co_return;
+    }
+    const bridge::Size size = physicalSize(logical, display->scaleFactor);
+    host.ownWindow()->setSizePhysical(size);
+    const Rect area = co_await displayWorkArea(host, *display);
+    if (bridge::WindowHandle* window = host.ownWindow())
+        window->setPositionPhysical(edgePosition(area, size, anchorOf(settings, display)));
+}
+
+void placeHotspot(bridge::HostBridge& host, const settings::AppSettings& settings,
+                  QRectF timeBox) {
+    if (!host.insideHost()) return;
+    bridge::WindowHandle* strip = host.ownWindow();
+    bridge::WindowHandle* hotspot = host.findWindow("hotspot");
+    if (!strip || !hotspot) return;
+    HotspotInput in;
+    in.scale = strip->scaleFactor();
+    in.stripPosition = strip->outerPosition();
+    in.stripSize = strip->outerSize();
+    in.timeLeft = timeBox.left();
+    in.timeWidth = timeBox.width();
+    in.fullWidth = settings.hotspotFullWidth;
+    in.anchor = anchorOf(settings, pickOverlayDisplay(host, settings));
+    const Rect band = hotspotRect(in);
+    hotspot->setSizePhysical({band.width, band.height});
+    hotspot->setPositionPhysical({band.x, band.y});
+}
+
+void placeCentered(bridge::HostBridge& host, const settings::AppSettings& settings,
+                   QSizeF content) {
+    bridge::WindowHandle* window = host.insideHost() ? host.ownWindow() : nullptr;
+    if (!window) return;
+    const bridge::Size logical = contentSize(content.width(), content.height());
+    const auto display = pickOverlayDisplay(host, settings);
+    if (!display) {
+        window->setSizeLogical(logical);
+        return;
+    }
+    const bridge::Size size = physicalSize(logical, display->scaleFactor);
+    window->setSizePhysical(size);
+    window->setPositionPhysical(centredPosition(*display, size));
+}
+
+QCoro::Task<> coverWorkArea(bridge::HostBridge& host, settings::AppSettings settings) {
+    if (!host.insideHost() || !host.ownWindow()) co_return;
+    host.ownWindow()->setIgnoreCursorEvents(true);
+    const auto display = pickOverlayDisplay(host, settings);
+    if (!display) co_return;
+    const Rect area = co_await displayWorkArea(host, *display);
+    if (bridge::WindowHandle* window = host.ownWindow()) {
+        window->setPositionPhysical({area.x, area.y});
+        window->setSizePhysical({area.width, area.height});
+    }
+}
+
+bridge::Subscription keepOverlaysOnTop(bridge::HostBridge& host, int intervalMs) {
+    if (!host.insideHost()) return {};
+    auto* timer = new QTimer();
+    timer->setInterval(intervalMs);
+    QObject::connect(timer, &QTimer::timeout, [&host] {
+        for (const char* label : kOverlayLabels) {
+            try {
+                if (bridge::WindowHandle* window = host.findWindow(label)) {
+                    window->setAlwaysOnTop(false);
+                    window->setAlwaysOnTop(true);
+                }
+            } catch (const std::exception&) {
+                // One window that cannot be raised must not keep the others down.
+            }
+        }
+    });
+    timer->start();
+    return bridge::Subscription([timer] { delete timer; });
+}
+
+void restoreMainGeometry(bridge::HostBridge& host) {
+    bridge::WindowHandle* window = host.insideHost() ? host.ownWindow() : nullptr;
+    if (!window) return;
+    std::optional<std::string> stored;
+    try {
+        stored = host.storage().get(kMainGeometryKey);
+    } catch (const std::exception&) {
+        return;
+    }
+    const auto geometry = restoredMainGeometry(stored);
+    if (!geometry) return;
+    window->setSizeLogical({geometry->w, geometry->h});
+    window->setPositionLogical({geometry->x, geometry->y});
+}
+
+bridge::Subscription trackMainGeometry(bridge::HostBridge& host) {
+    bridge::WindowHandle* window = host.insideHost() ? host.ownWindow() : nullptr;
+    if (!window) return {};
+    auto* timer = new QTimer();
+    timer->setSingleShot(true);
+    timer->setInterval(kMainGeometrySaveDelayMs);
+    QObject::connect(timer, &QTimer::timeout, [&host] {
+        bridge::WindowHandle* w = host.ownWindow();
+        if (!w) return;
+        const auto record = mainGeometryRecord(w->scaleFactor(), w->outerPosition(), w->innerSize());
+        try {
+            host.storage().set(kMainGeometryKey, record.dump());
+        } catch (const std::exception&) {
+            // The window keeps its place; only the memory of it is lost.
+        }
+    });
+    auto listeners = std::make_shared<std::array<bridge::Subscription, 2>>();
+    (*listeners)[0] = window->onMoved([timer] { timer->start(); });
+    (*listeners)[1] = window->onResized([timer] { timer->start(); });
+    return bridge::Subscription([timer, listeners] {
+        for (auto& l : *listeners) l.cancel();
+        delete timer;
+    });
+}
+
+void resetMainGeometry(bridge::HostBridge& host) {
+    if (!host.insideHost()) return;
+    try {
+        host.storage().remove(kMainGeometryKey);
+    } catch (const std::exception&) {
+        // Forgetting is best effort; the window is re-centred either way.
+    }
+    bridge::WindowHandle* window = host.ownWindow();
+    if (!window) return;
+    window->setSizeLogical({kMainDefaultWidth, kMainDefaultHeight});
+    if (const auto display = currentOrPrimaryDisplay(host))
+        window->setPositionLogical(resetMainPosition(*display));
+}
+
+}  // namespace stintbar::overlay

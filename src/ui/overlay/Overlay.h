@@ -1,0 +1,60 @@
+// Window placement as the views call it: the display for the overlays, the strip and panel at
+// their edge, the hotspot along the strip, centred dialogs, the alert over the work area, the
+// always-on-top keeper and the main window's remembered geometry.
+#pragma once
+
+#include <optional>
+
+#include <QRectF>
+#include <QSizeF>
+#include <qcorotask.h>
+
+#include "ui/bridge/HostBridge.h"
+#include "ui/overlay/Placement.h"
+#include "ui/settings/AppSettings.h"
+
+namespace stintbar::overlay {
+
+// Every operation does nothing outside the desktop host, and a failure inside one leaves the
+// window where it was. Settings are taken by value: a placement that waits for the host keeps
+// the settings it started with.
+
+inline constexpr const char* kMainGeometryKey = "cs:winstate:main";
+inline constexpr int kKeepOnTopMs = 10000;
+inline constexpr int kMainGeometrySaveDelayMs = 300;
+
+// The preferred display when it is connected, else the primary one; none when neither is known.
+std::optional<bridge::DisplayInfo> pickOverlayDisplay(bridge::HostBridge& host,
+                                                      const settings::AppSettings& settings);
+// The display that holds the calling window, else the primary one.
+std::optional<bridge::DisplayInfo> currentOrPrimaryDisplay(bridge::HostBridge& host);
+// The host's work area of the display that holds D's centre, or D's whole rectangle.
+QCoro::Task<Rect> displayWorkArea(bridge::HostBridge& host, bridge::DisplayInfo display);
+
+// Sizes the calling window to `content` (logical, as rendered) and puts it centred at the
+// anchored edge of the overlay display's work area.
+QCoro::Task<> placeAtEdge(bridge::HostBridge& host, settings::AppSettings settings,
+                          QSizeF content);
+// Sizes and puts the hotspot window along the strip's anchored edge. `timeBox` is the time
+// text's box in logical pixels relative to the strip's content. Called from the strip window.
+void placeHotspot(bridge::HostBridge& host, const settings::AppSettings& settings,
+                  QRectF timeBox);
+// Sizes the calling window to `content` and centres it on the whole overlay display.
+void placeCentered(bridge::HostBridge& host, const settings::AppSettings& settings,
+                   QSizeF content);
+// Lets clicks through the calling window and spreads it over the overlay display's work area.
+QCoro::Task<> coverWorkArea(bridge::HostBridge& host, settings::AppSettings settings);
+
+// Every 10 s turns always-on-top off and on again for the strip, hotspot, panel and alert, which
+// brings them back above windows the system put over them. Stops when the result goes.
+bridge::Subscription keepOverlaysOnTop(bridge::HostBridge& host, int intervalMs = kKeepOnTopMs);
+
+// Puts the main window where "cs:winstate:main" says.
+void restoreMainGeometry(bridge::HostBridge& host);
+// Stores the main window's geometry 300 ms after its last move or resize. Stops when the result
+// goes.
+bridge::Subscription trackMainGeometry(bridge::HostBridge& host);
+// Forgets the stored geometry and puts the main window at its default size, centred.
+void resetMainGeometry(bridge::HostBridge& host);
+
+}  // namespace stintbar::overlay

@@ -1,0 +1,276 @@
+// The strip's row, its theme, and its placement with the hotspot along its edge.
+#include "ui/views/StripView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <qcorotask.h>
+
+#include "ui/core/Formats.h"
+#include "ui/core/Selectors.h"
+#include "ui/overlay/Overlay.h"
+
+namespace stintbar::views {
+
+namespace {
+
+constexpr double kFontPx = 9.5;
+constexpr double kPauseFontPx = 8;
+constexpr int kDotPx = 5;
+
+// The row paints the strip's translucent background; the window behind it is transparent.
+class StripRow : public QWidget {
+public:
+    using QWidget::QWidget;
+    QColor background;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), background);
+    }
+};
+
+class StripDot : public QWidget {
+public:
+    StripDot(QColor color, QWidget* parent) : QWidget(parent), m_color(color) {
+        setObjectName(QStringLiteral("stripDot"));
+        setFixedSize(kDotPx, kDotPx);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        p.drawEllipse(QRectF(0, 0, kDotPx, kDotPx));
+    }
+
+private:
+    QColor m_color;
+};
+
+QLabel* plainLabel(const QString& name, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    // Request names come from the server: never read them as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setObjectName(name);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return label;
+}
+
+// Shown now rather than on the layout's later turn, so that the row can be measured at once.
+void addShown(QHBoxLayout* layout, QWidget* widget) {
+    layout->addWidget(widget, 0, Qt::AlignVCenter);
+    widget->show();
+}
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, color);
+    widget->setPalette(p);
+}
+
+QFont rowFont() {
+    return bodyFont(kFontPx, QFont::DemiBold);
+}
+
+QFont clockFont() {
+    QFont f = monoFont(kFontPx, QFont::DemiBold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.04 * kFontPx);
+    return f;
+}
+
+QFont pauseFont() {
+    QFont f = monoFont(kPauseFontPx, QFont::DemiBold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, -1.5);
+    return f;
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const auto& t : texts) {
+        if (!out.empty()) out += " | ";
+        out += t;
+    }
+    return out;
+}
+
+// The strip first, then the hotspot, which reads where the strip has just been put.
+QCoro::Task<> placeStripAndHotspot(bridge::HostBridge& host, settings::AppSettings settings,
+                                   QSizeF content, QRectF timeBox) {
+    co_await overlay::placeAtEdge(host, settings, content);
+    overlay::placeHotspot(host, settings, timeBox);
+}
+
+}  // namespace
+
+StripView::StripView(ViewContext context, QWidget* parent)
+    : QWidget(parent),
+      m_context(context),
+      m_theme(&Theme::named(context.settings.appliedTheme())) {
+    setObjectName(QStringLiteral("stripView"));
+    applyBaseStyle(this, *m_theme);
+
+    auto* row = new StripRow(this);
+    m_row = row;
+    m_row->setObjectName(QStringLiteral("stripRow"));
+    m_row->setFont(rowFont());
+    m_rowLayout = new QHBoxLayout(m_row);
+    m_rowLayout->setContentsMargins(12, 0, 12, 3);
+    m_rowLayout->setSpacing(8);
+    m_rowLayout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_timeGroup = new QWidget(m_row);
+    m_timeGroup->setObjectName(QStringLiteral("stripTime"));
+    m_timeGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* timeLayout = new QHBoxLayout(m_timeGroup);
+    timeLayout->setContentsMargins(0, 0, 0, 0);
+    timeLayout->setSpacing(4);
+    m_pauseBefore =
+        plainLabel(QStringLiteral("stripPauseBefore"), QStringLiteral("❚❚"), m_timeGroup);
+    m_clock = plainLabel(QStringLiteral("stripClock"), QString(), m_timeGroup);
+    m_pauseAfter =
+        plainLabel(QStringLiteral("stripPauseAfter"), QStringLiteral("❚❚"), m_timeGroup);
+    m_clock->setFont(clockFont());
+    for (QLabel* mark : {m_pauseBefore, m_pauseAfter}) mark->setFont(pauseFont());
+    for (QLabel* l : {m_pauseBefore, m_clock, m_pauseAfter}) addShown(timeLayout, l);
+
+    m_separator = plainLabel(QStringLiteral("stripSeparator"), QStringLiteral("|"), m_row);
+
+    m_requests = new QWidget(m_row);
+    m_requests->setObjectName(QStringLiteral("stripRequests"));
+    m_requestsLayout = new QHBoxLayout(m_requests);
+    m_requestsLayout->setContentsMargins(0, 0, 0, 0);
+    m_requestsLayout->setSpacing(10);
+
+    for (QWidget* w : {m_timeGroup, static_cast<QWidget*>(m_separator), m_requests})
+        addShown(m_rowLayout, w);
+    m_row->show();
+
+    restyle();
+    render();
+
+    m_subscriptions.push_back(
+        context.store.subscribeState([this](const core::TrackerState&) { render(); }));
+    m_subscriptions.push_back(
+        context.settings.subscribeSettings([this](const settings::AppSettings&) { render(); }));
+    m_subscriptions.push_back(context.settings.subscribeTheme([this](const std::string& name) {
+        m_theme = &Theme::named(name);
+        applyBaseStyle(this, *m_theme);
+        restyle();
+    }));
+    for (const char* event : {"cs:reset-positions", "cs:overlay-reapply", "cs:displays-changed"}) {
+        m_subscriptions.push_back(
+            context.host.listen(event, [this](const Payload&) { place(); }));
+    }
+    m_subscriptions.push_back(overlay::keepOverlaysOnTop(context.host));
+}
+
+StripView::~StripView() = default;
+
+QSize StripView::sizeHint() const {
+    return m_rowSize;
+}
+
+void StripView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_shownOnce) return;
+    m_shownOnce = true;
+    place();
+}
+
+void StripView::render() {
+    const core::TrackerState& state = m_context.store.currentState();
+    const auto& fields = m_context.settings.currentSettings().stripFields;
+
+    const bool halted = state.paused || !core::hasActiveRequest(state);
+    m_clock->setText(QString::fromStdString(core::formatClock(core::unloggedTotal(state))));
+    m_pauseBefore->setVisible(halted);
+    m_pauseAfter->setVisible(halted);
+
+    std::vector<Item> items;
+    for (std::size_t i = 0; i < state.requests.size(); ++i) {
+        const core::TrackedRequest& r = state.requests[i];
+        if (r.status != core::RequestStatus::Active) continue;
+        // The colour belongs to the request's place in the whole list, as in the panel.
+        items.push_back({core::rowColor(static_cast<long long>(i)),
+                         joined(settings::displayFields(r, fields))});
+    }
+    if (!m_itemsBuilt || items != m_items) {
+        m_items = std::move(items);
+        rebuildItems();
+    }
+    if (layoutRow() && m_shownOnce) place();
+}
+
+void StripView::rebuildItems() {
+    m_itemsBuilt = true;
+    while (QLayoutItem* item = m_requestsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (m_items.empty()) {
+        auto* empty = plainLabel(QStringLiteral("stripEmpty"),
+                                 QStringLiteral("žádný aktivní požadavek"), m_requests);
+        setTextColor(empty, m_theme->text3);
+        addShown(m_requestsLayout, empty);
+        return;
+    }
+    for (const Item& item : m_items) {
+        auto* box = new QWidget(m_requests);
+        box->setObjectName(QStringLiteral("stripItem"));
+        auto* layout = new QHBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(4);
+        addShown(layout, new StripDot(QColor(QString::fromStdString(item.color)), box));
+        if (!item.text.empty()) {
+            auto* text = plainLabel(QStringLiteral("stripItemText"),
+                                    QString::fromStdString(item.text), box);
+            setTextColor(text, m_theme->text2);
+            addShown(layout, text);
+        }
+        addShown(m_requestsLayout, box);
+    }
+}
+
+void StripView::restyle() {
+    static_cast<StripRow*>(m_row)->background = m_theme->surface;
+    setTextColor(m_clock, m_theme->accent);
+    setTextColor(m_pauseBefore, m_theme->danger);
+    setTextColor(m_pauseAfter, m_theme->danger);
+    setTextColor(m_separator, m_theme->border2);
+    for (QLabel* l : m_requests->findChildren<QLabel*>(QStringLiteral("stripItemText")))
+        setTextColor(l, m_theme->text2);
+    for (QLabel* l : m_requests->findChildren<QLabel*>(QStringLiteral("stripEmpty")))
+        setTextColor(l, m_theme->text3);
+    m_row->update();
+}
+
+bool StripView::layoutRow() {
+    // Size hints of hidden or just-changed children are cached and refreshed only on a later
+    // turn; the strip must know its new size now, so every level is asked afresh.
+    for (QWidget* group : {m_timeGroup, m_requests}) {
+        group->layout()->invalidate();
+        group->updateGeometry();
+    }
+    m_rowLayout->invalidate();
+    const QSize size = m_row->sizeHint();
+    m_row->setGeometry(QRect(QPoint(0, 0), size));
+    m_rowLayout->setGeometry(QRect(QPoint(0, 0), size));
+    const QRect timeBox = m_timeGroup->geometry();
+    const bool changed = size != m_rowSize || timeBox != m_timeBox;
+    m_rowSize = size;
+    m_timeBox = timeBox;
+    if (changed) updateGeometry();
+    return changed;
+}
+
+void StripView::place() {
+    layoutRow();
+    placeStripAndHotspot(m_context.host, m_context.settings.currentSettings(), QSizeF(m_rowSize),
+                         QRectF(m_timeBox));
+}
+
+}  // namespace stintbar::views
