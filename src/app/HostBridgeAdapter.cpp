@@ -49,13 +49,19 @@ void HostBridgeAdapter::invoke(const std::string& command, nlohmann::json args,
                                std::function<void(bridge::CommandResult)> done) {
     // The effect happens inside the call; the answer reaches the caller on a later turn of the
     // event loop, whichever thread produced it.
-    m_shell.commands().invoke(command, args, [done = std::move(done)](host::CommandAnswer a) {
-        bridge::CommandResult r = a.ok ? bridge::CommandResult::success(std::move(a.value))
-                                       : bridge::CommandResult::failure(std::move(a.error));
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [done, r = std::move(r)]() mutable { done(std::move(r)); }, Qt::QueuedConnection);
-    });
+    // An answer that arrives after this window's user interface is gone is dropped: the waiting
+    // caller belongs to that user interface and must not run on without it.
+    m_shell.commands().invoke(
+        command, args, [done = std::move(done), alive = m_alive](host::CommandAnswer a) {
+            bridge::CommandResult r = a.ok ? bridge::CommandResult::success(std::move(a.value))
+                                           : bridge::CommandResult::failure(std::move(a.error));
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [done, alive, r = std::move(r)]() mutable {
+                    if (*alive) done(std::move(r));
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 bridge::WindowHandle* HostBridgeAdapter::findWindow(const std::string& label) {

@@ -7,17 +7,22 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 namespace stintbar::views {
 
 namespace {
 
-// The pointer in the physical pixels of the window operations, or none when it cannot be read.
-std::optional<bridge::Point> pointerPosition(double scale) {
-    if (!QGuiApplication::primaryScreen()) return std::nullopt;
+// The pointer in the physical pixels of the window operations: the display under it keeps its
+// corner and scales the distance from it. None when it cannot be read.
+std::optional<bridge::Point> pointerPosition() {
     const QPoint p = QCursor::pos();
-    return bridge::Point{static_cast<int>(std::lround(p.x() * scale)),
-                         static_cast<int>(std::lround(p.y() * scale))};
+    const QScreen* screen = QGuiApplication::screenAt(p);
+    if (!screen) return std::nullopt;
+    const QPoint o = screen->geometry().topLeft();
+    const double s = screen->devicePixelRatio();
+    return bridge::Point{o.x() + static_cast<int>(std::lround((p.x() - o.x()) * s)),
+                         o.y() + static_cast<int>(std::lround((p.y() - o.y()) * s))};
 }
 
 }  // namespace
@@ -70,7 +75,7 @@ void HotspotView::pointerOver() {
 
 void HotspotView::delayElapsed() {
     bridge::WindowHandle* window = m_context.host.ownWindow();
-    const auto pointer = window ? pointerPosition(window->scaleFactor()) : std::nullopt;
+    const auto pointer = pointerPosition();
     // When the band or the pointer cannot be read, the panel opens: the user did rest there.
     if (!window || !pointer) {
         showPanel();
