@@ -48,27 +48,34 @@ private slots:
         Program program;
         QVERIFY2(program.start(), qPrintable(program.output()));
 
-        // The strip and the hotspot: visible, centred at the top of the 1920 px display.
-        QStringList strips;
+        // The strip and the hotspot: visible, the strip sized to its content and centred at the
+        // top of the 1920 px display, the hotspot along its top edge.
+        std::optional<Geometry> sg;
         QVERIFY(waitFor(
             [&] {
-                strips.clear();
+                sg.reset();
+                int strips = 0;
                 for (const auto& id : windowsNamed("Stintbar", true)) {
                     auto g = geometry(id);
-                    if (g && g->width == 760 && g->height == 24 && g->x == 580 && g->y == 0)
-                        strips << id;
+                    if (g && g->height < 100) {
+                        ++strips;
+                        sg = g;
+                    }
                 }
-                return strips.size() == 1;
+                return strips == 1 && sg->y == 0 && sg->width < 760 &&
+                       sg->x == (1920 - sg->width + 1) / 2;
             },
             5000));
         QStringList hotspots = windowsNamed("hotspot", true);
         QCOMPARE(hotspots.size(), 1);
-        auto hg = geometry(hotspots.first());
-        QVERIFY(hg);
-        QCOMPARE(hg->x, 900);
-        QCOMPARE(hg->y, 0);
-        QCOMPARE(hg->width, 120);
-        QCOMPARE(hg->height, 3);
+        std::optional<Geometry> hg;
+        QVERIFY(waitFor(
+            [&] {
+                hg = geometry(hotspots.first());
+                return hg && hg->x == sg->x + 8 && hg->y == 0 && hg->height == 3;
+            },
+            5000));
+        QVERIFY(hg->width >= 40 && hg->width < sg->width);
 
         // The other eight exist, hidden, with their titles.
         for (const char* title : {"panel", "Dokončit požadavek", "Odeslat čas", "Přidat požadavek",
@@ -86,13 +93,13 @@ private slots:
         QCOMPARE(hiddenMain, 1);
 
         // A click on the strip reaches the window behind it.
-        run("xdotool", {"mousemove", "960", "15", "click", "1"});
+        run("xdotool", {"mousemove", "960", "8", "click", "1"});
         QByteArray clicks;
         QVERIFY(waitFor(
             [&] {
                 catcher.waitForReadyRead(50);
                 clicks += catcher.readAllStandardOutput();
-                return clicks.contains("click 960 15");
+                return clicks.contains("click 960 8");
             },
             5000));
 

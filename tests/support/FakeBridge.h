@@ -43,9 +43,7 @@ public:
         ignoresCursor = ignore;
         note(ignore ? "ignoreCursor" : "takeCursor");
     }
-    void setPositionLogical(bridge::Point p) override {
-        moveTo({physical(p.x), physical(p.y)});
-    }
+    void setPositionLogical(bridge::Point p) override { moveTo({physical(p.x), physical(p.y)}); }
     void setPositionPhysical(bridge::Point p) override { moveTo(p); }
     void setSizeLogical(bridge::Size s) override {
         resizeTo({physical(s.width), physical(s.height)});

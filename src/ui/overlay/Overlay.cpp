@@ -18,8 +18,7 @@ std::optional<Rect> rectFromAnswer(const nlohmann::json& value) {
     for (const auto& v : value) {
         if (!v.is_number()) return std::nullopt;
     }
-    return Rect{value[0].get<int>(), value[1].get<int>(), value[2].get<int>(),
-                value[3].get<int>()};
+    return Rect{value[0].get<int>(), value[1].get<int>(), value[2].get<int>(), value[3].get<int>()};
 }
 
 Anchor anchorOf(const settings::AppSettings& settings,
@@ -76,8 +75,7 @@ QCoro::Task<> placeAtEdge(bridge::HostBridge& host, settings::AppSettings settin
         window->setPositionPhysical(edgePosition(area, size, anchorOf(settings, display)));
 }
 
-void placeHotspot(bridge::HostBridge& host, const settings::AppSettings& settings,
-                  QRectF timeBox) {
+void placeHotspot(bridge::HostBridge& host, const settings::AppSettings& settings, QRectF timeBox) {
     if (!host.insideHost()) return;
     bridge::WindowHandle* strip = host.ownWindow();
     bridge::WindowHandle* hotspot = host.findWindow("hotspot");
@@ -166,7 +164,8 @@ bridge::Subscription trackMainGeometry(bridge::HostBridge& host) {
     QObject::connect(timer, &QTimer::timeout, [&host] {
         bridge::WindowHandle* w = host.ownWindow();
         if (!w) return;
-        const auto record = mainGeometryRecord(w->scaleFactor(), w->outerPosition(), w->innerSize());
+        const auto record =
+            mainGeometryRecord(w->scaleFactor(), w->outerPosition(), w->innerSize());
         try {
             host.storage().set(kMainGeometryKey, record.dump());
         } catch (const std::exception&) {

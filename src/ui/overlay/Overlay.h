@@ -33,15 +33,12 @@ QCoro::Task<Rect> displayWorkArea(bridge::HostBridge& host, bridge::DisplayInfo 
 
 // Sizes the calling window to `content` (logical, as rendered) and puts it centred at the
 // anchored edge of the overlay display's work area.
-QCoro::Task<> placeAtEdge(bridge::HostBridge& host, settings::AppSettings settings,
-                          QSizeF content);
+QCoro::Task<> placeAtEdge(bridge::HostBridge& host, settings::AppSettings settings, QSizeF content);
 // Sizes and puts the hotspot window along the strip's anchored edge. `timeBox` is the time
 // text's box in logical pixels relative to the strip's content. Called from the strip window.
-void placeHotspot(bridge::HostBridge& host, const settings::AppSettings& settings,
-                  QRectF timeBox);
+void placeHotspot(bridge::HostBridge& host, const settings::AppSettings& settings, QRectF timeBox);
 // Sizes the calling window to `content` and centres it on the whole overlay display.
-void placeCentered(bridge::HostBridge& host, const settings::AppSettings& settings,
-                   QSizeF content);
+void placeCentered(bridge::HostBridge& host, const settings::AppSettings& settings, QSizeF content);
 // Lets clicks through the calling window and spreads it over the overlay display's work area.
 QCoro::Task<> coverWorkArea(bridge::HostBridge& host, settings::AppSettings settings);
 

@@ -107,9 +107,7 @@ QCoro::Task<> placeStripAndHotspot(bridge::HostBridge& host, settings::AppSettin
 }  // namespace
 
 StripView::StripView(ViewContext context, QWidget* parent)
-    : QWidget(parent),
-      m_context(context),
-      m_theme(&Theme::named(context.settings.appliedTheme())) {
+    : QWidget(parent), m_context(context), m_theme(&Theme::named(context.settings.appliedTheme())) {
     setObjectName(QStringLiteral("stripView"));
     applyBaseStyle(this, *m_theme);
 
@@ -131,8 +129,7 @@ StripView::StripView(ViewContext context, QWidget* parent)
     m_pauseBefore =
         plainLabel(QStringLiteral("stripPauseBefore"), QStringLiteral("❚❚"), m_timeGroup);
     m_clock = plainLabel(QStringLiteral("stripClock"), QString(), m_timeGroup);
-    m_pauseAfter =
-        plainLabel(QStringLiteral("stripPauseAfter"), QStringLiteral("❚❚"), m_timeGroup);
+    m_pauseAfter = plainLabel(QStringLiteral("stripPauseAfter"), QStringLiteral("❚❚"), m_timeGroup);
     m_clock->setFont(clockFont());
     for (QLabel* mark : {m_pauseBefore, m_pauseAfter}) mark->setFont(pauseFont());
     for (QLabel* l : {m_pauseBefore, m_clock, m_pauseAfter}) addShown(timeLayout, l);
@@ -162,8 +159,7 @@ StripView::StripView(ViewContext context, QWidget* parent)
         restyle();
     }));
     for (const char* event : {"cs:reset-positions", "cs:overlay-reapply", "cs:displays-changed"}) {
-        m_subscriptions.push_back(
-            context.host.listen(event, [this](const Payload&) { place(); }));
+        m_subscriptions.push_back(context.host.listen(event, [this](const Payload&) { place(); }));
     }
     m_subscriptions.push_back(overlay::keepOverlaysOnTop(context.host));
 }
@@ -226,8 +222,8 @@ void StripView::rebuildItems() {
         layout->setSpacing(4);
         addShown(layout, new StripDot(QColor(QString::fromStdString(item.color)), box));
         if (!item.text.empty()) {
-            auto* text = plainLabel(QStringLiteral("stripItemText"),
-                                    QString::fromStdString(item.text), box);
+            auto* text =
+                plainLabel(QStringLiteral("stripItemText"), QString::fromStdString(item.text), box);
             setTextColor(text, m_theme->text2);
             addShown(layout, text);
         }

@@ -29,9 +29,8 @@ std::vector<DisplayInfo> displaysFrom(const QString& text) {
         const QString name = part.section('@', 0, 0).trimmed();
         const QString rest = part.section('@', 1);
         const QRect r = rectFrom(rest.section(':', 1));
-        out.push_back(
-            {name.toStdString(), rest.section(':', 0, 0).toDouble(), r.x(), r.y(), r.width(),
-             r.height()});
+        out.push_back({name.toStdString(), rest.section(':', 0, 0).toDouble(), r.x(), r.y(),
+                       r.width(), r.height()});
     }
     return out;
 }
@@ -50,7 +49,8 @@ void serveWorkAreas(FakeBridge& host, const QString& areas) {
             const QString entry = list.value(static_cast<int>(i)).trimmed();
             if (entry == "0") break;
             const QRect r = rectFrom(entry);
-            return bridge::CommandResult::success(json::array({r.x(), r.y(), r.width(), r.height()}));
+            return bridge::CommandResult::success(
+                json::array({r.x(), r.y(), r.width(), r.height()}));
         }
         return bridge::CommandResult::success(json::array({0, 0, 0, 0}));
     };
@@ -83,30 +83,45 @@ private slots:
         QTest::addColumn<QSizeF>("content");  // logical, as rendered
         QTest::addColumn<QRect>("window");    // physical
         QTest::newRow("primary, host answers nothing")
-            << "A@1:0,0,1920x1080" << "" << "{}" << "fail" << QSizeF(300, 17)
-            << QRect(810, 0, 300, 17);
+            << "A@1:0,0,1920x1080"
+            << ""
+            << "{}"
+            << "fail" << QSizeF(300, 17) << QRect(810, 0, 300, 17);
         QTest::newRow("scale 1.5, fractions round up, empty answer")
-            << "A@1.5:0,0,2880x1620" << "" << "{}" << "0" << QSizeF(200.4, 17)
-            << QRect(1289, 0, 302, 26);
+            << "A@1.5:0,0,2880x1620"
+            << ""
+            << "{}"
+            << "0" << QSizeF(200.4, 17) << QRect(1289, 0, 302, 26);
         QTest::newRow("scale 2, bottom, above a dock")
-            << "A@2:0,0,2880x1800" << "" << R"({"A":"bottom"})" << "0,0,2880x1700"
-            << QSizeF(300.2, 17) << QRect(1139, 1666, 602, 34);
+            << "A@2:0,0,2880x1800"
+            << ""
+            << R"({"A":"bottom"})"
+            << "0,0,2880x1700" << QSizeF(300.2, 17) << QRect(1139, 1666, 602, 34);
         QTest::newRow("preferred right of primary, under a top bar")
-            << "A@1:0,0,1920x1080;B@2:1920,0,3840x2160" << "B" << "{}"
-            << "0,0,1920x1040;1920,60,3840x2100" << QSizeF(300.2, 17)
-            << QRect(3539, 60, 602, 34);
+            << "A@1:0,0,1920x1080;B@2:1920,0,3840x2160"
+            << "B"
+            << "{}"
+            << "0,0,1920x1040;1920,60,3840x2100" << QSizeF(300.2, 17) << QRect(3539, 60, 602, 34);
         QTest::newRow("preferred above primary, bottom")
-            << "A@1:0,0,1920x1080;B@1.5:0,-1620,2880x1620" << "B" << R"({"B":"bottom"})"
+            << "A@1:0,0,1920x1080;B@1.5:0,-1620,2880x1620"
+            << "B"
+            << R"({"B":"bottom"})"
             << "fail" << QSizeF(300, 17) << QRect(1215, -26, 450, 26);
         QTest::newRow("preferred left of primary, bottom")
-            << "A@1:0,0,1920x1080;B@1:-2560,0,2560x1440" << "B" << R"({"B":"bottom"})"
+            << "A@1:0,0,1920x1080;B@1:-2560,0,2560x1440"
+            << "B"
+            << R"({"B":"bottom"})"
             << "0;0" << QSizeF(300, 17) << QRect(-1430, 1423, 300, 17);
         QTest::newRow("preferred unplugged: primary, its own edge")
-            << "A@1:0,0,1920x1080" << "B" << R"({"B":"bottom"})" << "fail" << QSizeF(300, 17)
-            << QRect(810, 0, 300, 17);
+            << "A@1:0,0,1920x1080"
+            << "B"
+            << R"({"B":"bottom"})"
+            << "fail" << QSizeF(300, 17) << QRect(810, 0, 300, 17);
         QTest::newRow("another display's anchor does not apply")
-            << "A@1:0,0,1920x1080;B@1:1920,0,1920x1080" << "" << R"({"B":"bottom"})" << "0;0"
-            << QSizeF(300, 17) << QRect(810, 0, 300, 17);
+            << "A@1:0,0,1920x1080;B@1:1920,0,1920x1080"
+            << ""
+            << R"({"B":"bottom"})"
+            << "0;0" << QSizeF(300, 17) << QRect(810, 0, 300, 17);
     }
     void placeAtEdge() {
         QFETCH(QString, displays);
@@ -149,23 +164,29 @@ private slots:
         QTest::addColumn<QRectF>("timeBox");  // logical, in the strip's content
         QTest::addColumn<QRect>("hotspot");   // physical
         // A 30 px time wants 38 px; the band is never under 40.
-        QTest::newRow("scale 1, narrow time")
-            << "A@1:0,0,1920x1080" << "" << "{}" << false << 1.0 << QRect(810, 0, 300, 17)
-            << QRectF(12, 1, 30, 14) << QRect(818, 0, 40, 3);
+        QTest::newRow("scale 1, narrow time") << "A@1:0,0,1920x1080"
+                                              << ""
+                                              << "{}" << false << 1.0 << QRect(810, 0, 300, 17)
+                                              << QRectF(12, 1, 30, 14) << QRect(818, 0, 40, 3);
         QTest::newRow("scale 2, bottom, the bottom 6 pixels")
-            << "A@2:0,0,2880x1800" << "" << R"({"A":"bottom"})" << false << 2.0
-            << QRect(1139, 1666, 602, 34) << QRectF(12, 1, 48.5, 14)
-            << QRect(1155, 1694, 113, 6);
+            << "A@2:0,0,2880x1800"
+            << ""
+            << R"({"A":"bottom"})" << false << 2.0 << QRect(1139, 1666, 602, 34)
+            << QRectF(12, 1, 48.5, 14) << QRect(1155, 1694, 113, 6);
         QTest::newRow("scale 1.5, full width on the preferred display")
-            << "A@1:0,0,1920x1080;B@1.5:1920,0,2880x1620" << "B" << "{}" << true << 1.5
-            << QRect(3135, 0, 450, 26) << QRectF(12, 1, 30, 14) << QRect(3135, 0, 450, 5);
+            << "A@1:0,0,1920x1080;B@1.5:1920,0,2880x1620"
+            << "B"
+            << "{}" << true << 1.5 << QRect(3135, 0, 450, 26) << QRectF(12, 1, 30, 14)
+            << QRect(3135, 0, 450, 5);
         QTest::newRow("preferred above primary, bottom anchor of the preferred")
-            << "A@1:0,0,1920x1080;B@1:0,-1080,1920x1080" << "B" << R"({"B":"bottom","A":"top"})"
-            << false << 1.0 << QRect(810, -17, 300, 17) << QRectF(12, 1, 60.5, 14)
-            << QRect(818, -3, 69, 3);
-        QTest::newRow("no display known: top")
-            << "" << "" << "{}" << false << 1.0 << QRect(0, 0, 300, 17) << QRectF(12, 1, 30, 14)
-            << QRect(8, 0, 40, 3);
+            << "A@1:0,0,1920x1080;B@1:0,-1080,1920x1080"
+            << "B"
+            << R"({"B":"bottom","A":"top"})" << false << 1.0 << QRect(810, -17, 300, 17)
+            << QRectF(12, 1, 60.5, 14) << QRect(818, -3, 69, 3);
+        QTest::newRow("no display known: top") << ""
+                                               << ""
+                                               << "{}" << false << 1.0 << QRect(0, 0, 300, 17)
+                                               << QRectF(12, 1, 30, 14) << QRect(8, 0, 40, 3);
     }
     void placeHotspot() {
         QFETCH(QString, displays);

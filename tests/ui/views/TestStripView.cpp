@@ -83,7 +83,8 @@ struct Desk {
     QRect expectedStrip(bool bottom = false, QRect area = {}) {
         if (area.isEmpty()) area = QGuiApplication::primaryScreen()->geometry();
         const QSize size = find("stripRow")->size();
-        const int x = area.x() + static_cast<int>(std::floor((area.width() - size.width()) / 2.0 + 0.5));
+        const int x =
+            area.x() + static_cast<int>(std::floor((area.width() - size.width()) / 2.0 + 0.5));
         const int y = bottom ? area.y() + area.height() - size.height() : area.y();
         return QRect(QPoint(x, y), size);
     }
@@ -157,25 +158,24 @@ private slots:
             QString::fromStdString(core::rowColor(0)) + ":Kartex | Import | Review",
             QString::fromStdString(core::rowColor(2)) + ":Web | Login",
             QString::fromStdString(core::rowColor(3)) + ":"};
-        QTest::newRow("active and paused rows") << mixed << false << "" << "30:30" << false
-                                                << mixedItems << false;
-        QTest::newRow("paused while rows are active")
-            << mixed << true << "" << "30:30" << true << mixedItems << false;
+        QTest::newRow("active and paused rows") << mixed << false << ""
+                                                << "30:30" << false << mixedItems << false;
+        QTest::newRow("paused while rows are active") << mixed << true << ""
+                                                      << "30:30" << true << mixedItems << false;
         QTest::newRow("only paused rows: their time counts, no names")
-            << std::vector<TrackedRequest>{request("T2", "P", "R", "T", 600,
-                                                   RequestStatus::Paused)}
-            << false << "" << "10:00" << true << QStringList{} << true;
+            << std::vector<TrackedRequest>{request("T2", "P", "R", "T", 600, RequestStatus::Paused)}
+            << false << ""
+            << "10:00" << true << QStringList{} << true;
         QTest::newRow("fields chosen and ordered")
             << std::vector<TrackedRequest>{request("T77", "Kartex", "Import", "Review", 3600)}
-            << false
-            << R"([{"field":"tno"},{"field":"task"},{"field":"project","show":false}])"
+            << false << R"([{"field":"tno"},{"field":"task"},{"field":"project","show":false}])"
             << "1:00:00" << false
             << QStringList{QString::fromStdString(core::rowColor(0)) + ":T77 | Review | Import"}
             << false;
         QTest::newRow("just under an hour")
             << std::vector<TrackedRequest>{request("T1", "A", "B", "C", 3599.4)} << false << ""
-            << "59:59" << false << QStringList{QString::fromStdString(core::rowColor(0)) + ":A | B | C"}
-            << false;
+            << "59:59" << false
+            << QStringList{QString::fromStdString(core::rowColor(0)) + ":A | B | C"} << false;
     }
     void content() {
         QFETCH(std::vector<TrackedRequest>, requests);
@@ -194,8 +194,7 @@ private slots:
         QCOMPARE(desk.find("stripPauseAfter")->isVisible(), halted);
         QCOMPARE(desk.find("stripEmpty") != nullptr, emptyText);
         QStringList shown;
-        for (const auto& item : shownItems(desk))
-            shown << item.dot.name() + ":" + item.text;
+        for (const auto& item : shownItems(desk)) shown << item.dot.name() + ":" + item.text;
         QCOMPARE(shown, items);
         for (auto* text : desk.find("stripRequests")->findChildren<QLabel*>("stripItemText"))
             QCOMPARE(textColor(text), views::Theme::dark().text2);
@@ -229,8 +228,7 @@ private slots:
         const QRect empty = desk.geometry("strip");
         // The work area is asked for at the centre of the display.
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(desk.workAreaCalls.front(),
-                 json({screen.width() / 2, screen.height() / 2}));
+        QCOMPARE(desk.workAreaCalls.front(), json({screen.width() / 2, screen.height() / 2}));
 
         desk.setState({request("T1", "Kartex", "Import dat", "Review", 3599),
                        request("T2", "Web", "Přihlášení", "Oprava", 0)});
