@@ -1,7 +1,10 @@
-// What a view gets from its instance: the host bridge and the window's store.
+// What a view gets from its instance: the host bridge, the window's store, and its server access.
 #pragma once
 
 #include "ui/bridge/HostBridge.h"
+#include "ui/server/AuthService.h"
+#include "ui/server/Backend.h"
+#include "ui/server/NameRefresh.h"
 #include "ui/store/Store.h"
 
 namespace stintbar::views {
@@ -9,6 +12,10 @@ namespace stintbar::views {
 struct ViewContext {
     bridge::HostBridge& host;
     store::Store& store;
+    // The window's sign-in, backend and name refresh; null only in tests of views that need none.
+    server::AuthService* auth = nullptr;
+    server::Backend* backend = nullptr;
+    server::NameRefresh* names = nullptr;
 };
 
 }  // namespace stintbar::views
