@@ -20,14 +20,15 @@ void UiInstance::start() {
     m_settings->load();
     m_settings->start();
 
-    // One sign-in and one backend per window; windows share no session.
+    // One sign-in and one backend per window; windows share no session. Both backends load and
+    // save through the three copies of the state.
+    m_states = std::make_unique<store::PersistentStateBackend>(m_host);
     m_auth = std::make_unique<server::AuthService>(m_host, m_config);
     m_api = std::make_unique<server::ApiClient>(m_config.apiBaseUrl, m_auth.get());
     m_backend = server::makeBackend(m_host, *m_api, m_states.get());
 
     const auto label = m_host.windowLabel();
     const auto role = store::roleForLabel(label);
-    m_backend = std::make_unique<store::PersistentStateBackend>(m_host);
     store::Store::Hooks hooks;
     hooks.recoveryNotice = [this](const store::LoadResult& r) {
         store::showRecoveryNotice(m_host, r);
