@@ -9,7 +9,8 @@
 
 namespace stintbar::ui {
 
-UiInstance::UiInstance(bridge::HostBridge& host, QObject* parent) : QObject(parent), m_host(host) {}
+UiInstance::UiInstance(bridge::HostBridge& host, server::AuthConfig config, QObject* parent)
+    : QObject(parent), m_host(host), m_config(std::move(config)) {}
 
 UiInstance::~UiInstance() = default;
 
@@ -19,20 +20,33 @@ void UiInstance::start() {
     m_settings->load();
     m_settings->start();
 
+    // One sign-in and one backend per window; windows share no session. Both backends load and
+    // save through the three copies of the state.
+    m_states = std::make_unique<store::PersistentStateBackend>(m_host);
+    m_auth = std::make_unique<server::AuthService>(m_host, m_config);
+    m_api = std::make_unique<server::ApiClient>(m_config.apiBaseUrl, m_auth.get());
+    m_backend = server::makeBackend(m_host, *m_api, m_states.get());
+
     const auto label = m_host.windowLabel();
     const auto role = store::roleForLabel(label);
-    m_backend = std::make_unique<store::PersistentStateBackend>(m_host);
     store::Store::Hooks hooks;
     hooks.recoveryNotice = [this](const store::LoadResult& r) {
         store::showRecoveryNotice(m_host, r);
     };
     hooks.idleThresholdSeconds = [this] { return m_settings->idleThresholdSeconds(); };
+    hooks.refreshNames = [this](const std::string& scope) {
+        if (m_names) m_names->refreshNamesNow(scope);
+    };
     m_store = std::make_unique<store::Store>(m_host, m_backend.get(), std::move(hooks));
+    m_names = std::make_unique<server::NameRefresh>(m_host, *m_store, *m_backend, *m_auth);
     // The store loads in the background; the view shows the empty state until the state arrives.
     m_store->start(role);
 
     if (QWidget* surface = m_host.surface()) {
-        m_view = views::ViewRouter::createView(label, {m_host, *m_store, *m_settings}, surface);
+        m_view = views::ViewRouter::createView(
+            label,
+            {m_host, *m_store, *m_settings, m_auth.get(), m_backend.get(), m_names.get()},
+            surface);
         auto* layout = new QVBoxLayout(surface);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);

@@ -6,6 +6,11 @@
 #include <QObject>
 
 #include "ui/bridge/HostBridge.h"
+#include "ui/server/ApiClient.h"
+#include "ui/server/AuthConfig.h"
+#include "ui/server/AuthService.h"
+#include "ui/server/Backend.h"
+#include "ui/server/NameRefresh.h"
 #include "ui/settings/SettingsSync.h"
 #include "ui/store/StateBackend.h"
 #include "ui/store/Store.h"
@@ -15,7 +20,10 @@ namespace stintbar::ui {
 class UiInstance : public QObject {
     Q_OBJECT
 public:
-    explicit UiInstance(bridge::HostBridge& host, QObject* parent = nullptr);
+    // `config` is the server and sign-in configuration; the program passes its build settings.
+    explicit UiInstance(bridge::HostBridge& host,
+                        server::AuthConfig config = server::AuthConfig::fromBuildSettings(),
+                        QObject* parent = nullptr);
     ~UiInstance() override;
 
     void start();
@@ -23,13 +31,22 @@ public:
     bridge::HostBridge& host() { return m_host; }
     store::Store& store() { return *m_store; }
     settings::SettingsSync& settings() { return *m_settings; }
+    server::AuthService& auth() { return *m_auth; }
+    server::Backend& backend() { return *m_backend; }
+    server::NameRefresh& names() { return *m_names; }
     QWidget* view() const { return m_view; }
 
 private:
     bridge::HostBridge& m_host;
+    server::AuthConfig m_config;
+    // Declared in the order they depend on each other, so they are destroyed the other way round.
     std::unique_ptr<settings::SettingsSync> m_settings;
-    std::unique_ptr<store::StateBackend> m_backend;
+    std::unique_ptr<store::StateBackend> m_states;
+    std::unique_ptr<server::AuthService> m_auth;
+    std::unique_ptr<server::ApiClient> m_api;
+    std::unique_ptr<server::Backend> m_backend;
     std::unique_ptr<store::Store> m_store;
+    std::unique_ptr<server::NameRefresh> m_names;
     QWidget* m_view = nullptr;
 };
 

@@ -31,8 +31,11 @@ QString value(const QUrlQuery& q, const char* name) {
 }
 }  // namespace
 
-FakeGoogle::FakeGoogle(QString clientId, QString clientSecret, QObject* parent)
-    : QObject(parent), m_clientId(std::move(clientId)), m_clientSecret(std::move(clientSecret)) {
+FakeGoogle::FakeGoogle(QString clientId, QString clientSecret, QObject* parent, quint16 port)
+    : QObject(parent),
+      m_server(nullptr, port),
+      m_clientId(std::move(clientId)),
+      m_clientSecret(std::move(clientSecret)) {
     m_server.route("GET", "/o/oauth2/v2/auth",
                    [this](const HttpRequest& r) { return authorize(r); });
     m_server.route("POST", "/token", [this](const HttpRequest& r) { return token(r); });

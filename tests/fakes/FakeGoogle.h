@@ -18,7 +18,8 @@ public:
     // What the user does on the consent page.
     enum class Consent { Approve, Deny, WrongState, NoState, NoCode };
 
-    FakeGoogle(QString clientId, QString clientSecret, QObject* parent = nullptr);
+    // `port` 0 lets the system choose one.
+    FakeGoogle(QString clientId, QString clientSecret, QObject* parent = nullptr, quint16 port = 0);
 
     QString authUrl() const { return m_server.url("/o/oauth2/v2/auth"); }
     QString tokenUrl() const { return m_server.url("/token"); }

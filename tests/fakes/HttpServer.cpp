@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace stintbar::fakes {
 
@@ -71,9 +72,9 @@ QByteArray reasonPhrase(int status) {
     }
 }
 
-HttpServer::HttpServer(QObject* parent) : QObject(parent) {
+HttpServer::HttpServer(QObject* parent, quint16 port) : QObject(parent) {
     connect(&m_server, &QTcpServer::newConnection, this, &HttpServer::onConnection);
-    if (!m_server.listen(QHostAddress::LocalHost, 0))
+    if (!m_server.listen(QHostAddress::LocalHost, port))
         qFatal("fake server cannot listen: %s", qPrintable(m_server.errorString()));
 }
 
@@ -145,8 +146,16 @@ void HttpServer::onConnection() {
             out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
             out += "Connection: close\r\n\r\n";
             out += response.body;
-            socket->write(out);
-            socket->disconnectFromHost();
+            auto answer = [socket, out] {
+                socket->write(out);
+                socket->disconnectFromHost();
+            };
+            // The socket as context: a client that gave up meanwhile gets nothing written.
+            if (response.delayMs > 0) {
+                QTimer::singleShot(response.delayMs, socket, answer);
+            } else {
+                answer();
+            }
         });
     }
 }

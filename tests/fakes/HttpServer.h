@@ -32,6 +32,7 @@ struct HttpResponse {
     int status = 200;
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    int delayMs = 0;  // a slow server: the answer is written this long after the request
 
     static HttpResponse json(int status, const nlohmann::json& body);
     static HttpResponse text(int status, QByteArray body, QByteArray contentType = "text/plain");
@@ -44,7 +45,8 @@ using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
 class HttpServer : public QObject {
     Q_OBJECT
 public:
-    explicit HttpServer(QObject* parent = nullptr);
+    // `port` 0 lets the system choose one.
+    explicit HttpServer(QObject* parent = nullptr, quint16 port = 0);
 
     quint16 port() const { return m_server.serverPort(); }
     QString baseUrl() const;  // "http://127.0.0.1:<port>"

@@ -123,11 +123,12 @@ QCoro::Task<std::optional<SessionUser>> AuthService::ensureAuthenticated() {
     auto alive = m_alive;
     co_await ensureToken();
     ensureAlive(alive);
-    co_return m_user;
+    // QCoro moves from an lvalue handed to co_return: the members are handed over as copies.
+    co_return std::optional<SessionUser>(m_user);
 }
 
 QCoro::Task<std::string> AuthService::getToken(bool force) {
-    if (!force && tokenValid()) co_return *m_token;
+    if (!force && tokenValid()) co_return std::string(*m_token);
     // A forced call joins a sign-in already in flight rather than starting another.
     std::shared_ptr<Flight> flight = m_signIn;
     if (!flight) {
@@ -158,7 +159,7 @@ QCoro::Task<> AuthService::runSignIn(std::shared_ptr<Flight> flight) {
 }
 
 QCoro::Task<std::optional<std::string>> AuthService::trySilent() {
-    if (tokenValid()) co_return m_token;
+    if (tokenValid()) co_return std::optional<std::string>(m_token);
     std::shared_ptr<Renewal> renewal = m_renewal;
     if (!renewal) {
         renewal = std::make_shared<Renewal>();

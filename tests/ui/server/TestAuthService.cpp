@@ -268,6 +268,24 @@ private slots:
         QCOMPARE(silent->value->has_value(), reused);
     }
 
+    void readingTheCacheLeavesItIntact() {
+        SignInRig rig;
+        auto auth = rig.service();
+        QVERIFY(settle(start(auth->ensureToken())));
+        for (int i = 0; i < 3; ++i) {
+            auto token = start(auth->ensureToken());
+            QVERIFY(settle(token));
+            QCOMPARE(token->value, std::optional<std::string>("session-1"));
+            auto silent = start(auth->trySilent());
+            QVERIFY(settle(silent));
+            QCOMPARE(*silent->value, std::optional<std::string>("session-1"));
+            auto user = start(auth->ensureAuthenticated());
+            QVERIFY(settle(user));
+            QCOMPARE((*user->value)->firstName, std::optional<std::string>("Jan"));
+        }
+        QCOMPARE(rig.opened.size(), 1);
+    }
+
     void cachedTokenRunsOutWithTheClock() {
         SignInRig rig;
         rig.secretStore = SignInRig::SecretStore::Unsupported;

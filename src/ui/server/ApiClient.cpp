@@ -1,0 +1,119 @@
+// Calls of the company server's API through Qt's network access, awaited as coroutines.
+#include "ui/server/ApiClient.h"
+
+#include <stdexcept>
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrl>
+#include <qcoronetworkreply.h>
+
+namespace stintbar::server {
+
+using nlohmann::json;
+
+namespace {
+
+// A call resumed after its client was destroyed stops here instead of touching it.
+void ensureAlive(const std::shared_ptr<bool>& alive) {
+    if (!*alive) throw std::runtime_error("server call ended");
+}
+
+std::string trimTrailingSlashes(std::string url) {
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
+}
+
+bool isSuccess(int status) {
+    return status >= 200 && status <= 299;
+}
+
+}  // namespace
+
+std::string encodeUriComponent(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (unsigned char c : text) {
+        const bool unreserved =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            std::string_view("-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos;
+        if (unreserved) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+ApiClient::ApiClient(std::string apiBaseUrl, AuthService* auth)
+    : m_baseUrl(trimTrailingSlashes(std::move(apiBaseUrl))), m_auth(auth) {}
+
+ApiClient::~ApiClient() {
+    *m_alive = false;
+}
+
+QCoro::Task<std::optional<json>> ApiClient::requestJson(std::string path, ApiOptions options) {
+    const ApiAnswer answer = co_await sendWithRetry(std::move(path), std::move(options));
+    if (answer.status == 204) co_return std::nullopt;
+    json parsed = json::parse(answer.body, nullptr, false);
+    if (parsed.is_discarded()) throw ApiError::invalidAnswer(answer.status);
+    co_return parsed;
+}
+
+QCoro::Task<ApiAnswer> ApiClient::sendWithRetry(std::string path, ApiOptions options) {
+    auto alive = m_alive;
+    if (options.authenticated && !m_auth)
+        throw std::logic_error("an authenticated call needs the sign-in");
+    std::optional<std::string> token;
+    if (options.authenticated) {
+        std::string first = co_await m_auth->ensureToken();
+        ensureAlive(alive);
+        token = std::move(first);
+    }
+    ApiAnswer answer = co_await attempt(path, options, token);
+    ensureAlive(alive);
+    // The server no longer honours a token that still looked valid here: renew it once.
+    if (answer.status == 401 && options.authenticated) {
+        std::string renewed = co_await m_auth->forceRefresh();
+        ensureAlive(alive);
+        token = std::move(renewed);
+        answer = co_await attempt(path, options, token);
+        ensureAlive(alive);
+    }
+    if (!isSuccess(answer.status)) throw ApiError::fromAnswer(answer.status, answer.body);
+    co_return answer;
+}
+
+QCoro::Task<ApiAnswer> ApiClient::attempt(std::string path, ApiOptions options,
+                                          std::optional<std::string> token) {
+    auto alive = m_alive;
+    QNetworkRequest request(QUrl(QString::fromStdString(m_baseUrl + path)));
+    // A redirect to another host must not carry the session token there.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+    QByteArray body;
+    if (options.body) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/json"));
+        body = QByteArray::fromStdString(options.body->dump());
+    }
+    if (token) request.setRawHeader("Authorization", QByteArray::fromStdString("Bearer " + *token));
+
+    QPointer<QNetworkReply> reply =
+        m_network.sendCustomRequest(request, QByteArray::fromStdString(options.method), body);
+    co_await reply.get();
+    ensureAlive(alive);
+    if (!reply) throw std::runtime_error("server call ended");
+    reply->deleteLater();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) throw std::runtime_error(reply->errorString().toStdString());
+    co_return ApiAnswer{status.toInt(), reply->readAll().toStdString()};
+}
+
+}  // namespace stintbar::server

@@ -1,0 +1,30 @@
+// Reading a refused answer's body into the error the views show.
+#include "ui/server/ApiError.h"
+
+namespace stintbar::server {
+
+using nlohmann::json;
+
+namespace {
+
+// A field counts when it is a non-empty text; other kinds say nothing a user could read.
+std::optional<std::string> textField(const json& body, const char* key) {
+    if (!body.is_object()) return std::nullopt;
+    auto it = body.find(key);
+    if (it == body.end() || !it->is_string()) return std::nullopt;
+    std::string text = it->get<std::string>();
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+ApiError ApiError::fromAnswer(int status, const std::string& body) {
+    const json parsed = json::parse(body, nullptr, false);
+    std::optional<std::string> message = textField(parsed, "detail");
+    if (!message) message = textField(parsed, "title");
+    return ApiError(status, message.value_or("HTTP " + std::to_string(status)),
+                    textField(parsed, "code"));
+}
+
+}  // namespace stintbar::server

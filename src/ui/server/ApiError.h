@@ -1,0 +1,40 @@
+// The refusal of a server call: the HTTP status, the Czech message the views show, an optional
+// code.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace stintbar::server {
+
+class ApiError : public std::runtime_error {
+public:
+    ApiError(int status, const std::string& message, std::optional<std::string> code = std::nullopt)
+        : std::runtime_error(message), m_status(status), m_code(std::move(code)) {}
+
+    static constexpr const char* kName = "ApiError";
+    // An answer that arrived but cannot be what the call asked for.
+    static constexpr const char* kInvalidAnswerCode = "invalid_response";
+    static constexpr const char* kInvalidAnswerMessage =
+        "Server poslal odpověď, které Stintbar nerozumí.";
+
+    // The error of a refused call from its status and body: `detail`, else `title`, else
+    // "HTTP <status>"; `code` when the body carries one. A body that is not JSON counts as none.
+    static ApiError fromAnswer(int status, const std::string& body);
+    static ApiError invalidAnswer(int status) {
+        return ApiError(status, kInvalidAnswerMessage, std::string(kInvalidAnswerCode));
+    }
+
+    int status() const { return m_status; }
+    std::string message() const { return what(); }
+    const std::optional<std::string>& code() const { return m_code; }
+
+private:
+    int m_status;
+    std::optional<std::string> m_code;
+};
+
+}  // namespace stintbar::server

@@ -1,0 +1,92 @@
+// What the user interface asks of the server, behind one interface: the company server when one
+// is configured, demo data otherwise. Loading and saving the state go through persistence in both.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <qcorotask.h>
+
+#include "ui/bridge/HostBridge.h"
+#include "ui/core/TrackerState.h"
+#include "ui/store/StateBackend.h"
+
+namespace stintbar::server {
+
+// One request's logged time as the finish and send dialogs build it.
+struct WorklogEntry {
+    std::string tno;
+    core::DayMap perDay;  // seconds per day, unrounded
+    double total = 0;     // seconds in all; shown, never sent
+    std::string note;     // may be empty
+};
+
+struct AssignableItem {
+    std::string tno;
+    std::string project;
+    std::string desc;
+    std::optional<std::string> task;
+    std::string priority;  // helpdesk: "critical", "high", "medium", "low" or "none"
+    core::DateKey date;    // plan: the day the item is planned for
+    std::string est;       // plan: planned effort as display text, "4h"
+    bool resolved = false;
+    friend bool operator==(const AssignableItem&, const AssignableItem&) = default;
+};
+
+struct AssignableList {
+    std::vector<AssignableItem> helpdesk;
+    std::vector<AssignableItem> plan;
+};
+
+struct SubRequirement {
+    std::string tno;
+    double subRequirementId = 0;
+    double requirementId = 0;
+    std::string requirementName;
+    std::string projectName;
+    std::string subRequirementName;
+    bool resolved = false;
+    std::string priority;
+};
+
+class Backend : public store::StateBackend {
+public:
+    // `states` does the loading and saving; null loads nothing and saves nowhere.
+    explicit Backend(store::StateBackend* states) : m_states(states) {}
+
+    QCoro::Task<store::LoadResult> load() override;
+    void save(const core::TrackerState& state) override;
+
+    // Succeeds once the server accepted every entry; an empty list sends nothing.
+    virtual QCoro::Task<> submit(std::vector<WorklogEntry> entries) = 0;
+    virtual QCoro::Task<AssignableList> fetchAssignable() = 0;
+    virtual QCoro::Task<SubRequirement> lookupSubRequirement(std::string tno) = 0;
+
+private:
+    store::StateBackend* m_states;
+};
+
+class ApiClient;
+
+// ServerBackend when the client has a server base URL, otherwise StubBackend, which never makes
+// a network request.
+std::unique_ptr<Backend> makeBackend(bridge::HostBridge& host, ApiClient& api,
+                                     store::StateBackend* states);
+
+// The body of POST /api/v1/worklogs: `tno`, `perDay` and the trimmed note when it has any text.
+nlohmann::json worklogsBody(const std::vector<WorklogEntry>& entries);
+
+// Reading the server's answers. An answer without its two lists, or a sub-requirement whose
+// names are not texts, is not what was asked for (nullopt); a single list item without a number
+// or with a field of the wrong kind is left out and described in `skipped`.
+std::optional<AssignableList> assignableListFromJson(const nlohmann::json& value,
+                                                     std::vector<std::string>* skipped = nullptr);
+std::optional<SubRequirement> subRequirementFromJson(const nlohmann::json& value);
+
+// An entry with every field, `total` included, as the demo backend shows it.
+nlohmann::json toJson(const WorklogEntry& entry);
+
+}  // namespace stintbar::server

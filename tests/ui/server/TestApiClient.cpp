@@ -1,0 +1,206 @@
+// The API client against the fake company server: URL, headers, body, the one retry after a 401,
+// and the error every refused or unreadable answer becomes.
+#include <QtTest>
+
+#include "support/ServerRig.h"
+
+using namespace stintbar;
+using nlohmann::json;
+using server::ApiError;
+using server::ApiOptions;
+using testing::call;
+using testing::ServerRig;
+using testing::settled;
+
+namespace {
+
+std::optional<QByteArray> bodyOf(const QString& text) {
+    if (text.isNull()) return std::nullopt;
+    return text.toUtf8();
+}
+
+}  // namespace
+
+class TestApiClient : public QObject {
+    Q_OBJECT
+private slots:
+    void requestCarriesBaseUrlTokenAndJson() {
+        ServerRig rig;
+        QVERIFY(rig.signIn());
+        // The configured base URL ends in "/": it is trimmed, so no path starts with "//".
+        QVERIFY(rig.sign.config().apiBaseUrl.back() == '/');
+
+        auto get = call(rig.api->apiRequest("/api/v1/assignable"));
+        QVERIFY(settled(get));
+        QVERIFY(get->value && *get->value);
+        QVERIFY((*get->value)->contains("helpdesk"));
+
+        ApiOptions post;
+        post.method = "POST";
+        post.body = json{{"entries", json::array()}};
+        auto sent = call(rig.api->apiRequest("/api/v1/worklogs", post));
+        QVERIFY(settled(sent));
+        QVERIFY2(sent->value, sent->error.value_or("").c_str());
+        QVERIFY(!*sent->value);  // 204: no result
+
+        const auto requests = rig.company().apiRequests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests[0].method, QByteArray("GET"));
+        QCOMPARE(requests[0].target, QByteArray("/api/v1/assignable"));
+        QCOMPARE(requests[0].header("Authorization"), QByteArray("Bearer session-1"));
+        QVERIFY(requests[0].header("Content-Type").isEmpty());
+        QCOMPARE(requests[1].method, QByteArray("POST"));
+        QCOMPARE(requests[1].header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(requests[1].header("Authorization"), QByteArray("Bearer session-1"));
+        QCOMPARE(requests[1].body, QByteArray(R"({"entries":[]})"));
+    }
+
+    void unauthenticatedCallCarriesNoToken() {
+        ServerRig rig;
+        ApiOptions options;
+        options.authenticated = false;
+        auto get = call(rig.api->apiRequest("/api/v1/assignable", options));
+        QVERIFY(settled(get));
+        QVERIFY(get->apiError);
+        QCOMPARE(get->apiError->status(), 401);
+        // No sign-in was started and no retry was made.
+        QVERIFY(rig.sign.opened.isEmpty());
+        QCOMPARE(rig.company().apiRequests().size(), 1);
+        QVERIFY(rig.company().apiRequests()[0].header("Authorization").isEmpty());
+    }
+
+    void retryAfter401WithRenewedToken() {
+        ServerRig rig;
+        QVERIFY(rig.signIn());
+        rig.company().rejectNextApiCall();
+
+        auto get = call(rig.api->apiRequest("/api/v1/assignable"));
+        QVERIFY(settled(get));
+        QVERIFY2(get->value, get->apiError ? get->apiError->what() : "no answer");
+        QVERIFY((*get->value)->contains("plan"));
+        // The second attempt carried a token renewed silently, without a second browser visit.
+        QCOMPARE(rig.company().apiBearerTokens(), QStringList({"session-1", "session-2"}));
+        QCOMPARE(rig.sign.opened.size(), 1);
+    }
+
+    void second401IsTheAnswer() {
+        ServerRig rig;
+        QVERIFY(rig.signIn());
+        rig.company().rejectApiCalls(true);
+
+        auto get = call(rig.api->apiRequest("/api/v1/assignable"));
+        QVERIFY(settled(get));
+        QVERIFY(get->apiError);
+        QCOMPARE(get->apiError->status(), 401);
+        QCOMPARE(get->apiError->message(), std::string("Unauthorized"));
+        QCOMPARE(get->apiError->code(), std::optional<std::string>("invalid_session"));
+        // One retry, never a third attempt.
+        QCOMPARE(rig.company().apiRequests().size(), 2);
+    }
+
+    void refusedAnswers_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");  // null: no body at all
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("code");  // null: none
+
+        QTest::newRow("422 detail and code")
+            << 422 << R"({"detail":"Den je uzavřen.","code":"day_closed"})"
+            << "Den je uzavřen."
+            << "day_closed";
+        QTest::newRow("422 title only") << 422 << R"({"title":"Unprocessable"})"
+                                        << "Unprocessable" << QString();
+        QTest::newRow("detail wins over title")
+            << 409 << R"({"detail":"Už odesláno.","title":"Conflict"})"
+            << "Už odesláno." << QString();
+        QTest::newRow("detail not a text falls to title")
+            << 422 << R"({"detail":[{"loc":["body"],"msg":"field required"}],"title":"Chyba"})"
+            << "Chyba" << QString();
+        QTest::newRow("422 not JSON") << 422 << "<html>Bad</html>"
+                                      << "HTTP 422" << QString();
+        QTest::newRow("403 with detail")
+            << 403 << R"({"detail":"Nemáte oprávnění.","code":"forbidden"})"
+            << "Nemáte oprávnění."
+            << "forbidden";
+        QTest::newRow("500 without body") << 500 << QString() << "HTTP 500" << QString();
+        QTest::newRow("500 JSON array") << 500 << "[1,2]"
+                                        << "HTTP 500" << QString();
+        QTest::newRow("code not a text") << 400 << R"({"code":7})"
+                                         << "HTTP 400" << QString();
+    }
+    void refusedAnswers() {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(QString, message);
+        QFETCH(QString, code);
+        ServerRig rig;
+        QVERIFY(rig.signIn());
+        rig.company().failApi(status, bodyOf(body));
+
+        auto get = call(rig.api->apiRequest("/api/v1/assignable"));
+        QVERIFY(settled(get));
+        QVERIFY(get->apiError);
+        QCOMPARE(get->apiError->status(), status);
+        QCOMPARE(QString::fromStdString(get->apiError->message()), message);
+        QCOMPARE(get->apiError->code(), code.isNull()
+                                            ? std::optional<std::string>()
+                                            : std::optional<std::string>(code.toStdString()));
+        QCOMPARE(std::string(ApiError::kName), std::string("ApiError"));
+        QCOMPARE(rig.company().apiRequests().size(), 1);
+    }
+
+    void successThatIsNotJson() {
+        ServerRig rig;
+        QVERIFY(rig.signIn());
+        rig.company().failApi(200, QByteArray("<html>Údržba</html>"), "text/html");
+        auto get = call(rig.api->apiRequest("/api/v1/assignable"));
+        QVERIFY(settled(get));
+        QVERIFY(get->apiError);
+        QCOMPARE(get->apiError->status(), 200);
+        QCOMPARE(get->apiError->message(), std::string(ApiError::kInvalidAnswerMessage));
+        QCOMPARE(get->apiError->code(), std::optional<std::string>(ApiError::kInvalidAnswerCode));
+    }
+
+    void networkFailureIsThePlatformsError() {
+        ServerRig rig;
+        QVERIFY(rig.signIn());
+        // A port that nothing listens on any more.
+        quint16 closed = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            closed = probe.serverPort();
+        }
+        server::ApiClient offline("http://127.0.0.1:" + std::to_string(closed), rig.auth.get());
+        auto get = call(offline.apiRequest("/api/v1/assignable"));
+        QVERIFY(settled(get));
+        QVERIFY(!get->apiError);
+        QVERIFY(get->error);
+        QVERIFY(!get->error->empty());
+        for (const QString& secret : rig.sign.secretValues())
+            QVERIFY(!QString::fromStdString(*get->error).contains(secret));
+    }
+
+    void encodeUriComponent_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("plain") << "T124720"
+                               << "T124720";
+        QTest::newRow("slash and space") << "T1/2 3"
+                                         << "T1%2F2%203";
+        QTest::newRow("reserved") << "a?b#c&d=e+f%"
+                                  << "a%3Fb%23c%26d%3De%2Bf%25";
+        QTest::newRow("kept marks") << "-_.!~*'()"
+                                    << "-_.!~*'()";
+        QTest::newRow("UTF-8") << "Tě"
+                               << "T%C4%9B";
+    }
+    void encodeUriComponent() {
+        QFETCH(QString, text);
+        QFETCH(QString, encoded);
+        QCOMPARE(QString::fromStdString(server::encodeUriComponent(text.toStdString())), encoded);
+    }
+};
+
+QTEST_MAIN(TestApiClient)
+#include "TestApiClient.moc"
