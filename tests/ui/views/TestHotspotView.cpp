@@ -34,7 +34,8 @@ struct Band {
         host.shell.window("hotspot")->move(100, 0);
         hotspot = std::make_unique<ui::UiInstance>(host.bridge("hotspot"));
         hotspot->start();
-        QTest::qWaitFor([this] { return hotspot->view()->isVisible(); });
+        if (!QTest::qWaitFor([this] { return hotspot->view()->isVisible(); }))
+            qFatal("the hotspot view never showed");
         QTest::qWait(20);
     }
     ~Band() { QCursor::setPos(600, 400); }

@@ -64,7 +64,8 @@ struct Desk {
             instances.push_back(std::make_unique<ui::UiInstance>(host.bridge(label)));
             instances.back()->start();
         }
-        QTest::qWaitFor([this] { return view()->isVisible(); });
+        if (!QTest::qWaitFor([this] { return view()->isVisible(); }))
+            qFatal("the strip view never showed");
     }
     ui::UiInstance& strip() { return *instances[0]; }
     QWidget* view() { return strip().view(); }
