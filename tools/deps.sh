@@ -5,8 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev qcoro-qt6-dev
-  nlohmann-json3-dev libsqlite3-dev libsodium-dev libspdlog-dev libbenchmark-dev
-  xvfb xauth openbox libxcb1-dev xdotool x11-utils imagemagick minisign openssl sqlite3
+  nlohmann-json3-dev libsqlite3-dev libsodium-dev libbenchmark-dev
+  xdg-utils xvfb xauth openbox libxcb1-dev xdotool x11-utils imagemagick minisign openssl sqlite3
   fonts-inter fonts-jetbrains-mono clang-format
 )
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QScreen>
@@ -12,6 +13,18 @@ namespace stintbar::app {
 
 namespace {
 Q_LOGGING_CATEGORY(lcWebview, "webview")
+// Every event a window's user interface receives, with the milliseconds since start; off unless
+// switched on with QT_LOGGING_RULES="stintbar.events.info=true" (for diagnosing window traffic).
+Q_LOGGING_CATEGORY(lcEvents, "stintbar.events", QtWarningMsg)
+
+qint64 msSinceStart() {
+    static const QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return started.elapsed();
+}
 
 bridge::DisplayInfo displayOf(const QScreen* screen) {
     const double s = screen->devicePixelRatio();
@@ -38,6 +51,15 @@ void HostBridgeAdapter::emitEvent(const std::string& name, Payload payload) {
 
 bridge::Subscription HostBridgeAdapter::listen(const std::string& name,
                                                std::function<void(const Payload&)> handler) {
+    if (lcEvents().isInfoEnabled()) {
+        msSinceStart();
+        handler = [label = m_label.value_or("-"), name,
+                   inner = std::move(handler)](const Payload& p) {
+            qCInfo(lcEvents, "%s received %s at %lld ms", label.c_str(), name.c_str(),
+                   static_cast<long long>(msSinceStart()));
+            inner(p);
+        };
+    }
     auto id = m_shell.bus().listen(name, std::move(handler));
     QPointer<host::EventBus> bus = &m_shell.bus();
     return bridge::Subscription([bus, id] {

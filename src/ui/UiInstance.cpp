@@ -44,8 +44,7 @@ void UiInstance::start() {
 
     if (QWidget* surface = m_host.surface()) {
         m_view = views::ViewRouter::createView(
-            label,
-            {m_host, *m_store, *m_settings, m_auth.get(), m_backend.get(), m_names.get()},
+            label, {m_host, *m_store, *m_settings, m_auth.get(), m_backend.get(), m_names.get()},
             surface);
         auto* layout = new QVBoxLayout(surface);
         layout->setContentsMargins(0, 0, 0, 0);

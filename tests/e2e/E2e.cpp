@@ -4,12 +4,14 @@
 #include <functional>
 #include <thread>
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
+#include <QWidget>
 
 #include "ui/store/SqliteStorage.h"
 
@@ -18,6 +20,16 @@
 #endif
 
 namespace stintbar::e2e {
+
+int runFocusHolder(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    QWidget w;
+    w.setWindowTitle("focus-holder");
+    w.setGeometry(200, 300, 400, 200);
+    w.show();
+    return app.exec();
+}
 
 QString run(const QString& program, const QStringList& args, int timeoutMs) {
     QProcess p;
@@ -92,6 +104,12 @@ QString Program::dataFolder() const {
 
 QString Program::logFolder() const {
     return QDir(m_home.path()).filePath(".local/state/cz.stintbar.desktop");
+}
+
+void Program::setEnvironment(const QString& name, const QString& value) {
+    QProcessEnvironment env = m_process.processEnvironment();
+    env.insert(name, value);
+    m_process.setProcessEnvironment(env);
 }
 
 bool Program::start(int timeoutMs) {

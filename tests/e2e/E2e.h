@@ -20,6 +20,11 @@ struct Geometry {
     bool mapped = false;
 };
 
+// Another application for focus tests: started as this test program with kFocusHolder as its
+// only argument, it shows one ordinary window titled "focus-holder" that the user is typing in.
+inline constexpr const char* kFocusHolder = "--focus-holder";
+int runFocusHolder(int argc, char** argv);
+
 // Runs a tool and answers its standard output (trimmed); empty on failure.
 QString run(const QString& program, const QStringList& args, int timeoutMs = 10000);
 
@@ -39,6 +44,8 @@ public:
     QString dataFolder() const;  // where storage.sqlite3 and state.json live
     QString logFolder() const;
 
+    // Sets a variable of the program's environment (before start).
+    void setEnvironment(const QString& name, const QString& value);
     // Starts the program and waits until its strip window is mapped.
     bool start(int timeoutMs = 15000);
     bool running() const { return m_process.state() != QProcess::NotRunning; }

@@ -17,18 +17,6 @@ using namespace stintbar::e2e;
 
 namespace {
 
-const char* const kFocusHolder = "--focus-holder";
-
-// Another application: one ordinary window that the user is typing in.
-int runFocusHolder(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QWidget w;
-    w.setWindowTitle("focus-holder");
-    w.setGeometry(200, 300, 400, 200);
-    w.show();
-    return app.exec();
-}
-
 QString xid(const QWidget& w) {
     return QString::number(w.winId());
 }

@@ -19,19 +19,8 @@ using nlohmann::json;
 
 namespace {
 
-const char* const kFocusHolder = "--focus-holder";
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
-
-// Another application: one ordinary window that the user is typing in.
-int runFocusHolder(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QWidget w;
-    w.setWindowTitle("focus-holder");
-    w.setGeometry(200, 300, 400, 200);
-    w.show();
-    return app.exec();
-}
 
 core::TrackedRequest active(const std::string& tno, const std::string& project,
                             const std::string& desc, const std::string& task, double held) {
@@ -244,10 +233,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    if (argc > 1 && qstrcmp(argv[1], kFocusHolder) == 0) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        return runFocusHolder(argc, argv);
-    }
+    if (argc > 1 && qstrcmp(argv[1], kFocusHolder) == 0) return runFocusHolder(argc, argv);
     QCoreApplication app(argc, argv);
     TestStrip test;
     return QTest::qExec(&test, argc, argv);

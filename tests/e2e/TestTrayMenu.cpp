@@ -1,11 +1,15 @@
-// The real program's tray: it starts without a system tray, docks its icon once a tray appears,
-// opens the menu on a click, and "Konec" ends it with code 0 while a dialog window is open.
+// The real program's tray and presence reports: it starts without a system tray, docks its icon
+// once a tray appears, its menu opens windows and pauses tracking once, and "Konec" ends it with
+// code 0 while a dialog window is open; the strip's store hears "idle-secs" then "away-secs" once
+// a second.
 #include <QtTest>
 
 #include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstring>
+
+#include <nlohmann/json.hpp>
 
 #include "E2e.h"
 
@@ -95,6 +99,19 @@ void chooseFromTrayMenu(int downPresses) {
     run("xdotool", QStringList{"key", "--delay", "80"} + keys);
 }
 
+// The program logs every event a window receives, with milliseconds since its start.
+const char* const kTraceEvents = "stintbar.events.info=true";
+
+// Times (ms) at which the strip window received `event`, from the program's output.
+QList<qint64> receivedByStrip(const QString& output, const QString& event) {
+    QList<qint64> times;
+    const QRegularExpression re("strip received " + QRegularExpression::escape(event) +
+                                R"( at (\d+) ms)");
+    for (auto it = re.globalMatch(output); it.hasNext();)
+        times << it.next().captured(1).toLongLong();
+    return times;
+}
+
 bool mappedWindow(const QString& title, int width) {
     for (const QString& id : windowsNamed(title, true)) {
         auto g = geometry(id);
@@ -110,6 +127,7 @@ class TestTrayMenu : public QObject {
 private slots:
     void trayAppearsLaterAndItsMenuWorks() {
         Program program;
+        program.setEnvironment("QT_LOGGING_RULES", kTraceEvents);
         QVERIFY2(program.start(), qPrintable(program.output()));
         // The output arrives through this process's event loop.
         QVERIFY2(QTest::qWaitFor([&] { return program.output().contains("no system tray"); }, 5000),
@@ -135,13 +153,52 @@ private slots:
         chooseFromTrayMenu(5);
         QVERIFY(waitFor([] { return mappedWindow("Nastavení", 480); }, 5000));
 
+        // "Pauza / Pokračovat" (second) reaches the strip's store as one action.
+        chooseFromTrayMenu(2);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !receivedByStrip(program.output(), "cs:action").isEmpty(); }, 5000));
+
         // "Konec" (sixth, after the separator) with the settings dialog still open.
         chooseFromTrayMenu(6);
         QVERIFY(QTest::qWaitFor([&] { return !program.running(); }, 10000));
         QCOMPARE(program.stop(), 0);
 
+        // Tracking was paused exactly once: a second toggle would have resumed it.
+        QCOMPARE(receivedByStrip(program.output(), "cs:action").size(), 1);
+        const auto saved = program.stateFile();
+        QVERIFY(saved);
+        QCOMPARE(nlohmann::json::parse(*saved).value("paused", false), true);
+
         tray.kill();
         tray.waitForFinished();
+    }
+
+    void stripHearsIdleThenAwayEverySecond() {
+        Program program;
+        program.setEnvironment("QT_LOGGING_RULES", kTraceEvents);
+        QVERIFY2(program.start(), qPrintable(program.output()));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return receivedByStrip(program.output(), "away-secs").size() >= 4; }, 10000));
+        QCOMPARE(program.stop(), 0);
+
+        // In the order received: idle, away, idle, away, ... a round a second.
+        const QString output = program.output();
+        const QRegularExpression re(R"(strip received (idle-secs|away-secs) at (\d+) ms)");
+        QStringList order;
+        QList<qint64> rounds;
+        for (auto it = re.globalMatch(output); it.hasNext();) {
+            const auto m = it.next();
+            order << m.captured(1);
+            if (m.captured(1) == "idle-secs") rounds << m.captured(2).toLongLong();
+        }
+        QVERIFY2(rounds.size() >= 4, qPrintable(output));
+        for (qsizetype i = 0; i < order.size(); ++i)
+            QCOMPARE(order[i], QString(i % 2 == 0 ? "idle-secs" : "away-secs"));
+        for (qsizetype i = 1; i < rounds.size(); ++i) {
+            // One second of sleep between rounds; a loaded machine may only stretch it.
+            const qint64 gap = rounds[i] - rounds[i - 1];
+            QVERIFY2(gap >= 950 && gap < 3000, qPrintable(QString::number(gap)));
+        }
     }
 };
 
