@@ -178,7 +178,7 @@ private slots:
         program.setEnvironment("QT_LOGGING_RULES", kTraceEvents);
         QVERIFY2(program.start(), qPrintable(program.output()));
         QVERIFY(QTest::qWaitFor(
-            [&] { return receivedByStrip(program.output(), "away-secs").size() >= 4; }, 10000));
+            [&] { return receivedByStrip(program.output(), "away-secs").size() >= 6; }, 15000));
         QCOMPARE(program.stop(), 0);
 
         // In the order received: idle, away, idle, away, ... a round a second.
@@ -191,14 +191,13 @@ private slots:
             order << m.captured(1);
             if (m.captured(1) == "idle-secs") rounds << m.captured(2).toLongLong();
         }
-        QVERIFY2(rounds.size() >= 4, qPrintable(output));
+        QVERIFY2(rounds.size() >= 6, qPrintable(output));
         for (qsizetype i = 0; i < order.size(); ++i)
             QCOMPARE(order[i], QString(i % 2 == 0 ? "idle-secs" : "away-secs"));
-        for (qsizetype i = 1; i < rounds.size(); ++i) {
-            // One second of sleep between rounds; a loaded machine may only stretch it.
-            const qint64 gap = rounds[i] - rounds[i - 1];
-            QVERIFY2(gap >= 950 && gap < 3000, qPrintable(QString::number(gap)));
-        }
+        // One second of sleep between rounds. Delivery on a busy event loop may shift a single
+        // round, so the rhythm is judged over all of them; a loaded machine may only stretch it.
+        const double meanGap = double(rounds.last() - rounds.first()) / double(rounds.size() - 1);
+        QVERIFY2(meanGap >= 950 && meanGap < 2000, qPrintable(QString::number(meanGap)));
     }
 };
 
