@@ -70,15 +70,22 @@ QCoro::Task<ApiAnswer> ApiClient::sendWithRetry(std::string path, ApiOptions opt
     if (options.authenticated && !m_auth)
         throw std::logic_error("an authenticated call needs the sign-in");
     std::optional<std::string> token;
-    if (options.authenticated) {
+    const bool silent = options.signIn == SignIn::SilentOnly;
+    if (options.authenticated && silent) {
+        std::optional<std::string> session = co_await m_auth->trySilent();
+        ensureAlive(alive);
+        if (!session) throw AuthError("Nejsi přihlášen(a).");
+        token = std::move(*session);
+    } else if (options.authenticated) {
         std::string first = co_await m_auth->ensureToken();
         ensureAlive(alive);
         token = std::move(first);
     }
     ApiAnswer answer = co_await attempt(path, options, token);
     ensureAlive(alive);
-    // The server no longer honours a token that still looked valid here: renew it once.
-    if (answer.status == 401 && options.authenticated) {
+    // The server no longer honours a token that still looked valid here: renew it once. A silent
+    // call cannot renew without the browser, so the refusal is its answer.
+    if (answer.status == 401 && options.authenticated && !silent) {
         std::string renewed = co_await m_auth->forceRefresh();
         ensureAlive(alive);
         token = std::move(renewed);

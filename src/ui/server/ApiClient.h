@@ -12,6 +12,7 @@
 
 #include "ui/server/ApiError.h"
 #include "ui/server/AuthService.h"
+#include "ui/server/Backend.h"
 
 namespace stintbar::server {
 
@@ -19,6 +20,7 @@ struct ApiOptions {
     std::string method = "GET";
     std::optional<nlohmann::json> body;
     bool authenticated = true;
+    SignIn signIn = SignIn::MayAsk;
 };
 
 // A successful answer before its body is read.

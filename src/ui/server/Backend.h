@@ -16,6 +16,11 @@
 
 namespace stintbar::server {
 
+// How an authenticated call may get its token: MayAsk may open the Google sign-in in the browser;
+// SilentOnly uses the session or a silent renewal and fails without one, for calls the user did
+// not ask for.
+enum class SignIn { MayAsk, SilentOnly };
+
 // One request's logged time as the finish and send dialogs build it.
 struct WorklogEntry {
     std::string tno;
@@ -63,7 +68,8 @@ public:
     // Succeeds once the server accepted every entry; an empty list sends nothing.
     virtual QCoro::Task<> submit(std::vector<WorklogEntry> entries) = 0;
     virtual QCoro::Task<AssignableList> fetchAssignable() = 0;
-    virtual QCoro::Task<SubRequirement> lookupSubRequirement(std::string tno) = 0;
+    // A lookup with SignIn::SilentOnly never opens the browser (background refreshes).
+    virtual QCoro::Task<SubRequirement> lookupSubRequirement(std::string tno, SignIn signIn) = 0;
 
 private:
     store::StateBackend* m_states;

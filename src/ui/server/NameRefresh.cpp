@@ -15,7 +15,8 @@ namespace {
 // One lookup whose failure means only that this number keeps its names.
 QCoro::Task<std::optional<SubRequirement>> lookupQuietly(Backend& backend, std::string tno) {
     try {
-        co_return co_await backend.lookupSubRequirement(std::move(tno));
+        // A refresh runs without the user asking: it never opens the browser.
+        co_return co_await backend.lookupSubRequirement(std::move(tno), SignIn::SilentOnly);
     } catch (...) {
         co_return std::nullopt;
     }

@@ -40,9 +40,10 @@ QCoro::Task<AssignableList> ServerBackend::fetchAssignable() {
     co_return std::move(*list);
 }
 
-QCoro::Task<SubRequirement> ServerBackend::lookupSubRequirement(std::string tno) {
+QCoro::Task<SubRequirement> ServerBackend::lookupSubRequirement(std::string tno, SignIn signIn) {
     std::string path = "/api/v1/subrequirements/" + encodeUriComponent(tno);
     ApiOptions options;
+    options.signIn = signIn;
     const ApiAnswer answer = co_await m_api.send(std::move(path), std::move(options));
     std::optional<SubRequirement> sub = subRequirementFromJson(parsed(answer));
     if (!sub) throw ApiError::invalidAnswer(answer.status);

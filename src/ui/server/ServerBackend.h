@@ -14,7 +14,7 @@ public:
 
     QCoro::Task<> submit(std::vector<WorklogEntry> entries) override;
     QCoro::Task<AssignableList> fetchAssignable() override;
-    QCoro::Task<SubRequirement> lookupSubRequirement(std::string tno) override;
+    QCoro::Task<SubRequirement> lookupSubRequirement(std::string tno, SignIn signIn) override;
 
 private:
     bridge::HostBridge& m_host;

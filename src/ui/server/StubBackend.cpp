@@ -58,7 +58,7 @@ QCoro::Task<AssignableList> StubBackend::fetchAssignable() {
     co_return demoAssignable(m_clock.today());
 }
 
-QCoro::Task<SubRequirement> StubBackend::lookupSubRequirement(std::string tno) {
+QCoro::Task<SubRequirement> StubBackend::lookupSubRequirement(std::string tno, SignIn) {
     co_return placeholder(tno);
 }
 

@@ -13,7 +13,7 @@ public:
 
     QCoro::Task<> submit(std::vector<WorklogEntry> entries) override;
     QCoro::Task<AssignableList> fetchAssignable() override;
-    QCoro::Task<SubRequirement> lookupSubRequirement(std::string tno) override;
+    QCoro::Task<SubRequirement> lookupSubRequirement(std::string tno, SignIn signIn) override;
 
     // The demo list for a given day.
     static AssignableList demoAssignable(const core::DateKey& today);

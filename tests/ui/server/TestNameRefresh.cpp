@@ -99,7 +99,16 @@ struct Windows {
         mirror = std::make_unique<store::Store>(host().bridge("main"), nullptr);
         mirrorRefresh = std::make_unique<NameRefresh>(host().bridge("main"), *mirror,
                                                       *mirrorBackend, *mirrorAuth);
-        changes = owner->subscribeState([this](const TrackerState&) { ++stateChanges; });
+        // Counts the state changes that change any name; the owner's tick changes times only.
+        changes = owner->subscribeState([this](const TrackerState& s) {
+            std::string now;
+            for (const auto& r : s.requests)
+                now += r.project + '|' + r.desc + '|' + r.task.value_or("") + ';';
+            for (const auto& h : s.history)
+                now += h.project + '|' + h.desc + '|' + h.task.value_or("") + ';';
+            if (now != shownNames) ++nameChanges;
+            shownNames = std::move(now);
+        });
     }
 
     testing::TestHost& host() { return rig.sign.host; }
@@ -121,7 +130,8 @@ struct Windows {
     std::unique_ptr<server::StubBackend> mirrorBackend;
     std::unique_ptr<store::Store> mirror;
     std::unique_ptr<NameRefresh> mirrorRefresh;
-    int stateChanges = 0;
+    std::string shownNames;
+    int nameChanges = 0;
     bridge::Subscription changes;
 };
 
@@ -159,7 +169,7 @@ private slots:
         QVERIFY(w.settle());
         w.rig.company().server().clearRecord();
         w.rig.company().setSubRequirement("T100", names("T100", "Portál 2", "Přihlášení 2", ""));
-        w.stateChanges = 0;
+        w.nameChanges = 0;
 
         w.mirrorRefresh->requestNameRefresh();
         QVERIFY(QTest::qWaitFor([&] { return w.rig.company().lookedUpNumbers().size() == 4; }));
@@ -167,7 +177,7 @@ private slots:
 
         // Fourteen days back is in, fifteen is out; every number once.
         QCOMPARE(w.rig.company().lookedUpNumbers(), QStringList({"T100", "T200", "T250", "T300"}));
-        QCOMPARE(w.stateChanges, 1);
+        QCOMPARE(w.nameChanges, 1);
         const TrackerState& s = w.owner->currentState();
         QCOMPARE(requestOf(s, "T100").project, std::string("Portál 2"));
         QCOMPARE(requestOf(s, "T100").task, std::optional<std::string>(""));
@@ -196,12 +206,35 @@ private slots:
         QTest::qWait(100);
         QVERIFY(!w.refresh->inFlight());
         QCOMPARE(w.rig.company().lookedUpNumbers(), QStringList({"T100", "T200", "T250"}));
-        QCOMPARE(w.stateChanges, 2);  // the load, then one name update
+        QCOMPARE(w.nameChanges, 2);  // the load, then one name update
 
         // Once it is over, a manual refresh runs again.
         w.rig.company().setApiDelayMs(0);
         w.refresh->requestNameRefresh("manual");
         QVERIFY(QTest::qWaitFor([&] { return w.rig.company().lookedUpNumbers().size() == 7; }));
+    }
+
+    void refusedSessionNeverOpensTheBrowser() {
+        // The server no longer honours the session: each lookup fails once, quietly; the refresh
+        // asks nobody to sign in, ends, and the next one may run.
+        Windows w;
+        QVERIFY(w.signedIn);
+        w.rig.company().rejectApiCalls(true);
+        w.rig.sign.opened.clear();
+        w.start();
+        QVERIFY(QTest::qWaitFor([&] { return w.rig.company().apiRequests().size() == 3; }));
+        QVERIFY(w.settle());
+        QTest::qWait(100);
+        QCOMPARE(w.rig.company().apiRequests().size(), 3);
+        QVERIFY(w.rig.sign.opened.isEmpty());
+        QCOMPARE(requestOf(w.owner->currentState(), "T100").project, std::string("Starý projekt"));
+
+        w.rig.company().rejectApiCalls(false);
+        w.refresh->requestNameRefresh("auto");
+        QVERIFY(QTest::qWaitFor([&] { return w.rig.company().apiRequests().size() == 6; }));
+        QVERIFY(w.settle());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return requestOf(w.owner->currentState(), "T100").project == "Portál"; }));
     }
 
     void nothingWithoutSessionOrConfiguration() {

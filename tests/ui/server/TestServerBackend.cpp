@@ -191,7 +191,8 @@ private slots:
                                               {"subRequirementName", "Úkol"},
                                               {"resolved", false},
                                               {"priority", "high"}});
-        auto sub = call(rig.backend->lookupSubRequirement(tno.toStdString()));
+        auto sub =
+            call(rig.backend->lookupSubRequirement(tno.toStdString(), server::SignIn::MayAsk));
         QVERIFY(settled(sub));
         QCOMPARE(rig.company().apiRequests().size(), 1);
         QCOMPARE(rig.company().apiRequests()[0].target, target);
@@ -224,7 +225,7 @@ private slots:
         QVERIFY(rig.signIn());
         if (!answer.isEmpty())
             rig.company().setSubRequirement("T9", json::parse(answer.toStdString()));
-        auto sub = call(rig.backend->lookupSubRequirement("T9"));
+        auto sub = call(rig.backend->lookupSubRequirement("T9", server::SignIn::MayAsk));
         QVERIFY(settled(sub));
         QVERIFY(sub->apiError);
         QCOMPARE(sub->apiError->status(), status);
@@ -239,7 +240,7 @@ private slots:
                                                {"subRequirementName", nullptr},
                                                {"subRequirementId", "x"},
                                                {"resolved", "no"}});
-        auto sub = call(rig.backend->lookupSubRequirement("T9"));
+        auto sub = call(rig.backend->lookupSubRequirement("T9", server::SignIn::MayAsk));
         QVERIFY(settled(sub));
         QVERIFY(sub->value);
         QCOMPARE(sub->value->projectName, std::string("P"));

@@ -81,7 +81,7 @@ private slots:
         QFETCH(double, id);
         core::ManualClock clock(testing::kTestNowMs, "2026-12-15");
         StubBackend stub(clock, nullptr);
-        auto sub = call(stub.lookupSubRequirement(tno.toStdString()));
+        auto sub = call(stub.lookupSubRequirement(tno.toStdString(), server::SignIn::MayAsk));
         QVERIFY(sub->done && sub->value);
         QCOMPARE(QString::fromStdString(sub->value->tno), tno);
         QCOMPARE(sub->value->subRequirementId, id);
