@@ -42,6 +42,18 @@ QPoint positionToLogical(QPoint physical, const QScreen* fallback) {
     const double s = screen->devicePixelRatio();
     return {o.x() + toLogical(physical.x() - o.x(), s), o.y() + toLogical(physical.y() - o.y(), s)};
 }
+// The display the window is on as its position says. Just after a move to another display Qt
+// may still report the old one until the system confirms the move, and a size or position
+// converted with the old display's scale would be wrong there.
+const QScreen* screenOf(const QWidget& window) {
+    if (const QScreen* screen = QGuiApplication::screenAt(window.geometry().topLeft()))
+        return screen;
+    return window.screen();
+}
+double scaleOf(const QWidget& window) {
+    const QScreen* screen = screenOf(window);
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
 }  // namespace
 
 std::string WindowAdapter::label() const {
@@ -74,7 +86,7 @@ void WindowAdapter::setPositionLogical(bridge::Point p) {
 }
 void WindowAdapter::setPositionPhysical(bridge::Point p) {
     if (!m_window) return;
-    m_window->move(positionToLogical({p.x, p.y}, m_window->screen()));
+    m_window->move(positionToLogical({p.x, p.y}, screenOf(*m_window)));
 }
 void WindowAdapter::setSizeLogical(bridge::Size size) {
     if (!m_window) return;
@@ -85,7 +97,7 @@ void WindowAdapter::setSizeLogical(bridge::Size size) {
 }
 void WindowAdapter::setSizePhysical(bridge::Size size) {
     if (!m_window) return;
-    double s = m_window->scaleFactor();
+    const double s = scaleOf(*m_window);
     setSizeLogical({toLogical(size.width, s), toLogical(size.height, s)});
 }
 void WindowAdapter::startDragging() {
@@ -103,27 +115,27 @@ std::string WindowAdapter::title() const {
     return m_window ? m_window->windowTitle().toStdString() : std::string();
 }
 double WindowAdapter::scaleFactor() const {
-    return m_window ? m_window->scaleFactor() : 1.0;
+    return m_window ? scaleOf(*m_window) : 1.0;
 }
 bridge::Point WindowAdapter::outerPosition() const {
     if (!m_window) return {};
-    QPoint p = positionToPhysical(m_window->frameGeometry().topLeft(), m_window->screen());
+    QPoint p = positionToPhysical(m_window->frameGeometry().topLeft(), screenOf(*m_window));
     return {p.x(), p.y()};
 }
 bridge::Point WindowAdapter::innerPosition() const {
     if (!m_window) return {};
-    QPoint p = positionToPhysical(m_window->geometry().topLeft(), m_window->screen());
+    QPoint p = positionToPhysical(m_window->geometry().topLeft(), screenOf(*m_window));
     return {p.x(), p.y()};
 }
 bridge::Size WindowAdapter::outerSize() const {
     if (!m_window) return {};
-    double s = m_window->scaleFactor();
+    const double s = scaleOf(*m_window);
     QSize z = m_window->frameGeometry().size();
     return {toPhysical(z.width(), s), toPhysical(z.height(), s)};
 }
 bridge::Size WindowAdapter::innerSize() const {
     if (!m_window) return {};
-    double s = m_window->scaleFactor();
+    const double s = scaleOf(*m_window);
     QSize z = m_window->geometry().size();
     return {toPhysical(z.width(), s), toPhysical(z.height(), s)};
 }

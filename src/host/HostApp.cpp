@@ -45,9 +45,13 @@ std::optional<std::string> HostApp::setupStep() {
         const int physicalWidth =
             static_cast<int>(std::lround(primary->geometry().width() * scale));
         const int W = static_cast<int>(physicalWidth / scale);
-        strip->move(centredX(W, 760), 0);
-        if (HostWindow* hotspot = m_shell.window("hotspot")) hotspot->move(centredX(W, 120), 0);
-        if (HostWindow* panel = m_shell.window("panel")) panel->move(centredX(W, 580), 0);
+        // From the primary display's corner: it need not be the desktop's origin.
+        const QPoint o = primary->geometry().topLeft();
+        strip->move(o.x() + centredX(W, 760), o.y());
+        if (HostWindow* hotspot = m_shell.window("hotspot"))
+            hotspot->move(o.x() + centredX(W, 120), o.y());
+        if (HostWindow* panel = m_shell.window("panel"))
+            panel->move(o.x() + centredX(W, 580), o.y());
     }
     // Clicks on the strip reach the windows behind it from now on; the host never undoes this.
     strip->setIgnoreCursorEvents(true);

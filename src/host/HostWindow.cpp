@@ -17,6 +17,9 @@ HostWindow::HostWindow(const WindowSpec& desc) : QWidget(nullptr), m_spec(desc) 
     if (!desc.shadow) flags |= Qt::NoDropShadowWindowHint;
     setWindowFlags(flags);
     setAttribute(Qt::WA_TranslucentBackground);
+    // macOS would hide tool windows whenever another application is active; the overlays and
+    // dialogs stay up while the user works elsewhere.
+    if (!desc.taskSwitcher) setAttribute(Qt::WA_MacAlwaysShowToolWindow);
     setAttribute(Qt::WA_ShowWithoutActivating, !desc.takesFocus);
     setObjectName(label());
     setWindowTitle(QString::fromUtf8(desc.title.data(), desc.title.size()));
@@ -37,7 +40,10 @@ HostWindow::HostWindow(const WindowSpec& desc) : QWidget(nullptr), m_spec(desc) 
 
 void HostWindow::setWindowFlagLive(Qt::WindowType flag, bool on) {
     if (QWindow* w = windowHandle()) {
-        w->setFlag(flag, on);  // applied to the native window without re-creating it
+        // Applied to the native window without re-creating it. The widget's own copy of the
+        // flags is not updated, so nothing may call setWindowFlags() on a host window later:
+        // re-creating the window from that copy would drop on-top and click-through.
+        w->setFlag(flag, on);
     } else {
         setWindowFlag(flag, on);
     }

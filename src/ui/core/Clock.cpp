@@ -12,6 +12,11 @@ std::int64_t SystemClock::nowMs() const {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t SystemClock::steadyMs() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 DateKey SystemClock::today() const {
     return dateKeyOf(nowMs());
 }

@@ -69,10 +69,13 @@ QCoro::Task<> placeAtEdge(bridge::HostBridge& host, settings::AppSettings settin
         co_return;
     }
     const bridge::Size size = physicalSize(logical, display->scaleFactor);
-    host.ownWindow()->setSizePhysical(size);
     const Rect area = co_await displayWorkArea(host, *display);
-    if (bridge::WindowHandle* window = host.ownWindow())
+    // The position first: a physical size is converted with the scale of the display the window
+    // is on, which must already be the chosen one.
+    if (bridge::WindowHandle* window = host.ownWindow()) {
         window->setPositionPhysical(edgePosition(area, size, anchorOf(settings, display)));
+        window->setSizePhysical(size);
+    }
 }
 
 void placeHotspot(bridge::HostBridge& host, const settings::AppSettings& settings, QRectF timeBox) {
@@ -89,8 +92,8 @@ void placeHotspot(bridge::HostBridge& host, const settings::AppSettings& setting
     in.fullWidth = settings.hotspotFullWidth;
     in.anchor = anchorOf(settings, pickOverlayDisplay(host, settings));
     const Rect band = hotspotRect(in);
-    hotspot->setSizePhysical({band.width, band.height});
     hotspot->setPositionPhysical({band.x, band.y});
+    hotspot->setSizePhysical({band.width, band.height});
 }
 
 void placeCentered(bridge::HostBridge& host, const settings::AppSettings& settings,
@@ -104,8 +107,8 @@ void placeCentered(bridge::HostBridge& host, const settings::AppSettings& settin
         return;
     }
     const bridge::Size size = physicalSize(logical, display->scaleFactor);
-    window->setSizePhysical(size);
     window->setPositionPhysical(centredPosition(*display, size));
+    window->setSizePhysical(size);
 }
 
 QCoro::Task<> coverWorkArea(bridge::HostBridge& host, settings::AppSettings settings) {

@@ -2,6 +2,7 @@
 // pointer is still on the band.
 #include "ui/views/HotspotView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCursor>
@@ -61,7 +62,8 @@ void HotspotView::leaveEvent(QEvent* event) {
 void HotspotView::pointerOver() {
     const double delayMs = m_context.settings.currentSettings().hotspotShowDelayMs;
     if (!(delayMs > 0)) {
-        const std::int64_t now = m_context.host.clock().nowMs();
+        // Steady time: a clock set back must not hold the panel shut until it catches up.
+        const std::int64_t now = m_context.host.clock().steadyMs();
         // A jittering pointer sends a burst of events; the panel needs one request.
         if (m_lastShowMs && now - *m_lastShowMs < kDebounceMs) return;
         m_lastShowMs = now;
@@ -70,7 +72,8 @@ void HotspotView::pointerOver() {
     }
     // The delay runs from the first arrival; moving on the band does not restart it.
     if (m_delay.isActive()) return;
-    m_delay.start(static_cast<int>(std::ceil(delayMs)));
+    // A stored delay beyond what a timer can hold is held to a day rather than overflowing.
+    m_delay.start(static_cast<int>(std::ceil(std::min(delayMs, kLongestDelayMs))));
 }
 
 void HotspotView::delayElapsed() {

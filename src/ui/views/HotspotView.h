@@ -17,6 +17,7 @@ class HotspotView : public QWidget {
 public:
     // Without a delay, at most one request to show the panel per this many milliseconds.
     static constexpr std::int64_t kDebounceMs = 120;
+    static constexpr double kLongestDelayMs = 86'400'000;
 
     explicit HotspotView(ViewContext context, QWidget* parent = nullptr);
 

@@ -222,8 +222,9 @@ void StripView::rebuildItems() {
         layout->setSpacing(4);
         addShown(layout, new StripDot(QColor(QString::fromStdString(item.color)), box));
         if (!item.text.empty()) {
-            auto* text =
-                plainLabel(QStringLiteral("stripItemText"), QString::fromStdString(item.text), box);
+            // One line whatever the names hold: line breaks and tabs read as single spaces.
+            auto* text = plainLabel(QStringLiteral("stripItemText"),
+                                    QString::fromStdString(item.text).simplified(), box);
             setTextColor(text, m_theme->text2);
             addShown(layout, text);
         }
