@@ -70,6 +70,11 @@ private slots:
         band.host.clock.advanceMs(1);
         band.pointTo(115, 2);
         QCOMPARE(band.showPanelCalls, 2);
+        // The system clock is set back an hour: the pause between requests is still 120 ms.
+        band.host.clock.set(testing::kTestNowMs - 3'600'000, "2026-12-15");
+        band.host.clock.advanceMs(120);
+        band.pointTo(116, 1);
+        QCOMPARE(band.showPanelCalls, 3);
     }
 
     void delayRunsFromTheFirstArrival() {

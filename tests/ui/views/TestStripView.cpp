@@ -173,6 +173,10 @@ private slots:
             << "1:00:00" << false
             << QStringList{QString::fromStdString(core::rowColor(0)) + ":T77 | Review | Import"}
             << false;
+        QTest::newRow("line breaks in names read as spaces")
+            << std::vector<TrackedRequest>{request("T1", "A\nB", "C\t\tD", "", 5)} << false << ""
+            << "0:05" << false
+            << QStringList{QString::fromStdString(core::rowColor(0)) + ":A B | C D"} << false;
         QTest::newRow("just under an hour")
             << std::vector<TrackedRequest>{request("T1", "A", "B", "C", 3599.4)} << false << ""
             << "59:59" << false
