@@ -1,0 +1,70 @@
+// Style sheets and fonts of the dialog buttons.
+#include "ui/views/DialogButtons.h"
+
+namespace stintbar::views {
+
+QString buttonStyleSheet(ButtonStyle style, const Theme& t) {
+    QString border, background, text;
+    int padV = 8, padH = 14;
+    switch (style) {
+        case ButtonStyle::Secondary:
+            border = QStringLiteral("1px solid ") + css(t.border2);
+            background = QStringLiteral("transparent");
+            text = css(t.text2);
+            break;
+        case ButtonStyle::AccentOutline:
+            border = QStringLiteral("1px solid ") + css(t.accent);
+            background = css(t.accentDim);
+            text = css(t.accent);
+            padH = 15;
+            break;
+        case ButtonStyle::AccentFilled:
+            border = QStringLiteral("none");
+            background = css(t.accent);
+            text = css(t.accentFg);
+            padH = 18;
+            break;
+        case ButtonStyle::DayChip:
+            border = QStringLiteral("1px solid ") + css(t.border2);
+            background = css(t.surface2);
+            text = css(t.text2);
+            padV = 4;
+            padH = 8;
+            break;
+    }
+    return QStringLiteral("QPushButton { border: %1; background: %2; color: %3;"
+                          " padding: %4px %5px; border-radius: %6px; }")
+        .arg(border, background, text)
+        .arg(padV)
+        .arg(padH)
+        .arg(t.radiusSm);
+}
+
+QFont buttonFont(ButtonStyle style) {
+    switch (style) {
+        case ButtonStyle::AccentFilled:
+            return bodyFont(12, QFont::Bold);
+        case ButtonStyle::DayChip:
+            return bodyFont(10, QFont::DemiBold);
+        default:
+            return bodyFont(12, QFont::DemiBold);
+    }
+}
+
+void styleButton(QPushButton* button, ButtonStyle style, const Theme& theme) {
+    button->setFont(buttonFont(style));
+    button->setStyleSheet(buttonStyleSheet(style, theme));
+    button->setCursor(Qt::PointingHandCursor);
+}
+
+DialogButton::DialogButton(ButtonStyle style, const QString& text, const Theme& theme,
+                           QWidget* parent)
+    : QPushButton(text, parent), m_style(style) {
+    setTheme(theme);
+}
+
+void DialogButton::setTheme(const Theme& theme) {
+    styleButton(this, m_style, theme);
+}
+
+}  // namespace stintbar::views

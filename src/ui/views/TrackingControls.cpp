@@ -1,0 +1,105 @@
+// Status dot, pause button and snooze buttons.
+#include "ui/views/TrackingControls.h"
+
+#include <QPainter>
+#include <QPropertyAnimation>
+
+namespace stintbar::views {
+
+namespace {
+constexpr int kDotPx = 8;
+constexpr int kRingPx = 3;
+const QColor kPausedRing(255, 93, 93, qRound(0.2 * 255));
+constexpr double kDisabledOpacity = 0.45;
+}  // namespace
+
+StatusDot::StatusDot(const Theme& theme, QWidget* parent) : QWidget(parent), m_theme(&theme) {
+    setObjectName(QStringLiteral("statusDot"));
+    setFixedSize(kDotPx + 2 * kRingPx, kDotPx + 2 * kRingPx);
+    m_status.color = theme.danger;
+}
+
+void StatusDot::setStatus(const TrackingStatus& status) {
+    m_status = status;
+    if (!status.paused && !m_pulse) {
+        m_pulse = startPulse(this, kPulseMs);
+    } else if (status.paused && m_pulse) {
+        m_pulse->stop();  // deletes itself
+        m_pulse = nullptr;
+        // A halted dot stands at full strength, wherever the pulse left it.
+        setGraphicsEffect(nullptr);
+    }
+    update();
+}
+
+void StatusDot::setTheme(const Theme& theme) {
+    m_theme = &theme;
+    m_status.color = m_status.paused ? theme.danger : theme.accent;
+    update();
+}
+
+void StatusDot::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_status.paused ? kPausedRing : m_theme->accentDim);
+    p.drawEllipse(QRectF(rect()));
+    p.setBrush(m_status.color);
+    p.drawEllipse(QRectF(kRingPx, kRingPx, kDotPx, kDotPx));
+}
+
+PauseButton::PauseButton(store::Store& store, const Theme& theme, QWidget* parent)
+    : QPushButton(parent), m_store(store), m_theme(&theme) {
+    setObjectName(QStringLiteral("pauseButton"));
+    setFont(bodyFont(12, QFont::DemiBold));
+    connect(this, &QPushButton::clicked, this, [this] { m_store.togglePause(); });
+    m_subscription = store.subscribeState([this](const core::TrackerState&) { render(); });
+    render();
+}
+
+void PauseButton::setTheme(const Theme& theme) {
+    m_theme = &theme;
+    render();
+}
+
+void PauseButton::render() {
+    m_status = trackingStatus(m_store.currentState(), *m_theme);
+    setText(m_status.paused ? QStringLiteral("Pokračovat") : QStringLiteral("Pauza"));
+    setEnabled(!m_status.pauseDisabled);
+    setCursor(m_status.pauseDisabled ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
+    const Theme& t = *m_theme;
+    const QString look =
+        m_status.paused
+            ? QStringLiteral("background: %1; color: #ffffff; border: 1px solid %1;")
+                  .arg(css(t.danger))
+            : QStringLiteral("background: %1; color: %2; border: 1px solid %3;")
+                  .arg(css(t.surface2), css(t.text), css(t.border2));
+    setStyleSheet(QStringLiteral("QPushButton { %1 padding: 8px 16px; border-radius: %2px; }")
+                      .arg(look)
+                      .arg(t.radiusSm));
+    setOpacity(this, m_status.pauseDisabled ? kDisabledOpacity : 1.0);
+}
+
+SnoozeButton::SnoozeButton(store::Store& store, int minutes, const Theme& theme, double fontPx,
+                           QMargins padding, QWidget* parent)
+    : QPushButton(QStringLiteral("%1m").arg(minutes), parent),
+      m_minutes(minutes),
+      m_padding(padding) {
+    setObjectName(QStringLiteral("snoozeButton"));
+    setFont(bodyFont(fontPx, QFont::DemiBold));
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QPushButton::clicked, this, [&store, minutes] { store.snooze(minutes); });
+    setTheme(theme);
+}
+
+void SnoozeButton::setTheme(const Theme& t) {
+    setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; background: %2; color: %3;"
+                                 " padding: %4px %5px %6px %7px; }")
+                      .arg(css(t.border2), css(t.surface2), css(t.text2))
+                      .arg(m_padding.top())
+                      .arg(m_padding.right())
+                      .arg(m_padding.bottom())
+                      .arg(m_padding.left()));
+}
+
+}  // namespace stintbar::views

@@ -1,0 +1,79 @@
+// Checking, installing and dismissing the update offer of a view.
+#include "ui/views/UpdateOfferModel.h"
+
+#include "ui/integration/Log.h"
+
+namespace stintbar::views {
+
+UpdateOfferModel::Check UpdateOfferModel::checkWith(bridge::HostBridge& host,
+                                                    server::AuthService* auth) {
+    integration::TrySilent trySilent;
+    if (auth) trySilent = [auth] { return auth->trySilent(); };
+    return [&host, trySilent] { return integration::checkForUpdate(host, trySilent); };
+}
+
+UpdateOfferModel::UpdateOfferModel(bridge::HostBridge& host, Check check,
+                                   std::optional<std::chrono::milliseconds> interval,
+                                   QObject* parent)
+    : QObject(parent), m_host(host), m_check(std::move(check)) {
+    if (interval) {
+        m_timer.setInterval(*interval);
+        connect(&m_timer, &QTimer::timeout, this, [this] { runCheck(); });
+        m_timer.start();
+    }
+    runCheck();
+}
+
+UpdateOfferModel::~UpdateOfferModel() {
+    *m_alive = false;
+}
+
+QCoro::Task<> UpdateOfferModel::runCheck() {
+    if (!m_check) co_return;
+    auto alive = m_alive;
+    std::optional<integration::UpdateOffer> found;
+    try {
+        found = co_await m_check();
+    } catch (...) {
+        // checkForUpdate logs its own failures; a check never disturbs the view.
+    }
+    if (!*alive) co_return;
+    // A check that finds nothing leaves a shown offer, and the offer being installed stays.
+    if (!found || m_busy) co_return;
+    m_update = std::move(found);
+    emit changed();
+}
+
+QCoro::Task<> UpdateOfferModel::apply() {
+    if (!m_update || m_busy) co_return;
+    auto alive = m_alive;
+    bridge::HostBridge& host = m_host;
+    m_error.reset();
+    m_busy = true;
+    emit changed();
+    // The offer may be replaced or dismissed while it installs: the install runs on a copy.
+    const std::function<QCoro::Task<>()> install = m_update->apply;
+    QString message;
+    try {
+        co_await install();
+        // A successful install restarts the program; the offer stays busy until then.
+        co_return;
+    } catch (const std::exception& e) {
+        integration::logError(host, "Aktualizace selhala:", e);
+        message = QString::fromStdString(e.what());
+    } catch (...) {
+        integration::logError(host, "Aktualizace selhala:", std::current_exception());
+    }
+    if (!*alive) co_return;
+    m_error = message;
+    m_busy = false;
+    emit changed();
+}
+
+void UpdateOfferModel::dismiss() {
+    m_update.reset();
+    m_error.reset();
+    emit changed();
+}
+
+}  // namespace stintbar::views
