@@ -159,7 +159,11 @@ public:
     bridge::Subscription onUnload(std::function<void()>) override { return {}; }
     bridge::KeyValueStorage& storage() override { return store; }
     const core::Clock& clock() const override { return manualClock; }
-    void log(bridge::LogLevel, const std::string&, const std::optional<std::string>&) override {}
+    void log(bridge::LogLevel level, const std::string& message,
+             const std::optional<std::string>&) override {
+        logs.emplace_back(level, message);
+    }
+    std::vector<std::pair<bridge::LogLevel, std::string>> logs;
 
 private:
     std::string m_label;
