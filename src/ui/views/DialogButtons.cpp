@@ -32,8 +32,9 @@ QString buttonStyleSheet(ButtonStyle style, const Theme& t) {
             padH = 8;
             break;
     }
-    return QStringLiteral("QPushButton { border: %1; background: %2; color: %3;"
-                          " padding: %4px %5px; border-radius: %6px; }")
+    return QStringLiteral(
+               "QPushButton { border: %1; background: %2; color: %3;"
+               " padding: %4px %5px; border-radius: %6px; }")
         .arg(border, background, text)
         .arg(padV)
         .arg(padH)

@@ -198,8 +198,8 @@ void DialogFrame::fitBox() {
     }
 }
 
-DialogHeader::DialogHeader(const QString& title, std::function<void()> onClose,
-                           const Theme& theme, QWidget* parent)
+DialogHeader::DialogHeader(const QString& title, std::function<void()> onClose, const Theme& theme,
+                           QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("dialogHeader"));
     m_row = new QHBoxLayout(this);

@@ -28,8 +28,8 @@ QString requestReference(const QString& tno, const QString& pageBase) {
     return tno + QStringLiteral(":\n\n") + pageBase + tno;
 }
 
-RequestLinkButton::RequestLinkButton(bridge::HostBridge& host, const QString& tno,
-                                     Options options, const Theme& theme, QWidget* parent)
+RequestLinkButton::RequestLinkButton(bridge::HostBridge& host, const QString& tno, Options options,
+                                     const Theme& theme, QWidget* parent)
     : QPushButton(parent), m_host(host), m_tno(tno), m_options(std::move(options)) {
     setObjectName(QStringLiteral("requestLink"));
     setFixedSize(m_options.size, m_options.size);
@@ -43,8 +43,8 @@ void RequestLinkButton::setTheme(const Theme& theme) {
     m_iconColor = theme.text3;
     setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; background: %2;"
                                  " border-radius: %3px; padding: 0; }")
-                      .arg(css(theme.border2), m_options.filled ? css(theme.surface3)
-                                                                : QStringLiteral("transparent"))
+                      .arg(css(theme.border2),
+                           m_options.filled ? css(theme.surface3) : QStringLiteral("transparent"))
                       .arg(theme.radiusSm));
     update();
 }

@@ -45,19 +45,19 @@ void SplitButton::setTheme(const Theme& t) {
     const QString border = css(accent ? t.accent : t.border2);
     const QString background = accent ? css(t.accentDim) : QStringLiteral("transparent");
     const QString text = css(accent ? t.accent : t.text2);
-    const QString common =
-        QStringLiteral("border: 1px solid %1; background: %2; color: %3;").arg(border, background,
-                                                                               text);
+    const QString common = QStringLiteral("border: 1px solid %1; background: %2; color: %3;")
+                               .arg(border, background, text);
     const int r = t.radiusSm;
     // The main part has no right border, so the two parts share the solo part's left one.
-    m_main->setStyleSheet(QStringLiteral("QPushButton { %1 border-right: none;"
-                                         " border-top-left-radius: %2px;"
-                                         " border-bottom-left-radius: %2px;"
-                                         " border-top-right-radius: 0; border-bottom-right-radius: 0;"
-                                         " padding: 0 %3px; }")
-                              .arg(common)
-                              .arg(r)
-                              .arg(m_options.mainWidth > 0 ? 0 : m_options.mainPadding));
+    m_main->setStyleSheet(
+        QStringLiteral("QPushButton { %1 border-right: none;"
+                       " border-top-left-radius: %2px;"
+                       " border-bottom-left-radius: %2px;"
+                       " border-top-right-radius: 0; border-bottom-right-radius: 0;"
+                       " padding: 0 %3px; }")
+            .arg(common)
+            .arg(r)
+            .arg(m_options.mainWidth > 0 ? 0 : m_options.mainPadding));
     m_solo->setStyleSheet(QStringLiteral("QPushButton { %1 border-top-right-radius: %2px;"
                                          " border-bottom-right-radius: %2px;"
                                          " border-top-left-radius: 0; border-bottom-left-radius: 0;"

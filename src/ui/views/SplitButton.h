@@ -31,8 +31,8 @@ public:
         double soloFontPx = 12;
     };
 
-    SplitButton(Options options, std::function<void()> mainAction,
-                std::function<void()> soloAction, const Theme& theme, QWidget* parent = nullptr);
+    SplitButton(Options options, std::function<void()> mainAction, std::function<void()> soloAction,
+                const Theme& theme, QWidget* parent = nullptr);
     void setTheme(const Theme& theme) override;
     QPushButton* mainButton() const { return m_main; }
     QPushButton* soloButton() const { return m_solo; }

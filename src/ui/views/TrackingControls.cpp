@@ -69,11 +69,10 @@ void PauseButton::render() {
     setCursor(m_status.pauseDisabled ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
     const Theme& t = *m_theme;
     const QString look =
-        m_status.paused
-            ? QStringLiteral("background: %1; color: #ffffff; border: 1px solid %1;")
-                  .arg(css(t.danger))
-            : QStringLiteral("background: %1; color: %2; border: 1px solid %3;")
-                  .arg(css(t.surface2), css(t.text), css(t.border2));
+        m_status.paused ? QStringLiteral("background: %1; color: #ffffff; border: 1px solid %1;")
+                              .arg(css(t.danger))
+                        : QStringLiteral("background: %1; color: %2; border: 1px solid %3;")
+                              .arg(css(t.surface2), css(t.text), css(t.border2));
     setStyleSheet(QStringLiteral("QPushButton { %1 padding: 8px 16px; border-radius: %2px; }")
                       .arg(look)
                       .arg(t.radiusSm));

@@ -104,8 +104,8 @@ private slots:
         auto* underneath = new QPushButton(QStringLiteral("pod"), &window);
         underneath->setGeometry(5, 5, 60, 30);
         int closed = 0;
-        auto* frame = new views::DialogFrame(views::DialogFrame::Mode::Overlay, 440,
-                                             [&] { ++closed; }, Theme::dark(), &window);
+        auto* frame = new views::DialogFrame(
+            views::DialogFrame::Mode::Overlay, 440, [&] { ++closed; }, Theme::dark(), &window);
         auto* label = new QLabel(QStringLiteral("Obsah"));
         label->setFixedHeight(200);
         auto* inner = new QPushButton(QStringLiteral("OK"));
@@ -144,10 +144,10 @@ private slots:
 
     void headerCloseButtonAndWindowModeHeight() {
         int closed = 0;
-        views::DialogFrame frame(views::DialogFrame::Mode::Window, 440, [&] { ++closed; },
-                                 Theme::dark());
-        auto* header = new views::DialogHeader(QStringLiteral("Odeslat čas"),
-                                               [&frame] { frame.close(); }, Theme::dark());
+        views::DialogFrame frame(
+            views::DialogFrame::Mode::Window, 440, [&] { ++closed; }, Theme::dark());
+        auto* header = new views::DialogHeader(
+            QStringLiteral("Odeslat čas"), [&frame] { frame.close(); }, Theme::dark());
         frame.content()->addWidget(header);
         QCOMPARE(header->closeButton()->text(), QString("✕"));
         QTest::mouseClick(header->closeButton(), Qt::LeftButton);
@@ -168,17 +168,18 @@ private slots:
         };
         views::RequestLinkButton::Options o;
         o.size = 20;
-        o.tooltip = QStringLiteral("Otevřít požadavek v Kartexu (prostřední tlačítko: zkopírovat "
-                                   "odkaz)");
+        o.tooltip = QStringLiteral(
+            "Otevřít požadavek v Kartexu (prostřední tlačítko: zkopírovat "
+            "odkaz)");
         views::RequestLinkButton link(host, QStringLiteral("T12345"), o, Theme::dark());
         QCOMPARE(link.size(), QSize(20, 20));
         QCOMPARE(link.toolTip(), o.tooltip);
 
         QGuiApplication::clipboard()->setText(QStringLiteral("předtím"));
         QTest::mouseClick(&link, Qt::MiddleButton);
-        QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QStringLiteral("T12345:\n\n") + QString::fromUtf8(build::kKartexWebUrl) +
-                     QStringLiteral("T12345"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("T12345:\n\n") +
+                                                           QString::fromUtf8(build::kKartexWebUrl) +
+                                                           QStringLiteral("T12345"));
         QVERIFY(host.calls.empty());
 
         QTest::mouseClick(&link, Qt::LeftButton);

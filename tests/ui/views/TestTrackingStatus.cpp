@@ -57,14 +57,14 @@ private slots:
         QTest::addColumn<bool>("danger");
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("no requests") << "" << false << "Žádný aktivní požadavek" << true
-                                     << "Pokračovat" << false;
-        QTest::newRow("only paused rows") << "pp" << false << "Žádný aktivní požadavek" << true
-                                          << "Pokračovat" << false;
-        QTest::newRow("paused, nothing active") << "" << true << "Žádný aktivní požadavek" << true
-                                                << "Pokračovat" << false;
-        QTest::newRow("paused with active") << "ap" << true << "Pozastaveno" << true << "Pokračovat"
-                                            << true;
+        QTest::newRow("no requests")
+            << "" << false << "Žádný aktivní požadavek" << true << "Pokračovat" << false;
+        QTest::newRow("only paused rows")
+            << "pp" << false << "Žádný aktivní požadavek" << true << "Pokračovat" << false;
+        QTest::newRow("paused, nothing active")
+            << "" << true << "Žádný aktivní požadavek" << true << "Pokračovat" << false;
+        QTest::newRow("paused with active")
+            << "ap" << true << "Pozastaveno" << true << "Pokračovat" << true;
         QTest::newRow("running") << "pa" << false << "Loguje se" << false << "Pauza" << true;
     }
     void statusAndPauseButton() {
