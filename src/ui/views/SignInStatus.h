@@ -25,6 +25,7 @@ public:
     bool busy() const { return m_busy; }
     std::optional<QString> error() const { return m_error; }
 
+    // Views run it once when they start, and again whenever they want a fresh answer.
     // Signed in when there is nothing to sign in to (outside the desktop host, no server
     // configured) or a user is known; otherwise tries a silent renewal, never the browser.
     QCoro::Task<> recheck();
