@@ -1,6 +1,8 @@
 // Theme values, bundled fonts, the base style sheet and the shared animations.
 #include "ui/views/Theme.h"
 
+#include <QApplication>
+
 #include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
@@ -177,7 +179,12 @@ QString baseStyleSheet(const Theme& t) {
 void applyBaseStyle(QWidget* view, const Theme& t) {
     loadBundledFonts();
     view->setFont(bodyFont());
-    view->setPalette(themePalette(t));
+    const QPalette palette = themePalette(t);
+    // Under a style sheet Qt resolves a child's palette from the application's rather than its
+    // parent's, so text that sets no colour of its own would be drawn in the platform default
+    // (black). Every window shows the same theme, so the application palette carries it too.
+    if (QApplication::palette() != palette) QApplication::setPalette(palette);
+    view->setPalette(palette);
     view->setStyleSheet(baseStyleSheet(t));
 }
 
