@@ -73,7 +73,7 @@ function(stintbar_add_tests dir)
   foreach(name IN LISTS names)
     set_tests_properties(${name} PROPERTIES
       LABELS "${ARG_LABEL}"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;STINTBAR_TEST_BUILD_DIR=${PROJECT_BINARY_DIR};STINTBAR_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
       TIMEOUT 120)
   endforeach()
 endfunction()

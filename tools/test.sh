@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 bash tools/deps.sh
 
 jobs=$(nproc)
+# The compiler cache is shared between checkouts in different folders: paths below the checkout's
+# parent are hashed relative to the build folder, and the build folder's own path not at all.
+export CCACHE_BASEDIR="$(dirname "$PWD")" CCACHE_NOHASHDIR=1
 export CTEST_OUTPUT_ON_FAILURE=1
 
 echo "== format check"

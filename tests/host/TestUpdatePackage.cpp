@@ -31,8 +31,9 @@ private slots:
     void releasePackageInstallsOverAnOlderTree() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString buildDir = QStringLiteral(QT_TESTCASE_BUILDDIR "/..");
-        const QString sourceDir = QStringLiteral(QT_TESTCASE_SOURCEDIR "/..");
+        const QString buildDir = qEnvironmentVariable("STINTBAR_TEST_BUILD_DIR");
+        const QString sourceDir = qEnvironmentVariable("STINTBAR_TEST_SOURCE_DIR");
+        if (buildDir.isEmpty() || sourceDir.isEmpty()) QSKIP("run through ctest");
         const QString package = dir.filePath("stintbar-linux-x86_64.tar.gz");
         const QString version = QString::fromUtf8(build::kVersion);
         QVERIFY(testing::runTool(

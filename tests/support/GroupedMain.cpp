@@ -74,10 +74,6 @@ int main(int argc, char* argv[]) {
     }
     if (app) app->setAttribute(Qt::AA_Use96Dpi, true);
     std::unique_ptr<QObject> test(entry.make());
-#ifdef QT_TESTCASE_BUILDDIR
-    QTest::setMainSourcePath(entry.file, QT_TESTCASE_BUILDDIR);
-#else
     QTest::setMainSourcePath(entry.file);
-#endif
     return QTest::qExec(test.get(), count, argvTest);
 }
