@@ -329,6 +329,102 @@ private slots:
         QCOMPARE(testing::snapshot(installed), testing::snapshot(fresh));
     }
 
+    void aRedirectedCheckTakesTheTokenNowhereElse_data() {
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::newRow("to another origin") << false;
+        QTest::newRow("within the update server") << true;
+    }
+    void aRedirectedCheckTakesTheTokenNowhereElse() {
+        QFETCH(bool, sameOrigin);
+        UpdateServer other;
+        QVERIFY(other.ok());
+        const nlohmann::json release = {
+            {"version", "2.3.0"},
+            {"url", (m_server->base() + "/p/stintbar.tar.gz").toStdString()},
+            {"signature", "c2ln"}};
+        UpdateServer& target = sameOrigin ? *m_server : other;
+        target.route("/moved", {{200, record(release)}});
+        UpdateServer::Response moved{307, {}};
+        moved.location = target.base().toUtf8() + "/moved";
+        m_server->route(kCheckPath, {moved});
+
+        UpdaterConfig c = config();
+        QSslConfiguration tls = other.clientTls();
+        tls.addCaCertificates(m_server->clientTls().caCertificates());
+        c.tls = tls;
+        Updater updater(c);
+        std::optional<Update> found;
+        const std::string failure = errorOf([&] {
+            found = testing::await(updater.check({{"Authorization", "Bearer t"}}, 15s));
+        });
+        if (sameOrigin) {
+            QCOMPARE(QString::fromStdString(failure), QString());
+            QVERIFY(found);
+            QCOMPARE(m_server->requests.back().path, QByteArray("/moved"));
+            QCOMPARE(m_server->requests.back().headers["authorization"], QByteArray("Bearer t"));
+        } else {
+            QVERIFY(!failure.empty());
+            for (const auto& request : other.requests)
+                QVERIFY(!request.headers.count("authorization"));
+        }
+    }
+
+    void oversizeDownloadsStopAtTheCap_data() {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("length announced above the cap") << true;
+        QTest::newRow("no length announced") << false;
+    }
+    void oversizeDownloadsStopAtTheCap() {
+        QFETCH(bool, announced);
+        QTemporaryDir work;
+        const QString installed = work.filePath("apps/Stintbar");
+        QVERIFY(testing::makeTree(installed, "2.2.0"));
+        const auto before = testing::snapshot(installed);
+        const QString fresh = work.filePath("release"), package = work.filePath("p.tar.gz");
+        QVERIFY(testing::makeTree(fresh, "2.3.0"));
+        // Random bytes do not compress: the package is about as large as this file.
+        QByteArray noise(400 * 1024, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.data()),
+                                              noise.size() / 4);
+        QVERIFY(testing::writeAll(fresh + "/share/noise.bin", noise));
+        QVERIFY(testing::packTree(fresh, package));
+        const nlohmann::json release = {
+            {"version", "2.3.0"},
+            {"url", (m_server->base() + "/p/stintbar.tar.gz").toStdString()},
+            {"signature", m_key->sign(package)}};
+        m_server->route(kCheckPath, {{200, record(release)}});
+        UpdateServer::Response body{200, testing::readAll(package)};
+        body.unannounced = !announced;
+        m_server->route("/p/stintbar.tar.gz", {body});
+
+        UpdaterConfig c = config(installed);
+        c.maxPackageBytes = 100 * 1024;
+        c.restart = [](const QString&) {};
+        Updater updater(c);
+        QCOMPARE(QString::fromStdString(errorOf([&] {
+                     auto update = testing::await(updater.check({}, 15s));
+                     QVERIFY(update);
+                     testing::await(updater.downloadAndInstall(*update));
+                 })),
+                 QString("Balíček aktualizace je příliš velký."));
+        QVERIFY(testing::snapshot(installed) == before);
+    }
+
+    void legacySignaturesAreReadOnlyUpToTheCap() {
+        // The legacy form signs the file itself and so needs all of it at once; the prehashed
+        // form is read in pieces and has no such limit.
+        QTemporaryDir work;
+        const QString file = work.filePath("package.tar.gz");
+        QVERIFY(testing::writeAll(file, QByteArray(5000, 'x')));
+        const MinisignKey key = MinisignKey::fromBase64File(m_key->publicKeyBase64());
+        const std::string legacy = m_key->sign(file, true);
+        const std::string prehashed = m_key->sign(file, false);
+        QCOMPARE(errorOf([&] { verifyMinisign(file, legacy, key, 4096); }),
+                 std::string("Balíček aktualizace je příliš velký."));
+        QCOMPARE(errorOf([&] { verifyMinisign(file, legacy, key, 5000); }), std::string());
+        QCOMPARE(errorOf([&] { verifyMinisign(file, prehashed, key, 4096); }), std::string());
+    }
+
     void aTreeNotInstalledFromAPackageIsNeverReplaced() {
         QTemporaryDir work;
         const QString installed = work.filePath("bin");
