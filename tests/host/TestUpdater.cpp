@@ -2,6 +2,8 @@
 // signed with the real minisign tool that install only when their signature verifies.
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
@@ -61,7 +63,10 @@ private slots:
         QVERIFY(m_key->ok() && m_otherKey->ok());
     }
 
-    void init() { m_server->requests.clear(); }
+    void init() {
+        m_server->requests.clear();
+        ::umask(022);
+    }
 
     void versionsOrderBySemanticVersion_data() {
         QTest::addColumn<QString>("a");
@@ -229,6 +234,23 @@ private slots:
         QTest::newRow("link out of the tree, signed")
             << "escaping-link"
             << "Balíček aktualizace obsahuje odkaz mimo instalaci.";
+        QTest::newRow("chain of links out of the tree, signed")
+            << "link-chain"
+            << "Balíček aktualizace obsahuje odkaz mimo instalaci.";
+        QTest::newRow("link to nothing, signed")
+            << "dangling-link"
+            << "Balíček aktualizace obsahuje odkaz mimo instalaci.";
+        QTest::newRow("setuid program, signed")
+            << "setuid"
+            << "Balíček aktualizace obsahuje program, který by běžel pod jiným uživatelem.";
+        QTest::newRow("setgid program, signed")
+            << "setgid"
+            << "Balíček aktualizace obsahuje program, který by běžel pod jiným uživatelem.";
+        QTest::newRow("named pipe, signed")
+            << "fifo"
+            << "Balíček aktualizace obsahuje nepovolený druh souboru.";
+        QTest::newRow("world-writable file, signed") << "open-mode"
+                                                     << "";
         QTest::newRow("no executable, signed")
             << "no-executable"
             << "Balíček aktualizace neobsahuje spustitelný program.";
@@ -246,6 +268,22 @@ private slots:
         if (variant == "escaping-link")
             QVERIFY(QFile::link("../../../etc/passwd", fresh + "/share/passwd"));
         if (variant == "no-executable") QVERIFY(QFile::remove(fresh + "/stintbar"));
+        if (variant == "link-chain") {
+            // Each link alone stays inside: a/b/up leads to c, and a/b/t to a/Stintbar read
+            // lexically, but through up it leads beside the tree, to the installation itself.
+            QVERIFY(QDir().mkpath(fresh + "/a/b") && QDir().mkpath(fresh + "/c"));
+            QVERIFY(QFile::link("../../c", fresh + "/a/b/up"));
+            QVERIFY(QFile::link("up/../../Stintbar", fresh + "/a/b/t"));
+        }
+        if (variant == "dangling-link") QVERIFY(QFile::link("nowhere", fresh + "/share/gone"));
+        if (variant == "setuid" || variant == "setgid") {
+            const QByteArray exe = QFile::encodeName(fresh + "/stintbar");
+            QCOMPARE(::chmod(exe.constData(), variant == "setuid" ? 04755 : 02755), 0);
+        }
+        if (variant == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(fresh + "/share/pipe").constData(), 0644), 0);
+        if (variant == "open-mode")
+            QCOMPARE(::chmod(QFile::encodeName(fresh + "/share/notes.txt").constData(), 0666), 0);
         const QString package = work.filePath("package.tar.gz");
         QVERIFY(testing::packTree(fresh, package));
         std::string signature =
@@ -284,6 +322,8 @@ private slots:
                  QStringList{"Stintbar"});
         if (error.isEmpty()) {
             QCOMPARE(testing::snapshot(installed), testing::snapshot(fresh));
+            // Installed with the user's umask (022 here), whatever modes the package carries.
+            QVERIFY(!(QFile::permissions(installed + "/share/notes.txt") & QFile::WriteOther));
             QCOMPARE(restarted, installed + "/stintbar");
             QCOMPARE(m_server->requests.back().path, QByteArray("/p/stintbar.tar.gz"));
             QCOMPARE(m_server->requests.back().headers["authorization"], QByteArray("Bearer t"));
