@@ -75,7 +75,8 @@ int main(int argc, char* argv[]) {
     app::UpdaterAdapter updaterFacility(updater);
 
     const QString dataFolder = host::appDataFolder();
-    QDir().mkpath(dataFolder);
+    if (auto error = host::ensurePrivateFolder(dataFolder))
+        qWarning("cannot create the data folder: %s", error->c_str());
     std::unique_ptr<store::SqliteStorage> storage;
     try {
         std::string setAside;

@@ -1,4 +1,5 @@
-// State file, error notice and secret-store commands; all of them finish inside the call.
+// State file, error notice and secret-store commands. The first three finish inside the call,
+// the secret commands when the system's store has answered.
 #include "host/FileCommands.h"
 
 #include <QLoggingCategory>
@@ -7,11 +8,73 @@
 #include "host/StateFile.h"
 #include "host/log/Log.h"
 
+#include <utility>
+
 namespace stintbar::host {
 
 namespace {
 Q_LOGGING_CATEGORY(lcAppLib, log::kAppTarget)
 }  // namespace
+
+namespace {
+
+// One warning for an outage, not one per call: sign-in asks for the token in every window.
+class SecretStoreWarning {
+public:
+    void failed(const platform::SecretStore::Result& r) {
+        if (std::exchange(m_warned, true)) return;
+        qCWarning(lcAppLib).noquote()
+            << QString::fromStdString(r.error + " (" + r.detail + ")") +
+                   QStringLiteral(
+                       " Přihlášení se nezapamatuje: po každém spuštění bude třeba se "
+                       "přihlásit v prohlížeči.");
+    }
+    void worked() { m_warned = false; }
+
+private:
+    bool m_warned = false;
+};
+
+}  // namespace
+
+void registerSecretCommands(HostCommands& commands, std::shared_ptr<platform::SecretStore> store) {
+    using platform::SecretStore;
+    auto warning = std::make_shared<SecretStoreWarning>();
+    // Only the outcome goes further: the value never reaches the log or an error text.
+    auto answer = [warning](Reply reply, SecretStore::Result r, bool withValue) {
+        if (r.status == SecretStore::Status::Failed) {
+            warning->failed(r);
+            return reply(CommandAnswer::failure(r.error));
+        }
+        warning->worked();
+        if (withValue && r.status == SecretStore::Status::Ok && r.value)
+            return reply(CommandAnswer::success(std::move(*r.value)));
+        reply(CommandAnswer::success());
+    };
+
+    commands.add("secret_set", {{"key", ArgType::Text}, {"value", ArgType::Text}},
+                 [store, answer](const CommandArgs& args, Reply reply) {
+                     store->write(args.text("key"), args.text("value"),
+                                  [answer, reply](SecretStore::Result r) {
+                                      // A write that found nothing to replace still wrote.
+                                      if (r.status == SecretStore::Status::NotFound)
+                                          r.status = SecretStore::Status::Ok;
+                                      answer(reply, std::move(r), false);
+                                  });
+                 });
+    commands.add("secret_get", {{"key", ArgType::Text}},
+                 [store, answer](const CommandArgs& args, Reply reply) {
+                     store->read(args.text("key"), [answer, reply](SecretStore::Result r) {
+                         answer(reply, std::move(r), true);
+                     });
+                 });
+    commands.add("secret_delete", {{"key", ArgType::Text}},
+                 [store, answer](const CommandArgs& args, Reply reply) {
+                     store->remove(args.text("key"), [answer, reply](SecretStore::Result r) {
+                         answer(reply, std::move(r), false);
+                     });
+                 });
+}
 
 void registerFileCommands(HostCommands& commands) {
     commands.add("state_file_read", {}, [](const CommandArgs&, Reply reply) {
@@ -35,14 +98,7 @@ void registerFileCommands(HostCommands& commands) {
                      reply(CommandAnswer::success());
                  });
 
-    // Nothing is ever kept: every session token comes from an interactive sign-in.
-    commands.add(
-        "secret_set", {{"key", ArgType::Text}, {"value", ArgType::Text}},
-        [](const CommandArgs&, Reply reply) { reply(CommandAnswer::failure(kNoSecureStorage)); });
-    commands.add("secret_get", {{"key", ArgType::Text}},
-                 [](const CommandArgs&, Reply reply) { reply(CommandAnswer::success()); });
-    commands.add("secret_delete", {{"key", ArgType::Text}},
-                 [](const CommandArgs&, Reply reply) { reply(CommandAnswer::success()); });
+    registerSecretCommands(commands, platform::systemSecretStore());
 }
 
 }  // namespace stintbar::host

@@ -1,14 +1,20 @@
 // The host commands of the state file, the error notice and the secret store.
 #pragma once
 
+#include <memory>
+
 #include "host/HostCommands.h"
+#include "host/platform/SecretStore.h"
 
 namespace stintbar::host {
 
-inline constexpr const char* kNoSecureStorage = "secure storage not supported on this platform";
-
-// Registers state_file_read, state_file_write, show_error_dialog, secret_set, secret_get and
-// secret_delete. The data folder is resolved on every call.
+// Registers state_file_read, state_file_write, show_error_dialog, and the secret commands on the
+// system's secret store. The data folder is resolved on every call.
 void registerFileCommands(HostCommands& commands);
+
+// secret_set, secret_get and secret_delete on `store`. They answer when the store has answered;
+// where it fails they answer its Czech error (secret_get too: the caller treats that as nothing
+// stored) and the first failure after a working call, or at all, is logged once as a warning.
+void registerSecretCommands(HostCommands& commands, std::shared_ptr<platform::SecretStore> store);
 
 }  // namespace stintbar::host

@@ -1,7 +1,11 @@
 // Resolution of the per-user folders from the application identifier.
 #include "host/Folders.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 #include "BuildConfig.h"
@@ -28,6 +32,17 @@ QString appDataFolder() {
 #else
     return QDir(xdgOr("XDG_DATA_HOME", ".local/share")).filePath(id);
 #endif
+}
+
+std::optional<std::string> ensurePrivateFolder(const QString& folder) {
+    std::error_code ec;
+    const std::filesystem::path path(QFile::encodeName(folder).toStdString());
+    std::filesystem::create_directories(path, ec);
+    if (ec) return ec.message();
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ec);
+    if (ec) return ec.message();
+    return std::nullopt;
 }
 
 QString appLogFolder() {

@@ -1,6 +1,9 @@
 // The per-user data and log folders of the program.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include <QString>
 
 namespace stintbar::host {
@@ -9,5 +12,10 @@ namespace stintbar::host {
 // macOS: ~/Library/Application Support/<id> and ~/Library/Logs/<id>.
 QString appDataFolder();
 QString appLogFolder();
+
+// Creates `folder` with any missing parents and makes the folder itself private to the user
+// (0700), tightening one that an earlier version left open: it holds what the user tracks.
+// Answers the system's error text on failure.
+std::optional<std::string> ensurePrivateFolder(const QString& folder);
 
 }  // namespace stintbar::host

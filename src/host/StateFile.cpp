@@ -7,12 +7,15 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+
+#include "host/Folders.h"
 
 namespace stintbar::host {
 
@@ -90,14 +93,14 @@ std::optional<std::string> writeStateFile(const QString& folder, const std::stri
     static std::mutex mutex;
     std::lock_guard lock(mutex);
 
-    std::error_code ec;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), ec);
-    if (ec) return ec.message();
+    if (auto error = ensurePrivateFolder(folder)) return error;
     const std::string tmp = pathIn(folder, kStateTempFileName);
     const std::string target = pathIn(folder, kStateFileName);
 
-    FileDescriptor fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    // Readable by the user alone; a temporary file left by an earlier version is tightened too.
+    FileDescriptor fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (fd.get() < 0) return systemError(errno);
+    if (::fchmod(fd.get(), 0600) != 0) return systemError(errno);
     std::size_t written = 0;
     while (written < json.size()) {
         ssize_t n = ::write(fd.get(), json.data() + written, json.size() - written);

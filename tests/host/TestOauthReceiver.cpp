@@ -283,6 +283,53 @@ private slots:
                  QString("Přihlášení vypršelo (nepřišlo přesměrování)."));
     }
 
+    void deadlineHoldsUnderAStreamOfSilentConnections() {
+        // A local program keeps opening connections that never speak, each within the time a
+        // silent connection is allowed.
+        OauthLimits limits;
+        limits.deadline = 1500ms;
+        Fixture f(limits);
+        const auto port = f.listen();
+        auto waiting = f.redirect(port);
+        std::vector<std::unique_ptr<QTcpSocket>> silent;
+        QTimer stream;
+        connect(&stream, &QTimer::timeout, [&] {
+            silent.push_back(std::make_unique<QTcpSocket>());
+            silent.back()->connectToHost(QHostAddress::LocalHost, port);
+        });
+        stream.start(100);
+        QVERIFY(waiting->wait(10000));
+        stream.stop();
+        qInfo("the receiver ended %lld ms after it started, its deadline at 1500 ms",
+              waiting->answeredAfterMs);
+        QCOMPARE(QString::fromStdString(waiting->answer.error),
+                 QString("Přihlášení vypršelo (nepřišlo přesměrování)."));
+        QVERIFY(waiting->answeredAfterMs >= 1500);
+        QVERIFY(waiting->answeredAfterMs < 2500);
+        QVERIFY(silent.size() >= 10);
+    }
+
+    void browserIsServedWhileSilentConnectionsAreOpen() {
+        Fixture f;  // a silent connection may stay for the full 10 s
+        const auto port = f.listen();
+        auto waiting = f.redirect(port);
+        std::vector<std::unique_ptr<QTcpSocket>> silent;
+        for (int i = 0; i < 3; ++i) {
+            silent.push_back(std::make_unique<QTcpSocket>());
+            silent.back()->connectToHost(QHostAddress::LocalHost, port);
+            QVERIFY(silent.back()->waitForConnected(3000));
+        }
+        QTest::qWait(300);  // all three are being read
+        QElapsedTimer t;
+        t.start();
+        const QByteArray answer = visit(port, "GET /callback?state=s&code=c HTTP/1.1\r\n\r\n");
+        qInfo("the browser had its page %lld ms after it connected", t.elapsed());
+        QCOMPARE(answer, expectedAnswer());
+        QVERIFY(t.elapsed() < 1000);
+        QVERIFY(waiting->wait());
+        QCOMPARE(waiting->answer.value.get<std::string>(), std::string("/callback?state=s&code=c"));
+    }
+
     void endingTheHostEndsItsReceivers() {
         QElapsedTimer t;
         std::shared_ptr<testing::PendingAnswer> waiting;

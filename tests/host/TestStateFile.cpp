@@ -1,4 +1,4 @@
-// The state file, notice and secret commands, called through the dispatcher as views call them.
+// The state file and notice commands, called through the dispatcher as views call them.
 #include <QtTest>
 
 #include <atomic>
@@ -215,15 +215,7 @@ private slots:
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
-    void secretStoreKeepsNothing() {
-        CommandAnswer set = call("secret_set", {{"key", "google_refresh_token"}, {"value", "s3"}});
-        QVERIFY(!set.ok);
-        QCOMPARE(QString::fromStdString(set.error),
-                 QString("secure storage not supported on this platform"));
-        CommandAnswer get = call("secret_get", {{"key", "google_refresh_token"}});
-        QVERIFY(get.ok && get.value.is_null());
-        CommandAnswer del = call("secret_delete", {{"key", "never-set"}});
-        QVERIFY(del.ok && del.value.is_null());
+    void argumentsAreCheckedBeforeAnythingRuns() {
         // Arguments are still checked before anything runs.
         QVERIFY(!call("secret_set", {{"key", "k"}}).ok);
         QVERIFY(!call("state_file_write", {{"json", 3}}).ok);

@@ -2,6 +2,8 @@
 // signed with the real minisign tool that install only when their signature verifies.
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
@@ -61,7 +63,10 @@ private slots:
         QVERIFY(m_key->ok() && m_otherKey->ok());
     }
 
-    void init() { m_server->requests.clear(); }
+    void init() {
+        m_server->requests.clear();
+        ::umask(022);
+    }
 
     void versionsOrderBySemanticVersion_data() {
         QTest::addColumn<QString>("a");
@@ -229,6 +234,23 @@ private slots:
         QTest::newRow("link out of the tree, signed")
             << "escaping-link"
             << "Balíček aktualizace obsahuje odkaz mimo instalaci.";
+        QTest::newRow("chain of links out of the tree, signed")
+            << "link-chain"
+            << "Balíček aktualizace obsahuje odkaz mimo instalaci.";
+        QTest::newRow("link to nothing, signed")
+            << "dangling-link"
+            << "Balíček aktualizace obsahuje odkaz mimo instalaci.";
+        QTest::newRow("setuid program, signed")
+            << "setuid"
+            << "Balíček aktualizace obsahuje program, který by běžel pod jiným uživatelem.";
+        QTest::newRow("setgid program, signed")
+            << "setgid"
+            << "Balíček aktualizace obsahuje program, který by běžel pod jiným uživatelem.";
+        QTest::newRow("named pipe, signed")
+            << "fifo"
+            << "Balíček aktualizace obsahuje nepovolený druh souboru.";
+        QTest::newRow("world-writable file, signed") << "open-mode"
+                                                     << "";
         QTest::newRow("no executable, signed")
             << "no-executable"
             << "Balíček aktualizace neobsahuje spustitelný program.";
@@ -246,6 +268,22 @@ private slots:
         if (variant == "escaping-link")
             QVERIFY(QFile::link("../../../etc/passwd", fresh + "/share/passwd"));
         if (variant == "no-executable") QVERIFY(QFile::remove(fresh + "/stintbar"));
+        if (variant == "link-chain") {
+            // Each link alone stays inside: a/b/up leads to c, and a/b/t to a/Stintbar read
+            // lexically, but through up it leads beside the tree, to the installation itself.
+            QVERIFY(QDir().mkpath(fresh + "/a/b") && QDir().mkpath(fresh + "/c"));
+            QVERIFY(QFile::link("../../c", fresh + "/a/b/up"));
+            QVERIFY(QFile::link("up/../../Stintbar", fresh + "/a/b/t"));
+        }
+        if (variant == "dangling-link") QVERIFY(QFile::link("nowhere", fresh + "/share/gone"));
+        if (variant == "setuid" || variant == "setgid") {
+            const QByteArray exe = QFile::encodeName(fresh + "/stintbar");
+            QCOMPARE(::chmod(exe.constData(), variant == "setuid" ? 04755 : 02755), 0);
+        }
+        if (variant == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(fresh + "/share/pipe").constData(), 0644), 0);
+        if (variant == "open-mode")
+            QCOMPARE(::chmod(QFile::encodeName(fresh + "/share/notes.txt").constData(), 0666), 0);
         const QString package = work.filePath("package.tar.gz");
         QVERIFY(testing::packTree(fresh, package));
         std::string signature =
@@ -284,6 +322,8 @@ private slots:
                  QStringList{"Stintbar"});
         if (error.isEmpty()) {
             QCOMPARE(testing::snapshot(installed), testing::snapshot(fresh));
+            // Installed with the user's umask (022 here), whatever modes the package carries.
+            QVERIFY(!(QFile::permissions(installed + "/share/notes.txt") & QFile::WriteOther));
             QCOMPARE(restarted, installed + "/stintbar");
             QCOMPARE(m_server->requests.back().path, QByteArray("/p/stintbar.tar.gz"));
             QCOMPARE(m_server->requests.back().headers["authorization"], QByteArray("Bearer t"));
@@ -327,6 +367,102 @@ private slots:
         QCOMPARE(other.requests.size(), std::size_t(1));
         QVERIFY(!other.requests.back().headers.count("authorization"));
         QCOMPARE(testing::snapshot(installed), testing::snapshot(fresh));
+    }
+
+    void aRedirectedCheckTakesTheTokenNowhereElse_data() {
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::newRow("to another origin") << false;
+        QTest::newRow("within the update server") << true;
+    }
+    void aRedirectedCheckTakesTheTokenNowhereElse() {
+        QFETCH(bool, sameOrigin);
+        UpdateServer other;
+        QVERIFY(other.ok());
+        const nlohmann::json release = {
+            {"version", "2.3.0"},
+            {"url", (m_server->base() + "/p/stintbar.tar.gz").toStdString()},
+            {"signature", "c2ln"}};
+        UpdateServer& target = sameOrigin ? *m_server : other;
+        target.route("/moved", {{200, record(release)}});
+        UpdateServer::Response moved{307, {}};
+        moved.location = target.base().toUtf8() + "/moved";
+        m_server->route(kCheckPath, {moved});
+
+        UpdaterConfig c = config();
+        QSslConfiguration tls = other.clientTls();
+        tls.addCaCertificates(m_server->clientTls().caCertificates());
+        c.tls = tls;
+        Updater updater(c);
+        std::optional<Update> found;
+        const std::string failure = errorOf([&] {
+            found = testing::await(updater.check({{"Authorization", "Bearer t"}}, 15s));
+        });
+        if (sameOrigin) {
+            QCOMPARE(QString::fromStdString(failure), QString());
+            QVERIFY(found);
+            QCOMPARE(m_server->requests.back().path, QByteArray("/moved"));
+            QCOMPARE(m_server->requests.back().headers["authorization"], QByteArray("Bearer t"));
+        } else {
+            QVERIFY(!failure.empty());
+            for (const auto& request : other.requests)
+                QVERIFY(!request.headers.count("authorization"));
+        }
+    }
+
+    void oversizeDownloadsStopAtTheCap_data() {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("length announced above the cap") << true;
+        QTest::newRow("no length announced") << false;
+    }
+    void oversizeDownloadsStopAtTheCap() {
+        QFETCH(bool, announced);
+        QTemporaryDir work;
+        const QString installed = work.filePath("apps/Stintbar");
+        QVERIFY(testing::makeTree(installed, "2.2.0"));
+        const auto before = testing::snapshot(installed);
+        const QString fresh = work.filePath("release"), package = work.filePath("p.tar.gz");
+        QVERIFY(testing::makeTree(fresh, "2.3.0"));
+        // Random bytes do not compress: the package is about as large as this file.
+        QByteArray noise(400 * 1024, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.data()),
+                                              noise.size() / 4);
+        QVERIFY(testing::writeAll(fresh + "/share/noise.bin", noise));
+        QVERIFY(testing::packTree(fresh, package));
+        const nlohmann::json release = {
+            {"version", "2.3.0"},
+            {"url", (m_server->base() + "/p/stintbar.tar.gz").toStdString()},
+            {"signature", m_key->sign(package)}};
+        m_server->route(kCheckPath, {{200, record(release)}});
+        UpdateServer::Response body{200, testing::readAll(package)};
+        body.unannounced = !announced;
+        m_server->route("/p/stintbar.tar.gz", {body});
+
+        UpdaterConfig c = config(installed);
+        c.maxPackageBytes = 100 * 1024;
+        c.restart = [](const QString&) {};
+        Updater updater(c);
+        QCOMPARE(QString::fromStdString(errorOf([&] {
+                     auto update = testing::await(updater.check({}, 15s));
+                     QVERIFY(update);
+                     testing::await(updater.downloadAndInstall(*update));
+                 })),
+                 QString("Balíček aktualizace je příliš velký."));
+        QVERIFY(testing::snapshot(installed) == before);
+    }
+
+    void legacySignaturesAreReadOnlyUpToTheCap() {
+        // The legacy form signs the file itself and so needs all of it at once; the prehashed
+        // form is read in pieces and has no such limit.
+        QTemporaryDir work;
+        const QString file = work.filePath("package.tar.gz");
+        QVERIFY(testing::writeAll(file, QByteArray(5000, 'x')));
+        const MinisignKey key = MinisignKey::fromBase64File(m_key->publicKeyBase64());
+        const std::string legacy = m_key->sign(file, true);
+        const std::string prehashed = m_key->sign(file, false);
+        QCOMPARE(errorOf([&] { verifyMinisign(file, legacy, key, 4096); }),
+                 std::string("Balíček aktualizace je příliš velký."));
+        QCOMPARE(errorOf([&] { verifyMinisign(file, legacy, key, 5000); }), std::string());
+        QCOMPARE(errorOf([&] { verifyMinisign(file, prehashed, key, 4096); }), std::string());
     }
 
     void aTreeNotInstalledFromAPackageIsNeverReplaced() {

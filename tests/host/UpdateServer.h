@@ -112,7 +112,9 @@ public:
     struct Response {
         int status = 200;
         QByteArray body;
-        bool hang = false;  // accept the request and never answer
+        bool hang = false;         // accept the request and never answer
+        QByteArray location = {};  // sent as the Location header when not empty
+        bool unannounced = false;  // no Content-Length: the body ends when the connection does
     };
     struct Request {
         QByteArray path;
@@ -189,8 +191,9 @@ private:
         }
         if (response.hang) return;
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
-        if (response.status != 204)
+        if (response.status != 204 && !response.unannounced)
             out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        if (!response.location.isEmpty()) out += "Location: " + response.location + "\r\n";
         out += "Connection: close\r\n\r\n";
         if (response.status != 204) out += response.body;
         socket->write(out);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <QString>
 
@@ -28,44 +29,21 @@ constexpr int kSendFlags = 0;  // SO_NOSIGPIPE is set on the socket instead
 // connection is dropped like a silent one instead of growing the buffer without end.
 constexpr std::size_t kMaxRequestLine = 64 * 1024;
 
-struct LineRead {
-    enum Kind { Line, Dropped, Canceled, Failed } kind;
-    std::string text;
-};
-
 int pollMs(std::chrono::milliseconds limit, Clock::time_point until) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
     return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, limit.count()));
 }
 
-LineRead readRequestLine(int fd, const std::atomic<bool>& canceled, const OauthLimits& limits) {
-    const auto until = Clock::now() + limits.requestLineTimeout;
+// At most this many connections are read at once; a newer one pushes out the oldest, so a flood
+// of silent connections cannot crowd out the browser.
+constexpr std::size_t kMaxOpenConnections = 32;
+
+// A connection whose request line is still arriving.
+struct Visitor {
+    LoopbackSocket socket;
     std::string line;
-    char buffer[8192];
-    for (;;) {
-        if (canceled.load()) return {LineRead::Canceled, {}};
-        if (Clock::now() >= until) return {LineRead::Dropped, {}};
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, pollMs(limits.pollInterval, until));
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            return {LineRead::Failed, systemErrorText(errno)};
-        }
-        if (ready == 0) continue;
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got < 0) {
-            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-            return {LineRead::Failed, systemErrorText(errno)};
-        }
-        if (got == 0) return {LineRead::Line, std::move(line)};
-        if (const void* lf = std::memchr(buffer, '\n', static_cast<std::size_t>(got))) {
-            line.append(buffer, static_cast<const char*>(lf) - buffer + 1);
-            return {LineRead::Line, std::move(line)};
-        }
-        line.append(buffer, static_cast<std::size_t>(got));
-        if (line.size() > kMaxRequestLine) return {LineRead::Dropped, {}};
-    }
-}
+    Clock::time_point dropAt;
+};
 
 void writeAll(int fd, const std::string& bytes) {
     std::size_t sent = 0;
@@ -188,39 +166,69 @@ ReceiverOutcome runReceiver(LoopbackSocket listener, const std::atomic<bool>& ca
     if (flags < 0 || ::fcntl(lfd, F_SETFL, flags | O_NONBLOCK) < 0)
         return {false, systemErrorText(errno)};
 
+    // Every connection is read side by side with the others and with new arrivals, so a local
+    // program that connects and stays silent holds back neither the browser nor the deadline.
     const auto deadline = Clock::now() + limits.deadline;
+    std::vector<Visitor> visitors;
+    std::vector<pollfd> polled;
+    char buffer[8192];
     for (;;) {
         if (canceled.load()) return {false, kCanceledError};
-        const int cfd = ::accept(lfd, nullptr, nullptr);
-        if (cfd >= 0) {
-            LoopbackSocket connection(cfd);
-            configureConnection(cfd);
-            LineRead read = readRequestLine(cfd, canceled, limits);
-            switch (read.kind) {
-                case LineRead::Canceled:
-                    return {false, kCanceledError};
-                case LineRead::Dropped:
-                    continue;  // the next visitor may be the browser
-                case LineRead::Failed:
-                    return {false, std::move(read.text)};
-                case LineRead::Line:
-                    break;
+        const auto now = Clock::now();
+        if (now >= deadline) return {false, kTimeoutError};
+        std::erase_if(visitors, [&](const Visitor& v) { return now >= v.dropAt; });
+
+        // One pass: wakes for a new connection, a visitor's bytes, or after at most one interval.
+        auto wakeAt = std::min(deadline, now + limits.pollInterval);
+        polled.assign(1, pollfd{lfd, POLLIN, 0});
+        for (const Visitor& v : visitors) {
+            polled.push_back(pollfd{v.socket.fd(), POLLIN, 0});
+            wakeAt = std::min(wakeAt, v.dropAt);
+        }
+        if (::poll(polled.data(), polled.size(), pollMs(limits.pollInterval, wakeAt)) < 0 &&
+            errno != EINTR)
+            return {false, systemErrorText(errno)};
+
+        for (std::size_t i = 1; i < polled.size(); ++i) {
+            if (!polled[i].revents) continue;
+            Visitor& v = visitors[i - 1];
+            const ssize_t got = ::recv(v.socket.fd(), buffer, sizeof buffer, 0);
+            if (got < 0) {
+                if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+                return {false, systemErrorText(errno)};
             }
-            if (!isValidUtf8(read.text)) return {false, kInvalidUtf8Error};
-            std::string target = requestTarget(read.text);
-            writeAll(cfd, answerBytes());
-            closeGracefully(cfd, limits);
+            bool complete = got == 0;  // closed: what came so far is the whole line
+            if (const void* lf = std::memchr(buffer, '\n', static_cast<std::size_t>(got))) {
+                v.line.append(buffer, static_cast<const char*>(lf) - buffer + 1);
+                complete = true;
+            } else {
+                v.line.append(buffer, static_cast<std::size_t>(got));
+            }
+            if (!complete) {
+                if (v.line.size() > kMaxRequestLine) v.dropAt = now;
+                continue;
+            }
+            if (!isValidUtf8(v.line)) return {false, kInvalidUtf8Error};
+            std::string target = requestTarget(v.line);
+            writeAll(v.socket.fd(), answerBytes());
+            closeGracefully(v.socket.fd(), limits);
             return {true, std::move(target)};
         }
-        const int error = errno;
-        // A client that gave up before it was accepted is no reason to end the wait.
-        if (error == EINTR || error == ECONNABORTED) continue;
-        if (error != EAGAIN && error != EWOULDBLOCK) return {false, systemErrorText(error)};
-        // The deadline counts only while nobody is waiting: a visit already queued is served.
-        if (Clock::now() >= deadline) return {false, kTimeoutError};
-        // Sleeps one pass, waking early when a connection arrives.
-        pollfd p{lfd, POLLIN, 0};
-        ::poll(&p, 1, static_cast<int>(limits.pollInterval.count()));
+
+        for (;;) {
+            const int cfd = ::accept(lfd, nullptr, nullptr);
+            if (cfd < 0) {
+                const int error = errno;
+                // A client that gave up before it was accepted is no reason to end the wait.
+                if (error == EINTR || error == ECONNABORTED) continue;
+                if (error == EAGAIN || error == EWOULDBLOCK) break;
+                return {false, systemErrorText(error)};
+            }
+            configureConnection(cfd);
+            if (visitors.size() >= kMaxOpenConnections) visitors.erase(visitors.begin());
+            visitors.push_back(
+                Visitor{LoopbackSocket(cfd), {}, Clock::now() + limits.requestLineTimeout});
+        }
     }
 }
 

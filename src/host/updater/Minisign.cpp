@@ -56,7 +56,8 @@ MinisignKey MinisignKey::fromBase64File(const std::string& base64) {
     return key;
 }
 
-void verifyMinisign(const QString& path, const std::string& signature, const MinisignKey& key) {
+void verifyMinisign(const QString& path, const std::string& signature, const MinisignKey& key,
+                    qint64 maxBytes) {
     ensureSodium();
     const auto file = strictBase64(QByteArray::fromStdString(signature));
     const QList<QByteArray> lines = file ? textLines(*file) : QList<QByteArray>{};
@@ -96,12 +97,16 @@ void verifyMinisign(const QString& path, const std::string& signature, const Min
         verified = crypto_sign_verify_detached(signatureBytes, hash.data(), hash.size(),
                                                key.publicKey.data());
     } else {
-        const QByteArray content = package.readAll();
-        if (package.error() != QFileDevice::NoError)
-            throw UpdateError("Stažený balíček nelze přečíst.");
+        // Signed as it is: the check needs the whole file, so it is mapped rather than copied into
+        // memory, and only up to the size a download may have.
+        const qint64 size = package.size();
+        if (size > maxBytes) throw UpdateError("Balíček aktualizace je příliš velký.");
+        static const unsigned char kNothing = 0;
+        const unsigned char* content = size > 0 ? package.map(0, size) : &kNothing;
+        if (!content) throw UpdateError("Stažený balíček nelze přečíst.");
         verified = crypto_sign_verify_detached(
-            signatureBytes, reinterpret_cast<const unsigned char*>(content.constData()),
-            static_cast<unsigned long long>(content.size()), key.publicKey.data());
+            signatureBytes, content, static_cast<unsigned long long>(size), key.publicKey.data());
+        if (size > 0) package.unmap(const_cast<unsigned char*>(content));
     }
     if (verified != 0) throw UpdateError("Podpis aktualizace neodpovídá staženému balíčku.");
 

@@ -21,7 +21,9 @@ struct MinisignKey {
 // Verifies the file at `path` against a signature as the release record carries it: base64 of
 // a minisign signature file. Both algorithms are accepted, "Ed" (the file signed as it is) and
 // "ED" (its BLAKE2b-512 hash signed); the key id must be the key's and the trusted comment must
-// carry a valid signature too. Throws UpdateError with the reason otherwise.
-void verifyMinisign(const QString& path, const std::string& signature, const MinisignKey& key);
+// carry a valid signature too. The legacy "Ed" form needs the whole file at once: a file larger
+// than `maxBytes` is refused before it is read. Throws UpdateError with the reason otherwise.
+void verifyMinisign(const QString& path, const std::string& signature, const MinisignKey& key,
+                    qint64 maxBytes);
 
 }  // namespace stintbar::host::updater

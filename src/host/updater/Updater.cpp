@@ -1,6 +1,7 @@
 // The update check, the download and the hand-over to the signature check and the installer.
 #include "host/updater/Updater.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QFile>
@@ -76,6 +77,9 @@ QCoro::Task<std::optional<Update>> Updater::check(Headers headers,
     MinisignKey::fromBase64File(m_config.publicKey);
 
     QNetworkRequest req = request(url, headers);
+    // The headers carry the user's session token: a redirect to another origin is not followed.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     QNetworkRequest::SameOriginRedirectPolicy);
     req.setRawHeader("Accept", "application/json");
     ReplyPtr reply(m_network.get(req));
     if (!co_await qCoro(reply.get()).waitForFinished(timeout)) {
@@ -126,14 +130,35 @@ QCoro::Task<> Updater::downloadAndInstall(Update update) {
     if (update.timeout.count() > 0) req.setTransferTimeout(int(update.timeout.count()));
     ReplyPtr reply(m_network.get(req));
     bool written = true;
-    connect(reply.get(), &QNetworkReply::readyRead, this, [&] {
-        const QByteArray chunk = reply->readAll();
+    bool tooLarge = false;
+    qint64 received = 0;
+    // The limit is the build's, or the length the server announced when that is smaller: a
+    // server that sends more than it announced, or more than any update may have, is cut off.
+    qint64 limit = m_config.maxPackageBytes;
+    auto take = [&](const QByteArray& chunk) {
+        if (tooLarge) return;
+        received += chunk.size();
+        if (received > limit) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
         written = written && package.write(chunk) == chunk.size();
+    };
+    connect(reply.get(), &QNetworkReply::metaDataChanged, this, [&] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!announced.isValid() || httpStatus(*reply) < 200 || httpStatus(*reply) > 299) return;
+        limit = std::min(limit, announced.toLongLong());
+        if (announced.toLongLong() > m_config.maxPackageBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
     });
+    connect(reply.get(), &QNetworkReply::readyRead, this, [&] { take(reply->readAll()); });
     co_await qCoro(reply.get()).waitForFinished();
-    const QByteArray rest = reply->readAll();
-    written = written && package.write(rest) == rest.size();
+    take(reply->readAll());
     package.close();
+    if (tooLarge) throw UpdateError("Balíček aktualizace je příliš velký.");
 
     const int status = httpStatus(*reply);
     if (status != 0 && (status < 200 || status > 299))
@@ -144,7 +169,7 @@ QCoro::Task<> Updater::downloadAndInstall(Update update) {
     requireHttps(reply->url(), "Adresa balíčku aktualizace");
     if (!written) throw UpdateError("Stažený balíček nelze uložit.");
 
-    verifyMinisign(packagePath, update.release.signature, key);
+    verifyMinisign(packagePath, update.release.signature, key, m_config.maxPackageBytes);
     co_await installPackage(packagePath, m_config.tree, update.release.version);
 }
 

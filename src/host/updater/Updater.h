@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
+#include "BuildConfig.h"
 #include "host/updater/PackageInstaller.h"
 #include "host/updater/ReleaseRecord.h"
 
@@ -44,6 +45,8 @@ struct UpdaterConfig {
     std::string target = kTarget;
     std::string arch = kArch;
     InstalledTree tree;
+    // The largest package downloaded; a server that announces a larger one is not listened to.
+    qint64 maxPackageBytes = build::kUpdateMaxBytes;
     // The TLS settings of every request (tests add their own authority); the system's otherwise.
     std::optional<QSslConfiguration> tls;
     // Starts the executable at the given path and ends this program in order.

@@ -253,9 +253,11 @@ QCoro::Task<std::string> AuthService::interactiveSignIn() {
     const FormFields params = parseForm(
         mark == std::string::npos ? std::string_view() : std::string_view(target).substr(mark + 1));
 
+    // The state comes first: any local program can reach the redirect address, and only a visit
+    // that carries our state is Google's, its error text included.
+    if (formValue(params, "state") != state) throw AuthError("Neplatný state v OAuth odpovědi.");
     if (auto error = formValue(params, "error"); error && !error->empty())
         throw AuthError("Google odmítl přihlášení: " + *error);
-    if (formValue(params, "state") != state) throw AuthError("Neplatný state v OAuth odpovědi.");
     const auto code = formValue(params, "code");
     if (!code || code->empty()) throw AuthError("Google nevrátil autorizační kód.");
 
@@ -293,6 +295,10 @@ QCoro::Task<std::string> AuthService::exchangeIdToken(std::string idToken) {
     QNetworkRequest request(
         QUrl(QString::fromStdString(m_config.apiBaseUrl + "/api/v1/auth/google")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    // Google's ID token goes to the configured server only, and only its session token counts:
+    // a redirect to another origin is not followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
     QPointer<QNetworkReply> reply =
         m_network.post(request, QByteArray::fromStdString(json{{"idToken", idToken}}.dump()));
     co_await reply.get();

@@ -4,7 +4,10 @@
 #include <chrono>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace stintbar::store {
 
@@ -15,9 +18,22 @@ struct Statement {
     sqlite3_stmt* s = nullptr;
     ~Statement() { sqlite3_finalize(s); }
 };
+// The storage holds the tracking state and the request names: readable by the user alone. SQLite
+// gives its journal files the database file's mode, so the file is made (or tightened) first.
+void makePrivate(const std::string& path) {
+    if (path.empty() || path == ":memory:" || path.starts_with("file:")) return;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+    for (const char* journal : {"-wal", "-shm", "-journal"})
+        ::chmod((path + journal).c_str(), 0600);
+}
 }  // namespace
 
 SqliteStorage::SqliteStorage(const std::string& path) {
+    makePrivate(path);
     if (sqlite3_open_v2(path.c_str(), &m_db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {

@@ -466,6 +466,59 @@ private slots:
         QTRY_VERIFY(!rig.oauth->state().flag(port));
     }
 
+    void onlyAVisitWithOurStateMayCarryAnError_data() {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("error with a forged state") << "error=Zadejte+heslo+na+evil.example&state=x";
+        QTest::newRow("error without a state") << "error=access_denied";
+    }
+    void onlyAVisitWithOurStateMayCarryAnError() {
+        // Any local program can reach the redirect address; its text must not pass for Google's.
+        QFETCH(QString, query);
+        SignInRig rig;
+        rig.browser = SignInRig::Browser::StaysAway;
+        auto auth = rig.service();
+        auto token = start(auth->ensureToken());
+        QTRY_COMPARE(rig.opened.size(), 1);
+        const QString redirect =
+            QUrlQuery(QUrl(rig.opened.value(0))).queryItemValue("redirect_uri", QUrl::FullyDecoded);
+        rig.browserClient.open(QUrl(redirect + "?" + query));
+        QVERIFY(settle(token));
+        QVERIFY(token->authError);
+        QCOMPARE(QString::fromStdString(*token->error),
+                 QString("Neplatný state v OAuth odpovědi."));
+    }
+
+    void exchangeIsPinnedToTheServersOrigin_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("302") << 302;
+        QTest::newRow("307") << 307;
+        QTest::newRow("308") << 308;
+    }
+    void exchangeIsPinnedToTheServersOrigin() {
+        // The configured server redirects the exchange to another origin, which would receive the
+        // ID token and hand back a session token of its own.
+        QFETCH(int, status);
+        SignInRig rig;
+        fakes::HttpServer redirector;
+        const QByteArray elsewhere = rig.company.baseUrl().toUtf8() + "/api/v1/auth/google";
+        redirector.route("POST", "/api/v1/auth/google", [&](const fakes::HttpRequest&) {
+            return fakes::HttpResponse::redirect(elsewhere, status);
+        });
+        server::AuthConfig config = rig.config();
+        config.apiBaseUrl = redirector.baseUrl().toStdString();
+        auto auth = rig.service(config);
+        auto token = start(auth->ensureToken());
+        QVERIFY(settle(token));
+        QVERIFY(!token->value);
+        QVERIFY(token->authError);
+        QCOMPARE(QString::fromStdString(*token->error),
+                 QString("Přihlášení selhalo (HTTP %1).").arg(status));
+        QCOMPARE(redirector.requests().size(), 1);
+        QVERIFY(rig.company.receivedIdTokens().isEmpty());
+        QVERIFY(rig.company.issuedSessionTokens().isEmpty());
+        QVERIFY(!auth->currentUser());
+    }
+
     void logoutForgetsTheSession() {
         SignInRig rig;
         auto auth = rig.service();
