@@ -103,7 +103,10 @@ DayAmountsEditor::DayAmountsEditor(Options options,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The list lies on the box's own background, inside its border: nothing of it is painted.
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea#dayEditorScroll, QWidget#dayEditorList { background: transparent; }"));
+    scroll->setContentsMargins(1, 0, 1, 0);
     m_list = new QWidget;
     m_list->setObjectName(QStringLiteral("dayEditorList"));
     m_list->setAutoFillBackground(false);
@@ -119,6 +122,7 @@ DayAmountsEditor::DayAmountsEditor(Options options,
     m_listLayout->addStretch(1);
     scroll->setWidget(m_list);
     scroll->viewport()->setAutoFillBackground(false);
+    scroll->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
     content()->addWidget(scroll, 1);
 
     // Footer: "Potvrdit" across the whole width.
