@@ -60,9 +60,11 @@ std::optional<std::string> HostApp::setupStep() {
     if (auto error = m_tray->create()) return error;
 
     EventBus* bus = &m_shell.bus();
-    m_monitor = std::make_unique<PresenceMonitor>([bus](const std::string& event, Payload payload) {
-        bus->emitEvent(event, std::move(payload));
-    });
+    m_monitor = std::make_unique<PresenceMonitor>(
+        [bus](const std::string& event, Payload payload) {
+            bus->emitEvent(event, std::move(payload));
+        },
+        PresenceMonitor::platformProbe());
     try {
         m_monitor->start();
     } catch (const std::system_error& e) {

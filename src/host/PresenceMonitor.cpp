@@ -1,10 +1,41 @@
 // The presence report: sleep, then "idle-secs", then "away-secs", for the life of the program.
 #include "host/PresenceMonitor.h"
 
+#include <QLoggingCategory>
+#include <QObject>
+
+#include "host/log/Log.h"
+
 namespace stintbar::host {
 
-PresenceMonitor::PresenceMonitor(Emit emit, Probe probe, std::chrono::milliseconds period)
-    : m_emit(std::move(emit)), m_probe(std::move(probe)), m_period(period) {}
+namespace {
+Q_LOGGING_CATEGORY(lcPresence, log::kAppTarget)
+}  // namespace
+
+PresenceMonitor::Probe PresenceMonitor::platformProbe() {
+    std::shared_ptr<IdleProbe> idle = makeIdleProbe();
+    auto period = std::make_shared<AwayPeriod>();
+    std::shared_ptr<QObject> away = makeAwayProbe(period);
+    auto warned = std::make_shared<bool>(false);
+    return [idle, period, away, warned] {
+        PresenceFigures figures;
+        const std::optional<std::uint64_t> idleSeconds = idle ? idle->idleSeconds() : std::nullopt;
+        if (idleSeconds) {
+            figures.idleSeconds = *idleSeconds;
+        } else if (!idle && !*warned) {
+            // A probe that exists says itself, once, why it cannot measure.
+            *warned = true;
+            qCWarning(lcPresence,
+                      "presence: no measure of keyboard and mouse idleness here; idle time is "
+                      "reported as 0");
+        }
+        figures.awaySeconds = period->round();
+        return figures;
+    };
+}
+
+PresenceMonitor::PresenceMonitor(Emit emitEvent, Probe probe, std::chrono::milliseconds period)
+    : m_emit(std::move(emitEvent)), m_probe(std::move(probe)), m_period(period) {}
 
 PresenceMonitor::~PresenceMonitor() {
     {

@@ -5,11 +5,16 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "common/Payload.h"
+#include "host/AwayPeriod.h"
+
+class QObject;
 
 namespace stintbar::host {
 
@@ -18,16 +23,37 @@ struct PresenceFigures {
     std::uint64_t awaySeconds = 0;  // of the away period going on now; 0 while present
 };
 
+// The platform's measure of input idleness; asked on the monitor's thread only.
+class IdleProbe {
+public:
+    virtual ~IdleProbe() = default;
+    // Whole seconds since the last keyboard or mouse input; nullopt when it cannot be read.
+    virtual std::optional<std::uint64_t> idleSeconds() = 0;
+};
+
+// The platform's probes (src/host/platform/<system>/), made on the event-loop thread.
+// Null when the platform has no measure of idleness at all.
+std::unique_ptr<IdleProbe> makeIdleProbe();
+// Listens on the event-loop thread for the platform's lock and sleep notifications and opens and
+// closes away periods with them; listening ends when the object is destroyed (on that thread).
+std::unique_ptr<QObject> makeAwayProbe(std::shared_ptr<AwayPeriod> period);
+
 class PresenceMonitor {
 public:
     using Emit = std::function<void(const std::string& event, Payload payload)>;
     using Probe = std::function<PresenceFigures()>;
 
-    // There is no probe of input or of the screen lock yet: both figures are 0.
+    // Both figures 0: no idleness and no away period is ever reported.
     static PresenceFigures noProbe() { return {}; }
+    // The platform's probes: idleness from its input, away periods from its lock and sleep
+    // notifications and from jumps of the wall clock. Made on the event-loop thread; they live
+    // as long as the returned function. Where idleness cannot be measured, one warning is logged
+    // and the idle figure stays 0.
+    static Probe platformProbe();
 
-    // `emit` is called on the monitor's thread and must be safe there (EventBus::emitEvent is).
-    explicit PresenceMonitor(Emit emit, Probe probe = &noProbe,
+    // `emitEvent` is called on the monitor's thread and must be safe there (EventBus::emitEvent
+    // is).
+    explicit PresenceMonitor(Emit emitEvent, Probe probe = &noProbe,
                              std::chrono::milliseconds period = std::chrono::seconds(1));
     ~PresenceMonitor();
     PresenceMonitor(const PresenceMonitor&) = delete;

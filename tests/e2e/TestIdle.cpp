@@ -1,0 +1,88 @@
+// Idle time with the real program: a minute and more without any input opens an idle period
+// that the saved state shows running, and the next pointer move closes it into today's idle
+// days. The program hears D-Bus only on a bus of the test's own.
+#include <QtTest>
+
+#include "../host/PrivateBus.h"
+#include "E2e.h"
+#include "ui/core/TrackerState.h"
+#include "ui/store/Persistence.h"
+
+using namespace stintbar;
+using namespace stintbar::e2e;
+
+namespace {
+
+std::string today() {
+    return QDate::currentDate().toString(Qt::ISODate).toStdString();
+}
+
+std::string oneActiveRequest() {
+    core::TrackedRequest r;
+    r.id = "id-T500";
+    r.tno = "T500";
+    r.project = "Kartex";
+    r.desc = "Import objednávek";
+    r.held = 600;
+    r.days = {{today(), 1}};
+    core::TrackerState s;
+    s.requests = {r};
+    return core::toJson(s).dump();
+}
+
+// The state as last saved: the storage's main copy.
+std::optional<core::TrackerState> saved(const Program& program) {
+    const auto text = program.storageValue(store::kStateKey);
+    if (!text) return std::nullopt;
+    auto v = nlohmann::json::parse(*text, nullptr, false);
+    if (v.is_discarded()) return std::nullopt;
+    return core::trackerStateFromJson(v, today());
+}
+
+}  // namespace
+
+class TestIdle : public QObject {
+    Q_OBJECT
+private slots:
+    void aMinuteWithoutInputIsIdleTimeUntilThePointerMoves() {
+        testing::PrivateBus bus;
+        Program program;
+        program.setEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.address);
+        program.setEnvironment("DBUS_SYSTEM_BUS_ADDRESS", bus.address);
+        program.setStorageValue("cs:settings", nlohmann::json({{"idleThresholdMin", 1}}).dump());
+        program.setStorageValue(store::kStateKey, oneActiveRequest());
+        run("xdotool", {"mousemove", "5", "700"});
+        QVERIFY2(program.start(), qPrintable(program.output()));
+
+        // No input from here on: after the threshold the period runs and the periodic save
+        // (every 10 s) carries it.
+        std::optional<core::TrackerState> s;
+        QVERIFY2(waitFor(
+                     [&] {
+                         s = saved(program);
+                         return s && s->idleLive >= 60;
+                     },
+                     90000),
+                 qPrintable(program.output()));
+        QVERIFY(s->idleDays.empty());
+        // Idle time keeps accruing until the user decides.
+        QVERIFY(s->requests[0].held >= 600 + 60);
+
+        run("xdotool", {"mousemove", "400", "300"});
+        QVERIFY2(waitFor(
+                     [&] {
+                         s = saved(program);
+                         return s && s->idleLive == 0 && s->idleDays.count(today());
+                     },
+                     25000),
+                 qPrintable(program.output()));
+        QVERIFY2(s->idleDays.at(today()) >= 60,
+                 qPrintable(QString::number(s->idleDays.at(today()))));
+        QVERIFY(s->idleDays.size() == 1);
+        QVERIFY(!program.output().contains("presence: no"));
+        QCOMPARE(program.stop(), 0);
+    }
+};
+
+QTEST_MAIN(TestIdle)
+#include "TestIdle.moc"

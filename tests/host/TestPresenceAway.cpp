@@ -1,0 +1,114 @@
+// Away time from the probe to the owner's state: a screen saver's lock on a private bus stops
+// accrual and books its length into today's away days, and a sleep that only the clocks saw is
+// booked as an away period of its length.
+#include <QtTest>
+
+#include <atomic>
+
+#include "PrivateBus.h"
+#include "host/PresenceMonitor.h"
+#include "host/platform/linux/AwayProbe.h"
+#include "support/TestHost.h"
+#include "ui/store/Store.h"
+
+using namespace stintbar;
+using namespace std::chrono_literals;
+
+namespace {
+
+core::TrackerState oneActiveRequest() {
+    core::TrackedRequest r;
+    r.id = "id-T100";
+    r.tno = "T100";
+    r.project = "Projekt";
+    r.desc = "Popis";
+    r.held = 100;
+    r.days = {{"2026-12-15", 1.0}};
+    core::TrackerState s;
+    s.requests = {r};
+    return s;
+}
+
+// The owner of the state listening to a monitor whose away figure comes from `period`.
+struct Rig {
+    testing::TestHost host;
+    store::Store owner{host.bridge("strip"), nullptr};
+    std::unique_ptr<host::PresenceMonitor> monitor;
+
+    explicit Rig(std::shared_ptr<host::AwayPeriod> period,
+                 std::chrono::milliseconds round = std::chrono::seconds(1)) {
+        owner.start(store::StoreRole::Owner);
+        owner.setTrackerState(oneActiveRequest(), false, true);
+        host::EventBus* bus = &host.shell.bus();
+        monitor = std::make_unique<host::PresenceMonitor>(
+            [bus](const std::string& event, Payload payload) {
+                bus->emitEvent(event, std::move(payload));
+            },
+            [period] {
+                return host::PresenceFigures{0, period->round()};
+            },
+            round);
+        monitor->start();
+    }
+    double held() const { return owner.currentState().requests[0].held; }
+    double awayToday() const {
+        const auto& days = owner.currentState().awayDays;
+        auto it = days.find("2026-12-15");
+        return it == days.end() ? 0 : it->second;
+    }
+};
+
+}  // namespace
+
+class TestPresenceAway : public QObject {
+    Q_OBJECT
+private slots:
+    void aLockedScreenStopsAccrualAndIsBookedAsAwayTime() {
+        testing::PrivateBus bus;
+        testing::FakeServices services(bus);
+        services.own("org.freedesktop.ScreenSaver");
+        auto period = std::make_shared<host::AwayPeriod>();
+        host::DBusAwayProbe probe(period, bus.connect("probe-session"),
+                                  bus.connect("probe-system"));
+        Rig rig(period);
+        QTRY_VERIFY(rig.held() >= 101);  // tracking runs
+
+        services.signal("/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged", {true});
+        QTRY_VERIFY_WITH_TIMEOUT(rig.owner.currentState().away, 3000);
+        const double heldWhenAway = rig.held();
+        QElapsedTimer locked;
+        locked.start();
+        QTest::qWait(20000 - 1000);
+        QCOMPARE(rig.held(), heldWhenAway);
+        QVERIFY(rig.owner.currentState().away);
+        QCOMPARE(rig.awayToday(), 0.0);
+
+        services.signal("/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged", {false});
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.owner.currentState().away, 3000);
+        const double lockedSeconds = locked.elapsed() / 1000.0;
+        // About 20 s: from the signal to the first round that saw it, up to one round late.
+        QVERIFY2(std::abs(rig.awayToday() - lockedSeconds) <= 2,
+                 qPrintable(
+                     QString("%1 booked for %2 s locked").arg(rig.awayToday()).arg(lockedSeconds)));
+        QVERIFY(rig.awayToday() >= 19);
+        // Accrual goes on, from where it stopped.
+        QTRY_VERIFY(rig.held() > heldWhenAway);
+        QVERIFY(rig.held() < heldWhenAway + 3);
+    }
+
+    void aSleepSeenOnlyByTheClocksIsAnAwayPeriodOfItsLength() {
+        std::atomic<std::int64_t> slept{0};
+        host::PresenceClock clock = host::PresenceClock::system();
+        auto wall = clock.wallMs;
+        clock.wallMs = [wall, &slept] { return wall() + slept.load(); };
+        auto period = std::make_shared<host::AwayPeriod>(clock);
+        Rig rig(period, 50ms);
+        QTest::qWait(200);
+        slept = 10 * 60 * 1000;  // the machine wakes up 10 minutes later
+        QTRY_COMPARE(rig.awayToday(), 600.0);
+        QVERIFY(!rig.owner.currentState().away);
+    }
+};
+
+QTEST_MAIN(TestPresenceAway)
+#include "TestPresenceAway.moc"
