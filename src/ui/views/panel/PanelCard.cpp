@@ -1,0 +1,499 @@
+// The panel card: built once, then rewritten in place from every state the window receives.
+#include "ui/views/panel/PanelCard.h"
+
+#include <map>
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+#include "ui/core/Formats.h"
+#include "ui/core/Selectors.h"
+#include "ui/views/TrackingControls.h"
+#include "ui/views/TrackingStatus.h"
+#include "ui/views/UpdateBanner.h"
+#include "ui/views/WarningBanner.h"
+#include "ui/views/panel/PanelRow.h"
+
+namespace stintbar::views {
+
+namespace {
+
+using panel::setTextColor;
+
+const QColor kSnoozeFill(255, 60, 60, qRound(0.1 * 255));
+const QColor kSnoozeBorder(255, 60, 60, qRound(0.3 * 255));
+const QString kRegistrationFailed = QStringLiteral("Registrace se nezdařila.");
+
+#ifdef Q_OS_WIN
+const QString kRegisterTooltip =
+    QStringLiteral("Zapíše protokol do registru počítače — vyžádá si práva správce (UAC)");
+#else
+const QString kRegisterTooltip =
+    QStringLiteral("Nastaví Stintbar jako obsluhu odkazů stintbar: pro tohoto uživatele");
+#endif
+
+// The tinted box of the snooze choices.
+class SnoozeBox : public QWidget {
+public:
+    using QWidget::QWidget;
+    int radius = 10;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kSnoozeBorder, 1));
+        p.setBrush(kSnoozeFill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    }
+};
+
+// A conditional part of the card with the space that follows it; hidden, it takes none.
+QWidget* spacedBox(QWidget* content, int below, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, below);
+    layout->setSpacing(0);
+    layout->addWidget(content);
+    return box;
+}
+
+QLabel* label(const QString& name, const QString& text, const QFont& font, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(font);
+    return l;
+}
+
+QPushButton* button(const QString& name, const QString& text, const QString& tooltip,
+                    const QFont& font, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setFont(font);
+    b->setCursor(Qt::PointingHandCursor);
+    if (!tooltip.isEmpty()) {
+        b->setToolTip(tooltip);
+        // A symbol says nothing to a screen reader: the button is announced by its tooltip.
+        b->setAccessibleName(tooltip);
+    }
+    return b;
+}
+
+QString joined(const std::vector<std::string>& texts, std::size_t from) {
+    QString out;
+    for (std::size_t i = from; i < texts.size(); ++i) {
+        if (!out.isEmpty()) out += QStringLiteral(" · ");
+        out += QString::fromStdString(texts[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
+    : QWidget(parent),
+      m_context(context),
+      m_inputs(std::move(inputs)),
+      m_theme(&Theme::named(context.settings.appliedTheme())) {
+    setObjectName(QStringLiteral("panelCard"));
+    setFixedWidth(kWidth);
+    setMouseTracking(true);
+    const Theme& theme = *m_theme;
+
+    m_signIn = new SignInStatus(context.host, context.auth, this);
+    m_update =
+        new UpdateOfferModel(context.host, UpdateOfferModel::checkWith(context.host, context.auth),
+                             std::chrono::milliseconds(kUpdateIntervalMs), this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 12, 14, 13);
+    column->setSpacing(0);
+
+    auto* updateBanner = new UpdateBanner(*m_update, theme, this);
+    column->addWidget(updateBanner);
+
+    WarningBanner::Options signIn;
+    signIn.title = QStringLiteral("Nejsi přihlášen(a)");
+    signIn.text =
+        QStringLiteral("Bez přihlášení přes Google se neloguje čas ani nejdou přidávat požadavky.");
+    signIn.actionLabel = QStringLiteral("Přihlásit se");
+    signIn.actionTooltip = QStringLiteral("Otevře přihlášení přes Google v prohlížeči");
+    signIn.action = [this] {
+        // The browser comes to the front; the panel would only stand in its way.
+        if (m_context.host.insideHost())
+            m_context.host.invoke("hide_panel", nlohmann::json::object(),
+                                  [](bridge::CommandResult) {});
+        m_signIn->login();
+    };
+    m_signInBanner = new WarningBanner(std::move(signIn), theme, this);
+    m_signInBanner->setObjectName(QStringLiteral("signInBanner"));
+    m_signInBox = spacedBox(m_signInBanner, 11, this);
+    m_signInBox->hide();
+    column->addWidget(m_signInBox);
+
+    WarningBanner::Options scheme;
+    scheme.title = QStringLiteral("Protokol stintbar:// není zaregistrovaný");
+    scheme.text =
+        QStringLiteral("Bez něj nelze Stintbar otevírat z jiných aplikací (např. z Kartexa).");
+    scheme.actionLabel = QStringLiteral("Zaregistrovat");
+    scheme.actionTooltip = kRegisterTooltip;
+    scheme.action = [this] { registerScheme(); };
+    m_schemeBanner = new WarningBanner(std::move(scheme), theme, this);
+    m_schemeBanner->setObjectName(QStringLiteral("schemeBanner"));
+    m_schemeBox = spacedBox(m_schemeBanner, 11, this);
+    m_schemeBox->hide();
+    column->addWidget(m_schemeBox);
+
+    // Header: status, and the unlogged total at the right, clear of the pin.
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("panelHeader"));
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 22, 0);
+    headerRow->setSpacing(10);
+    m_statusDot = new StatusDot(theme, header);
+    QFont statusFont = bodyFont(11, QFont::DemiBold);
+    statusFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.02 * 11);
+    m_statusLabel = label(QStringLiteral("panelStatus"), QString(), statusFont, header);
+    QFont totalFont = monoFont(22, QFont::DemiBold);
+    totalFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.02 * 22);
+    m_total = new panel::FixedTextLabel(QStringLiteral("panelTotal"), totalFont, header);
+    m_unloggedNote =
+        label(QStringLiteral("panelUnlogged"), QStringLiteral("nezalog."), bodyFont(10), header);
+    headerRow->addWidget(m_statusDot, 0, Qt::AlignVCenter);
+    headerRow->addWidget(m_statusLabel, 0, Qt::AlignVCenter);
+    headerRow->addStretch(1);
+    headerRow->addWidget(m_total, 0, Qt::AlignVCenter);
+    headerRow->addWidget(m_unloggedNote, 0, Qt::AlignBottom);
+    // "nezalog." stands on the total's baseline rather than at the bottom of its line.
+    m_unloggedNote->setContentsMargins(
+        0, 0, 0, m_total->fontMetrics().descent() - m_unloggedNote->fontMetrics().descent());
+    column->addWidget(header);
+    column->addSpacing(11);
+
+    m_shareBar = new panel::ShareBar(theme, this);
+    column->addWidget(m_shareBar);
+    column->addSpacing(11);
+
+    m_rowsBox = new QWidget(this);
+    m_rowsBox->setObjectName(QStringLiteral("panelRows"));
+    m_rowsLayout = new QVBoxLayout(m_rowsBox);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 11);
+    m_rowsLayout->setSpacing(4);
+    column->addWidget(m_rowsBox);
+
+    // The snooze choices, while nothing is being tracked.
+    auto* snooze = new SnoozeBox(this);
+    snooze->setObjectName(QStringLiteral("snoozeRow"));
+    auto* snoozeRow = new QHBoxLayout(snooze);
+    snoozeRow->setContentsMargins(9, 7, 9, 7);
+    snoozeRow->setSpacing(6);
+    m_snoozeTitle = label(QStringLiteral("snoozeTitle"), QStringLiteral("Odložit upozornění"),
+                          bodyFont(10.5, QFont::DemiBold), snooze);
+    auto* left = new QWidget(snooze);
+    left->setObjectName(QStringLiteral("snoozeLeft"));
+    auto* leftRow = new QHBoxLayout(left);
+    leftRow->setContentsMargins(0, 0, 0, 0);
+    leftRow->setSpacing(0);
+    m_snoozeLeft =
+        label(QStringLiteral("snoozeLeftText"), QStringLiteral("zbývá "), bodyFont(10), left);
+    m_snoozeCountdown =
+        new panel::FixedTextLabel(QStringLiteral("snoozeCountdown"), monoFont(10), left);
+    leftRow->addWidget(m_snoozeLeft, 0, Qt::AlignVCenter);
+    leftRow->addWidget(m_snoozeCountdown, 0, Qt::AlignVCenter);
+    left->hide();
+    snoozeRow->addWidget(m_snoozeTitle, 0, Qt::AlignVCenter);
+    snoozeRow->addWidget(left, 0, Qt::AlignVCenter);
+    snoozeRow->addStretch(1);
+    auto* choices = new QHBoxLayout;
+    choices->setSpacing(5);
+    for (int minutes : SnoozeChoices) {
+        auto* b = new SnoozeButton(context.store, minutes, theme, 10, QMargins(8, 3, 8, 3), snooze);
+        m_snoozeButtons.push_back(b);
+        choices->addWidget(b);
+    }
+    snoozeRow->addLayout(choices);
+    m_snooze = spacedBox(snooze, 10, this);
+    m_snooze->hide();
+    column->addWidget(m_snooze);
+
+    // Bottom row: pause, add, send (taking the rest), and the main window.
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(7);
+    auto* pause = new PauseButton(context.store, theme, this);
+    m_add = button(QStringLiteral("panelAdd"), QStringLiteral("+"),
+                   QStringLiteral("Přidat požadavek"), bodyFont(15, QFont::DemiBold), this);
+    m_send = button(QStringLiteral("panelSend"), QStringLiteral("Odeslat čas"), QString(),
+                    bodyFont(11.5, QFont::DemiBold), this);
+    m_expand = button(QStringLiteral("panelExpand"), QStringLiteral("⤢"),
+                      QStringLiteral("Rozbalit aplikaci"), bodyFont(13), this);
+    connect(m_add, &QPushButton::clicked, this, [this] {
+        if (m_inputs.openAdd) m_inputs.openAdd();
+    });
+    connect(m_send, &QPushButton::clicked, this, [this] {
+        if (m_inputs.openSend) m_inputs.openSend();
+    });
+    connect(m_expand, &QPushButton::clicked, this, [this] {
+        if (m_inputs.openMain) m_inputs.openMain();
+    });
+    bottom->addWidget(pause);
+    bottom->addWidget(m_add);
+    bottom->addWidget(m_send, 1);
+    bottom->addWidget(m_expand);
+    column->addLayout(bottom);
+
+    // The pin sits in the corner above everything else, outside the column.
+    m_pin = new panel::PinButton(theme, this);
+    connect(m_pin, &QPushButton::clicked, this, [this] {
+        if (m_inputs.togglePin) m_inputs.togglePin();
+    });
+    m_pin->raise();
+
+    restyle();
+    render();
+
+    connect(m_signIn, &SignInStatus::changed, this, &PanelCard::renderSignIn);
+    connect(m_update, &UpdateOfferModel::changed, this, &PanelCard::contentChanged);
+    m_subscriptions.push_back(
+        context.store.subscribeState([this](const core::TrackerState&) { render(); }));
+    m_subscriptions.push_back(
+        context.settings.subscribeSettings([this](const settings::AppSettings&) { render(); }));
+    m_subscriptions.push_back(context.settings.subscribeTheme([this](const std::string& name) {
+        m_theme = &Theme::named(name);
+        retheme(this, *m_theme);
+        restyle();
+        render();
+    }));
+
+    checkScheme();
+    m_signIn->recheck();
+}
+
+PanelCard::~PanelCard() {
+    *m_alive = false;
+}
+
+void PanelCard::setPinned(bool pinned) {
+    m_pin->setPinned(pinned);
+}
+
+int PanelCard::contentHeight() {
+    layout()->activate();
+    const int h = heightForWidth(kWidth);
+    return h >= 0 ? h : sizeHint().height();
+}
+
+void PanelCard::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    emit pointerEntered();
+    checkScheme();
+    m_signIn->recheck();
+}
+
+void PanelCard::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    emit pointerLeft();
+}
+
+void PanelCard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_pin->move(width() - 4 - m_pin->width(), 4);
+}
+
+void PanelCard::paintEvent(QPaintEvent*) {
+    // Square at the top, where the card hangs from the edge; rounded at the bottom. The border
+    // runs down the sides and along the bottom only.
+    const Theme& t = *m_theme;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double r = t.radius;
+    const double half = t.bw / 2.0;
+    const QRectF box = QRectF(rect()).adjusted(half, 0, -half, -half);
+    QPainterPath edge;
+    edge.moveTo(box.left(), box.top());
+    edge.lineTo(box.left(), box.bottom() - r);
+    edge.arcTo(QRectF(box.left(), box.bottom() - 2 * r, 2 * r, 2 * r), 180, 90);
+    edge.lineTo(box.right() - r, box.bottom());
+    edge.arcTo(QRectF(box.right() - 2 * r, box.bottom() - 2 * r, 2 * r, 2 * r), 270, 90);
+    edge.lineTo(box.right(), box.top());
+    QPainterPath fill = edge;
+    fill.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.fillPath(fill, t.surfaceSolid);
+    p.strokePath(edge, QPen(t.border2, t.bw));
+}
+
+void PanelCard::render() {
+    const core::TrackerState& state = m_context.store.currentState();
+    const TrackingStatus status = trackingStatus(state, *m_theme);
+
+    m_statusDot->setStatus(status);
+    if (m_statusLabel->text() != status.label) m_statusLabel->setText(status.label);
+    setTextColor(m_statusLabel, status.color);
+    m_total->setFixedText(QString::fromStdString(core::formatClock(core::unloggedTotal(state))));
+
+    renderRows(state);
+
+    const auto countdown = snoozeCountdown(state.snoozeUntil, m_context.host.clock().nowMs());
+    if (countdown) m_snoozeCountdown->setFixedText(*countdown);
+    QWidget* left = m_snoozeCountdown->parentWidget();
+    if (left->isHidden() == countdown.has_value()) left->setVisible(countdown.has_value());
+    if (m_snooze->isHidden() == status.paused) m_snooze->setVisible(status.paused);
+
+    emit contentChanged();
+}
+
+void PanelCard::renderRows(const core::TrackerState& state) {
+    const auto& fields = m_context.settings.currentSettings().appFields;
+    const double total = core::unloggedTotal(state);
+
+    // Rows are kept by request id and only made or dropped when requests come or go.
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < state.requests.size(); ++i) {
+        if (state.requests[i].status != core::RequestStatus::Historical) shown.push_back(i);
+    }
+    bool same = shown.size() == m_rows.size();
+    for (std::size_t k = 0; same && k < shown.size(); ++k)
+        same = m_rows[k]->id() == state.requests[shown[k]].id;
+    if (!same) {
+        std::map<std::string, panel::PanelRow*> old;
+        for (panel::PanelRow* row : m_rows) {
+            m_rowsLayout->removeWidget(row);
+            old.emplace(row->id(), row);
+        }
+        m_rows.clear();
+        for (std::size_t i : shown) {
+            const core::TrackedRequest& r = state.requests[i];
+            panel::PanelRow* row = nullptr;
+            if (auto it = old.find(r.id); it != old.end()) {
+                row = it->second;
+                old.erase(it);
+            } else {
+                row = new panel::PanelRow(
+                    m_context.host, m_context.store, r.id, QString::fromStdString(r.tno),
+                    [this](const std::string& id) { finishRequest(id); }, *m_theme, m_rowsBox);
+            }
+            m_rowsLayout->addWidget(row);
+            row->show();
+            m_rows.push_back(row);
+        }
+        // A row may go while its own button's click is still being handled.
+        for (auto& [id, row] : old) {
+            row->hide();
+            row->deleteLater();
+        }
+    }
+
+    std::vector<panel::ShareBar::Segment> segments;
+    segments.reserve(shown.size());
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const std::size_t i = shown[k];
+        const core::TrackedRequest& r = state.requests[i];
+        const double share = total > 0 ? r.held / total * 100.0 : 0.0;
+        const QColor color(QString::fromStdString(core::rowColor(static_cast<long long>(i))));
+        const bool active = r.status == core::RequestStatus::Active;
+        const auto texts = settings::displayFields(r, fields);
+        panel::PanelRow::Data data;
+        data.id = r.id;
+        data.color = color;
+        data.active = active;
+        data.first = texts.empty() ? QString() : QString::fromStdString(texts.front());
+        data.rest = joined(texts, 1);
+        data.held = QString::fromStdString(core::formatClock(r.held));
+        data.share = qRound(share);
+        m_rows[k]->setData(data);
+        segments.push_back({share, color, active});
+    }
+    m_shareBar->setSegments(std::move(segments));
+}
+
+void PanelCard::renderSignIn() {
+    const bool show = m_signIn->loggedIn() == false;
+    m_signInBanner->setError(m_signIn->error());
+    m_signInBanner->setBusy(m_signIn->busy());
+    m_signInBanner->setActionLabel(m_signIn->busy() ? QStringLiteral("Přihlašuji…")
+                                                    : QStringLiteral("Přihlásit se"));
+    m_signInBox->setVisible(show);
+    emit contentChanged();
+}
+
+void PanelCard::renderScheme() {
+    m_schemeBanner->setError(m_registrationError);
+    m_schemeBanner->setBusy(m_registering);
+    m_schemeBanner->setActionLabel(m_registering ? QStringLiteral("Registruji…")
+                                                 : QStringLiteral("Zaregistrovat"));
+    m_schemeBox->setVisible(m_registered == false);
+    emit contentChanged();
+}
+
+void PanelCard::checkScheme() {
+    if (!m_context.host.insideHost()) {
+        m_registered = true;
+        renderScheme();
+        return;
+    }
+    const int check = ++m_schemeCheck;
+    auto alive = m_alive;
+    m_context.host.invoke("is_url_scheme_registered", nlohmann::json::object(),
+                          [this, alive, check](bridge::CommandResult r) {
+                              if (!*alive || check != m_schemeCheck) return;
+                              // A check that fails or answers nonsense counts as registered: no
+                              // banner is better than a false alarm.
+                              m_registered = !r.ok || !r.value.is_boolean() || r.value.get<bool>();
+                              renderScheme();
+                          });
+}
+
+void PanelCard::registerScheme() {
+    if (m_registering) return;
+    if (!m_context.host.insideHost()) {
+        checkScheme();
+        return;
+    }
+    m_registering = true;
+    m_registrationError.reset();
+    renderScheme();
+    auto alive = m_alive;
+    m_context.host.invoke("register_url_scheme", nlohmann::json::object(),
+                          [this, alive](bridge::CommandResult r) {
+                              if (!*alive) return;
+                              m_registering = false;
+                              // The host's error texts are not written for the user.
+                              if (!r.ok) m_registrationError = kRegistrationFailed;
+                              renderScheme();
+                              if (r.ok) checkScheme();
+                          });
+}
+
+void PanelCard::finishRequest(const std::string& id) {
+    if (!m_context.host.insideHost()) return;
+    m_context.host.emitEvent("open-finish", nlohmann::json{{"id", id}});
+    m_context.host.invoke("hide_panel", nlohmann::json::object(), [](bridge::CommandResult) {});
+}
+
+void PanelCard::restyle() {
+    const Theme& t = *m_theme;
+    setTextColor(m_unloggedNote, t.text3);
+    setTextColor(m_total, t.text);
+    setTextColor(m_snoozeTitle, t.danger);
+    setTextColor(m_snoozeLeft, t.text2);
+    setTextColor(m_snoozeCountdown, t.idle);
+    static_cast<SnoozeBox*>(m_snoozeTitle->parentWidget())->radius = t.radiusSm;
+    const QString secondary = QStringLiteral(
+                                  "QPushButton { border: 1px solid %1; background: %2; color: %3;"
+                                  " border-radius: %4px; padding: %5; }")
+                                  .arg(css(t.border2), css(t.surface2), css(t.text))
+                                  .arg(t.radiusSm);
+    m_add->setStyleSheet(secondary.arg(QStringLiteral("8px 12px")));
+    m_expand->setStyleSheet(secondary.arg(QStringLiteral("8px 11px")));
+    m_send->setStyleSheet(QStringLiteral("QPushButton { border: none; background: %1; color: %2;"
+                                         " border-radius: %3px; padding: 8px; }")
+                              .arg(css(t.accent), css(t.accentFg))
+                              .arg(t.radiusSm));
+    update();
+}
+
+}  // namespace stintbar::views

@@ -1,0 +1,192 @@
+// Fixed and eliding labels, the share bar, the row dot and the pin button.
+#include "ui/views/panel/PanelParts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace stintbar::views::panel {
+
+namespace {
+// Text is laid out in fractions of a pixel; a box of the rounded-down width would cut it.
+int textWidth(const QFont& font, const QString& text) {
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+constexpr int kRowDotPx = 7;
+constexpr double kPausedOpacity = 0.4;
+constexpr int kPinPx = 18;
+constexpr int kPinRadius = 6;
+constexpr double kPinIconPx = 11;
+}  // namespace
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette p = widget->palette();
+    if (p.color(QPalette::WindowText) == color) return;
+    p.setColor(QPalette::WindowText, color);
+    widget->setPalette(p);
+}
+
+FixedTextLabel::FixedTextLabel(const QString& objectName, const QFont& font, QWidget* parent)
+    : QLabel(parent) {
+    setObjectName(objectName);
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    setFixedSize(0, fontMetrics().height());
+}
+
+void FixedTextLabel::setFixedText(const QString& text) {
+    if (text == this->text()) return;
+    const int width = textWidth(font(), text);
+    // A label of fixed size does not invalidate its parent's layout when its text changes.
+    setText(text);
+    if (width != minimumWidth() || width != maximumWidth()) setFixedWidth(width);
+}
+
+ElidedLabel::ElidedLabel(const QString& objectName, const QFont& font, QWidget* parent)
+    : QLabel(parent) {
+    setObjectName(objectName);
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setFont(font);
+}
+
+void ElidedLabel::setFullText(const QString& text) {
+    // Line breaks and tabs from the server read as single spaces: the row stays one line.
+    const QString one = text.simplified();
+    if (one == m_full) return;
+    m_full = one;
+    setAccessibleName(m_full);
+    elide();
+    updateGeometry();
+}
+
+QSize ElidedLabel::sizeHint() const {
+    return {textWidth(font(), m_full), fontMetrics().height()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    return {0, fontMetrics().height()};
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::elide() {
+    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, width());
+    if (shown != text()) setText(shown);
+}
+
+ShareBar::ShareBar(const Theme& theme, QWidget* parent) : QWidget(parent), m_theme(&theme) {
+    setObjectName(QStringLiteral("shareBar"));
+    setFixedHeight(8);
+}
+
+void ShareBar::setSegments(std::vector<Segment> segments) {
+    if (segments == m_segments) return;
+    m_segments = std::move(segments);
+    update();
+}
+
+void ShareBar::setTheme(const Theme& theme) {
+    m_theme = &theme;
+    update();
+}
+
+void ShareBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), 4, 4);
+    p.setClipPath(clip);
+    p.fillRect(rect(), m_theme->surface3);
+    double x = 0;
+    for (const Segment& s : m_segments) {
+        const double w = width() * s.percent / 100.0;
+        QColor c = s.color;
+        if (!s.active) c.setAlphaF(c.alphaF() * kPausedOpacity);
+        p.fillRect(QRectF(x, 0, w, height()), c);
+        x += w;
+    }
+}
+
+RowDot::RowDot(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("rowDot"));
+    setFixedSize(kRowDotPx, kRowDotPx);
+}
+
+void RowDot::set(const QColor& color, bool active) {
+    if (color == m_color && active == m_active) return;
+    m_color = color;
+    m_active = active;
+    update();
+}
+
+void RowDot::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    QColor c = m_color;
+    if (!m_active) c.setAlphaF(c.alphaF() * kPausedOpacity);
+    p.setBrush(c);
+    p.drawEllipse(QRectF(0, 0, kRowDotPx, kRowDotPx));
+}
+
+PinButton::PinButton(const Theme& theme, QWidget* parent) : QPushButton(parent), m_theme(&theme) {
+    setObjectName(QStringLiteral("pinButton"));
+    setCheckable(true);
+    setFixedSize(kPinPx, kPinPx);
+    setCursor(Qt::PointingHandCursor);
+    setPinned(false);
+}
+
+void PinButton::setPinned(bool pinned) {
+    setChecked(pinned);
+    const QString tip = pinned ? QStringLiteral("Odepnout — panel se zase skryje po odjetí myší")
+                               : QStringLiteral("Přišpendlit — panel zůstane otevřený");
+    setToolTip(tip);
+    setAccessibleName(tip);
+    update();
+}
+
+void PinButton::setTheme(const Theme& theme) {
+    m_theme = &theme;
+    update();
+}
+
+void PinButton::paintEvent(QPaintEvent*) {
+    const Theme& t = *m_theme;
+    const bool pinned = isChecked();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(pinned ? t.accent : t.border2, 1));
+    p.setBrush(pinned ? t.accentDim : t.surface2);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPinRadius, kPinRadius);
+
+    // A push pin on a 24-unit grid: cap, shaft, flared collar and the needle.
+    const QColor ink = pinned ? t.accent : t.text3;
+    p.translate((width() - kPinIconPx) / 2.0, (height() - kPinIconPx) / 2.0);
+    p.scale(kPinIconPx / 24.0, kPinIconPx / 24.0);
+    p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(pinned ? QBrush(ink) : QBrush(Qt::NoBrush));
+    QPainterPath body;
+    body.moveTo(8, 2.5);
+    body.lineTo(16, 2.5);
+    body.lineTo(15, 6);
+    body.lineTo(15, 10.5);
+    body.lineTo(18.5, 14);
+    body.lineTo(18.5, 16.5);
+    body.lineTo(5.5, 16.5);
+    body.lineTo(5.5, 14);
+    body.lineTo(9, 10.5);
+    body.lineTo(9, 6);
+    body.closeSubpath();
+    p.drawPath(body);
+    p.drawLine(QPointF(12, 16.5), QPointF(12, 22));
+}
+
+}  // namespace stintbar::views::panel

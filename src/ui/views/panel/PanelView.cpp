@@ -1,0 +1,134 @@
+// The panel window's view: placement at the strip's edge, hiding after the pointer leaves, the
+// pin, and the navigation that closes the panel.
+#include "ui/views/panel/PanelView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QPropertyAnimation>
+#include <qcorotask.h>
+
+#include "ui/overlay/Overlay.h"
+#include "ui/views/Theme.h"
+#include "ui/views/Themed.h"
+
+namespace stintbar::views {
+
+namespace {
+// A stored delay beyond what a timer can hold is held to a day rather than overflowing.
+constexpr double kLongestDelayMs = 24.0 * 3600 * 1000;
+}  // namespace
+
+PanelView::PanelView(ViewContext context, QWidget* parent) : QWidget(parent), m_context(context) {
+    setObjectName(QStringLiteral("panelView"));
+    applyBaseStyle(this, Theme::named(context.settings.appliedTheme()));
+
+    PanelCard::Inputs inputs;
+    inputs.openMain = [this] { openMain(); };
+    inputs.openSend = [this] { openSend(); };
+    inputs.openAdd = [this] { openAdd(); };
+    inputs.togglePin = [this] { togglePin(); };
+    m_card = new PanelCard(context, std::move(inputs), this);
+    m_card->move(0, 0);
+
+    m_hideTimer.setSingleShot(true);
+    connect(&m_hideTimer, &QTimer::timeout, this, &PanelView::hidePanel);
+    connect(m_card, &PanelCard::pointerEntered, this, &PanelView::pointerEntered);
+    connect(m_card, &PanelCard::pointerLeft, this, &PanelView::pointerLeft);
+    connect(m_card, &PanelCard::contentChanged, this, &PanelView::fitCard);
+
+    m_subscriptions.push_back(context.settings.subscribeTheme(
+        [this](const std::string& name) { applyBaseStyle(this, Theme::named(name)); }));
+    for (const char* event : {"cs:reset-positions", "cs:overlay-reapply", "cs:displays-changed"}) {
+        m_subscriptions.push_back(context.host.listen(event, [this](const Payload&) { place(); }));
+    }
+    fitCard();
+}
+
+PanelView::~PanelView() {
+    m_hideTimer.stop();
+}
+
+QSize PanelView::sizeHint() const {
+    return m_cardSize;
+}
+
+void PanelView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        place();
+    }
+    // The card drops into place each time the panel appears.
+    if (m_entry) m_entry->stop();
+    m_card->move(0, 0);
+    m_entry = startSlideDown(m_card, kSlideDownMs);
+    connect(m_entry, &QAbstractAnimation::finished, m_card, [card = m_card] {
+        // At full opacity the card draws directly again, not through an offscreen copy.
+        setOpacity(card, 1.0);
+    });
+}
+
+void PanelView::pointerEntered() {
+    m_hideTimer.stop();
+}
+
+void PanelView::pointerLeft() {
+    // Hiding the window under the pointer also counts as leaving it; that needs no second hide.
+    if (m_pinned || !window()->isVisible()) return;
+    const double delay = m_context.settings.currentSettings().panelHideDelayMs;
+    // 0 (or less) hides at the next turn of the event loop.
+    m_hideTimer.start(static_cast<int>(std::ceil(std::clamp(delay, 0.0, kLongestDelayMs))));
+}
+
+void PanelView::togglePin() {
+    if (!m_pinned) m_hideTimer.stop();
+    m_pinned = !m_pinned;
+    m_card->setPinned(m_pinned);
+}
+
+void PanelView::closeNow() {
+    m_hideTimer.stop();
+    if (m_pinned) {
+        m_pinned = false;
+        m_card->setPinned(false);
+    }
+    hidePanel();
+}
+
+void PanelView::openMain() {
+    if (m_context.host.insideHost())
+        m_context.host.invoke("show_main", nlohmann::json::object(), [](bridge::CommandResult) {});
+    closeNow();
+}
+
+void PanelView::openSend() {
+    if (m_context.host.insideHost()) m_context.host.emitEvent("open-send");
+    closeNow();
+}
+
+void PanelView::openAdd() {
+    if (m_context.host.insideHost()) m_context.host.emitEvent("open-add");
+    closeNow();
+}
+
+void PanelView::hidePanel() {
+    if (!m_context.host.insideHost()) return;
+    m_context.host.invoke("hide_panel", nlohmann::json::object(), [](bridge::CommandResult) {});
+}
+
+void PanelView::fitCard() {
+    const QSize size(PanelCard::kWidth, m_card->contentHeight());
+    if (size == m_cardSize) return;
+    m_cardSize = size;
+    m_card->resize(size);
+    updateGeometry();
+    place();
+}
+
+void PanelView::place() {
+    // Failures leave the window where it was; the next change or event tries again.
+    overlay::placeAtEdge(m_context.host, m_context.settings.currentSettings(), QSizeF(m_cardSize));
+}
+
+}  // namespace stintbar::views

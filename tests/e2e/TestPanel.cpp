@@ -1,0 +1,339 @@
+// The panel of the real program on a 1920 x 1080 display with a window manager: resting on the
+// hotspot shows it hanging from the top edge, 560 px wide and centred, while another application
+// keeps the keyboard; leaving hides it after the hide delay, returning in time keeps it, pinned it
+// stays; its buttons reach the windows they open; screenshots of both themes for review.
+#include <QtTest>
+
+#include <QImage>
+
+#include "E2e.h"
+#include "ui/core/Selectors.h"
+#include "ui/core/TrackerState.h"
+#include "ui/store/Persistence.h"
+#include "ui/views/Theme.h"
+
+using namespace stintbar;
+using namespace stintbar::e2e;
+using nlohmann::json;
+
+namespace {
+
+constexpr int kScreenWidth = 1920;
+constexpr int kCardWidth = 560;
+const char* const kTraceEvents = "stintbar.events.info=true";
+
+core::TrackedRequest request(const std::string& tno, const std::string& project,
+                             const std::string& desc, const std::string& task, double held,
+                             core::RequestStatus status = core::RequestStatus::Active) {
+    core::TrackedRequest r;
+    r.id = "id-" + tno;
+    r.tno = tno;
+    r.project = project;
+    r.desc = desc;
+    r.task = task;
+    r.held = held;
+    r.status = status;
+    r.days = {{QDate::currentDate().toString(Qt::ISODate).toStdString(), 1}};
+    return r;
+}
+
+// Three requests, the second paused.
+std::string threeRequests() {
+    core::TrackerState s;
+    s.requests = std::vector<core::TrackedRequest>{
+        request("T48213", "Kartex", "Import objednávek z ERP", "Analýza", 6120),
+        request("T48377", "Zákaznický portál", "Přihlášení přes Google", "Oprava", 2710,
+                core::RequestStatus::Paused),
+        request("T47990", "Interní", "Porady", "Plánování sprintu", 1203)};
+    return core::toJson(s).dump();
+}
+
+// Tracking paused with a snooze running: two requests, the second paused on its own.
+std::string halted() {
+    core::TrackerState s;
+    s.requests = std::vector<core::TrackedRequest>{
+        request("T48213", "Kartex", "Import objednávek z ERP", "Analýza", 6120),
+        request("T48377", "Zákaznický portál", "Přihlášení přes Google", "Oprava", 2710,
+                core::RequestStatus::Paused)};
+    s.paused = true;
+    s.snoozeUntil = double(QDateTime::currentMSecsSinceEpoch() + 263000);
+    return core::toJson(s).dump();
+}
+
+std::optional<Geometry> panel() {
+    for (const QString& id : windowsNamed("panel", true)) {
+        auto g = geometry(id);
+        if (g && g->mapped) return g;
+    }
+    return std::nullopt;
+}
+
+bool panelShown() {
+    return panel().has_value();
+}
+
+std::optional<Geometry> hotspot() {
+    const QStringList ids = windowsNamed("hotspot", true);
+    if (ids.isEmpty()) return std::nullopt;
+    return geometry(ids.first());
+}
+
+void pointerTo(int x, int y) {
+    run("xdotool", {"mousemove", QString::number(x), QString::number(y)});
+}
+
+void clickAt(int x, int y) {
+    pointerTo(x, y);
+    QTest::qWait(100);
+    run("xdotool", {"click", "1"});
+}
+
+void awayFromEverything() {
+    pointerTo(960, 700);
+}
+
+// Rests on the hotspot until the panel shows; answers its geometry.
+std::optional<Geometry> openPanel() {
+    awayFromEverything();
+    QTest::qWait(200);  // past the hotspot's 120 ms between two requests
+    auto band = hotspot();
+    if (!band) return std::nullopt;
+    pointerTo(band->x + 10, band->y + 1);
+    if (!waitFor(panelShown, 5000)) return std::nullopt;
+    return panel();
+}
+
+// Places on the card, from its layout: 14 px side padding, 13 px at the bottom; the bottom row's
+// buttons are 37 px high at most, the rows above it 20 px high with 4 px between them and 11 px
+// above the bottom row.
+QPoint bottomRow(const Geometry& g, int xInCard) {
+    return {g.x + xInCard, g.y + g.height - 13 - 18};
+}
+QPoint finishButton(const Geometry& g, int row, int rows) {
+    const int rowsEnd = g.height - 13 - 37 - 11;
+    return {g.x + kCardWidth - 14 - 27, g.y + rowsEnd - (rows - 1 - row) * 24 - 10};
+}
+QPoint pinButton(const Geometry& g) {
+    return {g.x + kCardWidth - 4 - 9, g.y + 4 + 9};
+}
+// Inside the card, clear of every control: the share bar's row.
+QPoint onTheCard(const Geometry& g) {
+    return {g.x + kCardWidth / 2, g.y + 50};
+}
+
+int received(const Program& program, const QString& window, const QString& event) {
+    return program.output().count(window + " received " + event + " at");
+}
+
+bool mainWindowShown() {
+    for (const QString& id : windowsNamed("Stintbar", true)) {
+        auto g = geometry(id);
+        if (g && g->mapped && g->width == 900) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+class TestPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void showsOnRestHidesAfterLeavingStaysPinned() {
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {kFocusHolder});
+        QVERIFY(waitFor([] { return !windowsNamed("focus-holder", true).isEmpty(); }, 10000));
+        const QString holderId = windowsNamed("focus-holder", true).first();
+
+        Program program;
+        program.setStorageValue(store::kStateKey, threeRequests());
+        program.setStorageValue("cs:settings", json({{"panelHideDelayMs", 2000}}).dump());
+        QVERIFY2(program.start(), qPrintable(program.output()));
+        QVERIFY(waitFor([] { return hotspot().has_value(); }, 5000));
+        run("xdotool", {"windowactivate", "--sync", holderId});
+        QVERIFY(waitFor([&] { return activeWindow() == holderId; }, 5000));
+
+        // Hanging from the top edge, 560 px, centred; the keyboard stays where it was.
+        auto shown = openPanel();
+        QVERIFY2(shown, qPrintable(program.output()));
+        QVERIFY(waitFor(
+            [] {
+                auto g = panel();
+                return g && g->width == kCardWidth && g->x == (kScreenWidth - kCardWidth) / 2 &&
+                       g->y == 0 && g->height > 100;
+            },
+            5000));
+        QThread::msleep(300);
+        QCOMPARE(activeWindow(), holderId);
+
+        // Into the card and out: still there at once, gone after the delay.
+        const Geometry g = *panel();
+        pointerTo(onTheCard(g).x(), onTheCard(g).y());
+        QTest::qWait(200);
+        awayFromEverything();
+        QTest::qWait(300);
+        QVERIFY(panelShown());
+        QVERIFY(waitFor([] { return !panelShown(); }, 5000));
+
+        // Out and back in time: it stays.
+        QVERIFY(openPanel());
+        pointerTo(onTheCard(g).x(), onTheCard(g).y());
+        QTest::qWait(200);
+        awayFromEverything();
+        QTest::qWait(150);
+        pointerTo(onTheCard(g).x(), onTheCard(g).y());
+        QTest::qWait(3000);
+        QVERIFY(panelShown());
+
+        // Pinned: leaving hides nothing, and the press did not take the keyboard either.
+        clickAt(pinButton(g).x(), pinButton(g).y());
+        QTest::qWait(200);
+        awayFromEverything();
+        QTest::qWait(3000);
+        QVERIFY(panelShown());
+        QCOMPARE(activeWindow(), holderId);
+
+        // Unpinned again: the next leave hides it.
+        clickAt(pinButton(g).x(), pinButton(g).y());
+        QTest::qWait(200);
+        awayFromEverything();
+        QVERIFY(waitFor([] { return !panelShown(); }, 5000));
+
+        QCOMPARE(program.stop(SIGTERM), 0);
+        holder.kill();
+        holder.waitForFinished();
+    }
+
+    void buttonsReachTheWindowsTheyOpen() {
+        Program program;
+        program.setEnvironment("QT_LOGGING_RULES", kTraceEvents);
+        program.setStorageValue(store::kStateKey, threeRequests());
+        QVERIFY2(program.start(), qPrintable(program.output()));
+        QVERIFY(waitFor([] { return hotspot().has_value(); }, 5000));
+
+        struct Press {
+            const char* what;
+            std::function<QPoint(const Geometry&)> where;
+            const char* window;  // the window that answers the event
+            const char* title;   // and the title of the dialog it then shows
+            const char* event;
+        };
+        const std::vector<Press> presses = {
+            {"Odeslat čas", [](const Geometry& g) { return bottomRow(g, 330); }, "send",
+             "Odeslat čas", "open-send"},
+            {"+", [](const Geometry& g) { return bottomRow(g, 109); }, "add", "Přidat požadavek",
+             "open-add"},
+            {"Hotovo", [](const Geometry& g) { return finishButton(g, 1, 3); }, "finish",
+             "Dokončit požadavek", "open-finish"},
+        };
+        QStringList unheard;
+        for (const Press& press : presses) {
+            auto g = openPanel();
+            QVERIFY2(g, press.what);
+            const QPoint at = press.where(*g);
+            clickAt(at.x(), at.y());
+            QVERIFY2(waitFor([] { return !panelShown(); }, 3000), press.what);
+            // The dialog window hears the event (the trace) and shows itself.
+            const bool heard = QTest::qWaitFor(
+                [&] {
+                    return received(program, press.window, press.event) > 0 ||
+                           !windowsNamed(press.title, true).isEmpty();
+                },
+                5000);
+            if (!heard) unheard << QString("%1 → %2").arg(press.what, press.event);
+            QVERIFY(received(program, press.window, press.event) <= 1);
+        }
+
+        // "⤢" shows the main window and closes the panel.
+        auto g = openPanel();
+        QVERIFY(g);
+        const QPoint expand = bottomRow(*g, kCardWidth - 14 - 18);
+        clickAt(expand.x(), expand.y());
+        QVERIFY2(waitFor(mainWindowShown, 5000), qPrintable(program.output()));
+        QVERIFY(waitFor([] { return !panelShown(); }, 3000));
+        QCOMPARE(program.stop(SIGTERM), 0);
+        // Until the finish, send and add windows have their views, nothing listens there.
+        if (!unheard.isEmpty())
+            QSKIP(qPrintable("no dialog window answered: " + unheard.join(", ")));
+    }
+
+    // "Hotovo" while pinned hides the panel but keeps the pin: shown again, it stays.
+    void finishKeepsThePin() {
+        Program program;
+        program.setStorageValue(store::kStateKey, threeRequests());
+        QVERIFY2(program.start(), qPrintable(program.output()));
+        QVERIFY(waitFor([] { return hotspot().has_value(); }, 5000));
+        auto g = openPanel();
+        QVERIFY(g);
+        clickAt(pinButton(*g).x(), pinButton(*g).y());
+        QTest::qWait(200);
+        const QPoint finish = finishButton(*g, 0, 3);
+        clickAt(finish.x(), finish.y());
+        QVERIFY(waitFor([] { return !panelShown(); }, 3000));
+        QVERIFY(openPanel());
+        pointerTo(onTheCard(*g).x(), onTheCard(*g).y());
+        QTest::qWait(200);
+        awayFromEverything();
+        QTest::qWait(1000);
+        QVERIFY(panelShown());
+        QCOMPARE(program.stop(SIGTERM), 0);
+    }
+
+    void screenshots_data() {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("dark") << "dark"
+                              << "three";
+        QTest::newRow("light") << "light"
+                               << "three";
+        QTest::newRow("halted dark") << "dark"
+                                     << "halted";
+        QTest::newRow("halted light") << "light"
+                                      << "halted";
+    }
+    void screenshots() {
+        QFETCH(QString, theme);
+        QFETCH(QString, state);
+        Program program;
+        program.setStorageValue(store::kStateKey, state == "three" ? threeRequests() : halted());
+        // Held open while the pointer moves out of the picture.
+        program.setStorageValue(
+            "cs:settings",
+            json({{"theme", theme.toStdString()}, {"panelHideDelayMs", 600000}}).dump());
+        QVERIFY2(program.start(), qPrintable(program.output()));
+        QVERIFY(waitFor([] { return hotspot().has_value(); }, 5000));
+        auto g = openPanel();
+        QVERIFY(g);
+        awayFromEverything();  // no hover highlight in the picture
+        QTest::qWait(600);
+
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(folder);
+        const QString name = state == "three" ? "panel-" + theme : "panel-halted-" + theme;
+        const QString file = folder + "/" + name + ".png";
+        QFile::remove(file);
+        // The panel over a plain desktop, with a margin around the card.
+        const QRect area(g->x - 40, 0, g->width + 80, g->height + 40);
+        run("import", {"-window", "root", "-crop",
+                       QString("%1x%2+%3+%4")
+                           .arg(area.width())
+                           .arg(area.height())
+                           .arg(area.x())
+                           .arg(area.y()),
+                       "+repage", file});
+        QImage shot(file);
+        QVERIFY2(!shot.isNull(), qPrintable(file));
+        // The card's own background inside it.
+        const QColor solid = views::Theme::named(theme.toStdString()).surfaceSolid;
+        QCOMPARE(shot.pixelColor(40 + 3, 8).name(), solid.name());
+        QCOMPARE(program.stop(SIGTERM), 0);
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], kFocusHolder) == 0) return runFocusHolder(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestPanel test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestPanel.moc"

@@ -1,0 +1,241 @@
+// The panel window: placed over the strip at the anchored edge and again when its card changes
+// size or the overlays are re-placed; hidden after the pointer leaves, kept while it returns in
+// time or while pinned; navigation that closes it; and the state it follows while hidden.
+#include "TestPanelDesk.h"
+
+#include <QElapsedTimer>
+
+#include "ui/views/Theme.h"
+
+using namespace stintbar;
+using nlohmann::json;
+using testing::PanelDesk;
+
+namespace {
+
+std::string primaryName() {
+    return QGuiApplication::primaryScreen()->name().toStdString();
+}
+
+// Centred on the work area at the anchored edge, 560 wide, as tall as the card.
+QRect expectedPanel(PanelDesk& desk, QRect area, bool bottom = false) {
+    const QSize size = desk.card()->size();
+    const int x =
+        area.x() + static_cast<int>(std::floor((area.width() - size.width()) / 2.0 + 0.5));
+    const int y = bottom ? area.y() + area.height() - size.height() : area.y();
+    return QRect(QPoint(x, y), size);
+}
+
+}  // namespace
+
+class TestPanelView : public QObject {
+    Q_OBJECT
+private slots:
+    void placedOverTheStripAndFollowingTheCard_data() {
+        QTest::addColumn<bool>("bottom");
+        QTest::newRow("top edge") << false;
+        QTest::newRow("bottom edge") << true;
+    }
+    void placedOverTheStripAndFollowingTheCard() {
+        QFETCH(bool, bottom);
+        json settings = nullptr;
+        if (bottom) settings = {{"anchorByDisplay", {{primaryName(), "bottom"}}}};
+        PanelDesk desk({settings, false, false});
+        // A dock takes 100 px on the left and 40 at the bottom.
+        desk.workArea = json::array({100, 0, 1820, 1040});
+        const QRect area(100, 0, 1820, 1040);
+        desk.setState(testing::threeRequests());
+        desk.show();
+        QTRY_COMPARE(desk.window()->frameGeometry(), expectedPanel(desk, area, bottom));
+        QCOMPARE(desk.window()->width(), views::PanelCard::kWidth);
+        const int height = desk.window()->height();
+
+        // Nothing active: the snooze row appears, the card grows and the window follows.
+        desk.setState(testing::panelState({}, true));
+        QTRY_VERIFY(desk.window()->height() != height);
+        QTRY_COMPARE(desk.window()->frameGeometry(), expectedPanel(desk, area, bottom));
+        QCOMPARE(desk.window()->height(), desk.card()->height());
+    }
+
+    void placedAgainOnEachEvent_data() {
+        QTest::addColumn<QString>("event");
+        QTest::newRow("reset positions") << "cs:reset-positions";
+        QTest::newRow("overlay reapply") << "cs:overlay-reapply";
+        QTest::newRow("displays changed") << "cs:displays-changed";
+    }
+    void placedAgainOnEachEvent() {
+        QFETCH(QString, event);
+        PanelDesk desk;
+        desk.show();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QTRY_COMPARE(desk.window()->frameGeometry(), expectedPanel(desk, screen));
+        desk.window()->move(3, 300);
+        desk.host.bridge("main").emitEvent(event.toStdString(), {});
+        QTRY_COMPARE(desk.window()->frameGeometry(), expectedPanel(desk, screen));
+    }
+
+    // How leaving, returning and the pin decide whether the panel hides.
+    void hideTiming_data() {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<QString>("steps");  // l: leave, e: enter, p: toggle pin, wN: wait N ms
+        QTest::addColumn<int>("hides");
+        QTest::newRow("leaving hides after the delay") << 150 << "l w400" << 1;
+        QTest::newRow("returning in time keeps it") << 600 << "l w100 e w800" << 0;
+        QTest::newRow("returning late is too late") << 100 << "l w300 e w200" << 1;
+        QTest::newRow("leaving twice: one hide") << 400 << "l w50 l w700" << 1;
+        QTest::newRow("delay 0 hides at the next turn") << 0 << "l w20" << 1;
+        QTest::newRow("pinned: leaving never hides") << 50 << "p l w300 e l w300" << 0;
+        QTest::newRow("pinning cancels a pending hide") << 500 << "l w50 p w700" << 0;
+        QTest::newRow("unpinning hides nothing by itself") << 50 << "p l w100 p w300" << 0;
+        QTest::newRow("after unpinning, the next leave hides") << 50 << "p l p w200 e l w300" << 1;
+    }
+    void hideTiming() {
+        QFETCH(int, delayMs);
+        QFETCH(QString, steps);
+        QFETCH(int, hides);
+        PanelDesk desk({json{{"panelHideDelayMs", delayMs}}, false, false});
+        desk.show();
+        desk.enter();
+        for (const QString& step : steps.split(' ')) {
+            if (step == "l") desk.leave();
+            if (step == "e") desk.enter();
+            if (step == "p") desk.view()->togglePin();
+            if (step.startsWith('w')) QTest::qWait(step.mid(1).toInt());
+            // A hidden panel would be shown again by the hotspot: keep it up for the next step.
+            if (desk.window()->isHidden()) desk.show();
+        }
+        QCOMPARE(desk.count("hide_panel"), hides);
+    }
+
+    // The delay is measured from the leave, not from an earlier one.
+    void hideDelayIsHonoured() {
+        PanelDesk desk({json{{"panelHideDelayMs", 400}}, false, false});
+        desk.show();
+        desk.enter();
+        QElapsedTimer since;
+        since.start();
+        desk.leave();
+        QTRY_COMPARE_WITH_TIMEOUT(desk.count("hide_panel"), 1, 3000);
+        QVERIFY2(since.elapsed() >= 390, qPrintable(QString::number(since.elapsed())));
+        QVERIFY(desk.window()->isHidden());
+        QVERIFY(!desk.view()->pinned());
+    }
+
+    // The three navigation buttons emit or command, then close: unpinned and hidden. "Hotovo"
+    // hides but leaves the pin.
+    void navigation_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("event");    // emitted, or empty
+        QTest::addColumn<QString>("command");  // sent before hide_panel, or empty
+        QTest::addColumn<bool>("pinnedAfter");
+        QTest::newRow("Odeslat čas") << "panelSend"
+                                     << "open-send"
+                                     << "" << false;
+        QTest::newRow("+") << "panelAdd"
+                           << "open-add"
+                           << "" << false;
+        QTest::newRow("⤢") << "panelExpand"
+                           << ""
+                           << "show_main" << false;
+        QTest::newRow("Hotovo") << "rowFinish"
+                                << "open-finish"
+                                << "" << true;
+    }
+    void navigation() {
+        QFETCH(QString, button);
+        QFETCH(QString, event);
+        QFETCH(QString, command);
+        QFETCH(bool, pinnedAfter);
+        PanelDesk desk;
+        desk.setState(testing::threeRequests());
+        desk.show();
+        desk.view()->togglePin();
+        QVERIFY(desk.find<QAbstractButton>("pinButton")->isChecked());
+        // The second row's "Hotovo" for "Hotovo".
+        if (button == "rowFinish")
+            QTest::mouseClick(desk.all<QPushButton>("rowFinish").at(1), Qt::LeftButton);
+        else
+            desk.click(button);
+        QTRY_COMPARE(desk.count("hide_panel"), 1);
+        QVERIFY(desk.window()->isHidden());
+        if (!command.isEmpty()) {
+            QVERIFY(desk.commands.contains(command));
+            QVERIFY(desk.commands.indexOf(command) < desk.commands.indexOf("hide_panel"));
+        }
+        if (!event.isEmpty()) {
+            QTRY_COMPARE(desk.events(event.toStdString()).size(), size_t(1));
+            const json payload = desk.events(event.toStdString()).front();
+            if (event == "open-finish")
+                QCOMPARE(payload, json({{"id", "id-T48377"}}));
+            else
+                QVERIFY(payload.is_null());
+        }
+        QCOMPARE(desk.view()->pinned(), pinnedAfter);
+        QCOMPARE(desk.find<QAbstractButton>("pinButton")->isChecked(), pinnedAfter);
+        // Only what was asked for went out.
+        QCOMPARE(desk.host.count("open-send") + desk.host.count("open-add") +
+                     desk.host.count("open-finish"),
+                 event.isEmpty() ? 0 : 1);
+        QCOMPARE(desk.count("show_main"), command == "show_main" ? 1 : 0);
+    }
+
+    void pinButtonTogglesThePin() {
+        PanelDesk desk({json{{"panelHideDelayMs", 30}}, false, false});
+        desk.show();
+        auto* pin = desk.find<QAbstractButton>("pinButton");
+        QCOMPARE(pin->toolTip(), QString("Přišpendlit — panel zůstane otevřený"));
+        QTest::mouseClick(pin, Qt::LeftButton);
+        QVERIFY(desk.view()->pinned());
+        QVERIFY(pin->isChecked());
+        QCOMPARE(pin->toolTip(), QString("Odepnout — panel se zase skryje po odjetí myší"));
+        // In the corner, 4 px from the top and the right, above everything else.
+        QCOMPARE(pin->geometry(), QRect(views::PanelCard::kWidth - 4 - 18, 4, 18, 18));
+        QCOMPARE(desk.card()->childAt(pin->geometry().center()), pin);
+        QTest::mouseClick(pin, Qt::LeftButton);
+        QVERIFY(!desk.view()->pinned());
+        QVERIFY(!pin->isChecked());
+    }
+
+    // The hidden panel follows the owner's broadcasts, so the next show is immediate.
+    void followsTheStateWhileHidden() {
+        PanelDesk desk({nullptr, false, true});
+        QVERIFY(desk.window()->isHidden());
+        QTRY_VERIFY(desk.owner().store().started());
+        desk.owner().store().setTrackerState(testing::threeRequests(), false, true);
+        QTRY_COMPARE(desk.all<QWidget>("panelRow").size(), 3);
+        QCOMPARE(desk.text("panelTotal"), QString("2:47:13"));
+        // The owner's clock ticks: the time moves while the panel stays hidden.
+        QTRY_VERIFY_WITH_TIMEOUT(desk.text("panelTotal") != "2:47:13", 3000);
+        QVERIFY(desk.window()->isHidden());
+
+        // The panel's own actions reach the owner: pausing the first row.
+        QTest::mouseClick(desk.all<QPushButton>("rowPause").at(0), Qt::LeftButton);
+        QTRY_VERIFY(
+            desk.all<QWidget>("panelRow").at(0)->findChild<QWidget*>("rowPause")->isHidden());
+    }
+
+    void slidesDownWhenShown() {
+        PanelDesk desk;
+        desk.show();
+        // Starts 10 px up and transparent, ends in place.
+        QVERIFY(desk.card()->graphicsEffect());
+        QTRY_COMPARE(desk.card()->pos(), QPoint(0, 0));
+        QTRY_VERIFY(!desk.card()->graphicsEffect());
+    }
+};
+
+// One named 1920 x 1080 display.
+int main(int argc, char** argv) {
+    QTemporaryDir dir;
+    const QString config = dir.filePath("screens.json");
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)) return 1;
+    file.write(R"({"screens":[{"name":"TEST-1","x":0,"y":0,"width":1920,"height":1080,)"
+               R"("logicalDpi":96,"dpr":1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toUtf8());
+    QApplication app(argc, argv);
+    TestPanelView test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "TestPanelView.moc"
