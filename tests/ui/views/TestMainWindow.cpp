@@ -383,6 +383,40 @@ private slots:
         QCOMPARE(desk.find<QLabel>("unloggedTotal")->palette().color(QPalette::WindowText),
                  views::Theme::light().text);
     }
+
+    // Not a check: with STINTBAR_SCREENSHOTS set to a folder, saves the window in both themes
+    // with active, paused and archived requests (run under Xvfb for real fonts and pixels).
+    void screenshots() {
+        const QString folder = qEnvironmentVariable("STINTBAR_SCREENSHOTS");
+        if (folder.isEmpty()) QSKIP("STINTBAR_SCREENSHOTS not set");
+        MainDesk desk;
+        core::TrackedRequest a = mainRequest("T124720", 5025, RequestStatus::Active, 3);
+        a.project = "Interní systémy";
+        a.desc = "Úprava exportu výkazů do účetnictví";
+        a.task = "Analýza a návrh řešení";
+        core::TrackedRequest b = mainRequest("T124801", 2710);
+        b.project = "Kartex";
+        b.desc = "Import zákazníků z CSV";
+        b.task = "Testy";
+        core::TrackedRequest c = mainRequest("T123999", 1320, RequestStatus::Paused, 2);
+        c.project = "Web";
+        c.desc = "Přihlášení přes Google";
+        c.task = "";
+        core::TrackerState s;
+        s.requests = std::vector<core::TrackedRequest>{a, b, c};
+        s.history = std::vector<core::HistoryEntry>{
+            mainEntry("T120001", "2026-12-10", 7200), mainEntry("T120002", "2026-12-14", 5400),
+            mainEntry("T120003", "2026-12-14", 1800), mainEntry("T120004", "2026-12-15", 2700)};
+        s.idleDays = {{"2026-12-15", 1500}};
+        s.awayDays = {{"2026-12-15", 2400}};
+        desk.setState(s);
+        desk.window()->resize(900, 760);
+        for (const char* theme : {"dark", "light"}) {
+            desk.main().settings().updateSettings({{"theme", theme}});
+            QTest::qWait(300);
+            desk.window()->grab().save(folder + "/main-" + theme + ".png");
+        }
+    }
 };
 
 QTEST_MAIN(TestMainWindow)

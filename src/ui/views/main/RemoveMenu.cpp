@@ -114,6 +114,7 @@ void RemoveMenu::chooseRemove() {
     buttons->addWidget(confirm, 1);
     column->addLayout(buttons);
     m_box->layout()->addWidget(m_confirm);
+    m_confirm->show();
     m_box->setFixedWidth(kMenuWidth);
     place();
     confirm->setFocus();
