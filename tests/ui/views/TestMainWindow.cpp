@@ -78,9 +78,10 @@ private slots:
         QCOMPARE(desk.inRow<QLabel>("T1", "shareText")->text(), QString("17%"));
         QCOMPARE(desk.inRow<QLabel>("T2", "shareText")->text(), QString("33%"));
         QCOMPARE(desk.inRow<QLabel>("T3", "rowHeld")->text(), QString("30:00"));
-        QVERIFY(desk.inRow("T1", "rowPause")->isVisibleTo(desk.row("T1")));
-        QVERIFY(!desk.inRow("T1", "rowResume")->isVisibleTo(desk.row("T1")));
-        QVERIFY(desk.inRow("T2", "rowResume")->isVisibleTo(desk.row("T2")));
+        QVERIFY(desk.rowShows("T1", "rowPause"));
+        QVERIFY(!desk.rowShows("T1", "rowResume"));
+        QVERIFY(desk.rowShows("T2", "rowResume"));
+        QVERIFY(!desk.rowShows("T2", "rowPause"));
         // Paused: the banner, the chip in the danger colour.
         desk.setRequests({mainRequest("T1", 600)}, {}, true);
         QVERIFY(desk.shown("pauseBanner"));
@@ -257,10 +258,12 @@ private slots:
         auto* timer = view->findChild<QTimer*>("toastTimer");
         view->showToast("první");
         QTest::qWait(300);
+        const int firstLeft = timer->remainingTime();
         view->showToast("druhý");
         QCOMPARE(desk.text("toast"), QString("druhý"));
+        // The 5 s start again: the second toast outlasts what was left of the first.
         QVERIFY(timer->isActive());
-        QVERIFY(timer->remainingTime() > MainWindowView::kToastMs - 250);
+        QVERIFY(timer->remainingTime() > firstLeft);
         // The menu takes the toast's place while it is open.
         desk.click(desk.find<QPushButton>("menuButton"));
         QVERIFY(!desk.shown("toast"));

@@ -115,6 +115,11 @@ struct MainDesk {
         QWidget* r = row(tno);
         return r ? r->findChild<T*>(name) : nullptr;
     }
+    // Whether the row shows the part (a part never needed is not built at all).
+    bool rowShows(const std::string& tno, const QString& name) {
+        QWidget* w = inRow(tno, name);
+        return w && w->isVisibleTo(row(tno));
+    }
     QString text(const QString& name) {
         auto* label = find<QLabel>(name);
         return label ? label->text() : QString();

@@ -37,7 +37,7 @@ private slots:
         for (const char* tno : {"T1", "T2", "T3"}) {
             const bool expected = open == tno;
             QWidget* row = desk.row(tno);
-            QCOMPARE(desk.inRow(tno, "rowEditor")->isVisibleTo(row), expected);
+            QCOMPARE(desk.rowShows(tno, "rowEditor"), expected);
             QCOMPARE(row->property("editing").toBool(), expected);
             QCOMPARE(desk.inRow(tno, "editButton")->property("editing").toBool(), expected);
         }
@@ -86,7 +86,7 @@ private slots:
         desk.click(desk.inRow<QPushButton>("T1", "editButton"));
         desk.inRow<QSlider>("T1", "editorSlider")->setValue(value);
         desk.click(desk.inRow<QPushButton>("T1", confirm ? "editorConfirm" : "editorCancel"));
-        QVERIFY(!desk.inRow("T1", "rowEditor")->isVisibleTo(desk.row("T1")));
+        QVERIFY(!desk.rowShows("T1", "rowEditor"));
         if (confirm) {
             QVERIFY(desk.settles(
                 [&](const core::TrackerState& s) { return s.requests[0].held == held; }));

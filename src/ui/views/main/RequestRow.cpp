@@ -130,29 +130,12 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
     });
     line->addWidget(m_edit, 0, Qt::AlignVCenter);
 
-    m_pause =
-        makeButton(QStringLiteral("rowPause"), QStringLiteral("❚❚"), bodyFont(10, QFont::DemiBold),
-                   QStringLiteral("Pozastavit — přestane sbírat čas"), this);
-    m_pause->setFixedSize(45, 26);
-    connect(m_pause, &QPushButton::clicked, this, [this] { m_store.pauseRow(m_id); });
-    line->addWidget(m_pause, 0, Qt::AlignVCenter);
-
-    SplitButton::Options resume;
-    resume.mainText = QStringLiteral("▶");
-    resume.mainTooltip = QStringLiteral("Spustit — vrátit mezi aktivní");
-    resume.soloTooltip = QStringLiteral("Spustit jen tento — pozastavit všechny ostatní aktivní");
-    resume.tone = SplitButton::Tone::Accent;
-    resume.height = 26;
-    resume.mainWidth = 28;
-    resume.soloWidth = 17;
-    resume.fontPx = 10;
-    m_resume = new SplitButton(
-        resume, [this] { m_store.resumeRow(m_id); }, [this] { m_store.soloRow(m_id); }, theme,
-        this);
-    m_resume->setObjectName(QStringLiteral("rowResume"));
-    m_resume->mainButton()->setAccessibleName(resume.mainTooltip);
-    m_resume->soloButton()->setAccessibleName(resume.soloTooltip);
-    line->addWidget(m_resume, 0, Qt::AlignVCenter);
+    // The pause button or the start button, whichever the status needs, is built when first
+    // needed: most rows never show the other one.
+    m_controls = new QHBoxLayout;
+    m_controls->setContentsMargins(0, 0, 0, 0);
+    m_controls->setSpacing(0);
+    line->addLayout(m_controls);
 
     m_done = makeButton(QStringLiteral("doneButton"), QStringLiteral("Hotovo"),
                         bodyFont(10.5, QFont::DemiBold),
@@ -171,6 +154,40 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_badge->hide();
 
+    setTheme(theme);
+}
+
+void RequestRow::buildPause() {
+    m_pause =
+        makeButton(QStringLiteral("rowPause"), QStringLiteral("❚❚"), bodyFont(10, QFont::DemiBold),
+                   QStringLiteral("Pozastavit — přestane sbírat čas"), this);
+    m_pause->setFixedSize(45, 26);
+    connect(m_pause, &QPushButton::clicked, this, [this] { m_store.pauseRow(m_id); });
+    m_controls->addWidget(m_pause, 0, Qt::AlignVCenter);
+    m_pause->show();
+}
+
+void RequestRow::buildResume() {
+    SplitButton::Options resume;
+    resume.mainText = QStringLiteral("▶");
+    resume.mainTooltip = QStringLiteral("Spustit — vrátit mezi aktivní");
+    resume.soloTooltip = QStringLiteral("Spustit jen tento — pozastavit všechny ostatní aktivní");
+    resume.tone = SplitButton::Tone::Accent;
+    resume.height = 26;
+    resume.mainWidth = 28;
+    resume.soloWidth = 17;
+    resume.fontPx = 10;
+    m_resume = new SplitButton(
+        resume, [this] { m_store.resumeRow(m_id); }, [this] { m_store.soloRow(m_id); }, *m_theme,
+        this);
+    m_resume->setObjectName(QStringLiteral("rowResume"));
+    m_resume->mainButton()->setAccessibleName(resume.mainTooltip);
+    m_resume->soloButton()->setAccessibleName(resume.soloTooltip);
+    m_controls->addWidget(m_resume, 0, Qt::AlignVCenter);
+    m_resume->show();
+}
+
+void RequestRow::buildEditor() {
     m_editor = new QWidget(this);
     m_editor->setObjectName(QStringLiteral("rowEditor"));
     m_editor->setAttribute(Qt::WA_StyledBackground);
@@ -179,7 +196,7 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
     editorLine->setSpacing(10);
     auto* editorLabel = new QLabel(QStringLiteral("Celkový čas"), m_editor);
     editorLabel->setObjectName(QStringLiteral("editorLabel"));
-    styleSectionLabel(editorLabel, theme);
+    styleSectionLabel(editorLabel, *m_theme);
     editorLine->addWidget(editorLabel);
     m_editorSlider = new QSlider(Qt::Horizontal, m_editor);
     m_editorSlider->setObjectName(QStringLiteral("editorSlider"));
@@ -210,11 +227,7 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
         if (m_handlers.toggleEditor && m_editorOpen) m_handlers.toggleEditor(m_id);
     });
     editorLine->addWidget(cancel);
-    column->addSpacing(0);
-    column->addWidget(m_editor);
-    m_editor->hide();
-
-    setTheme(theme);
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_editor);
 }
 
 void RequestRow::render(const core::TrackedRequest& request, const QColor& color, double total,
@@ -246,10 +259,12 @@ void RequestRow::render(const core::TrackedRequest& request, const QColor& color
     if (days > 1) m_badge->raise();
 
     const bool paused = request.status == core::RequestStatus::Paused;
-    if (paused != m_paused || (!m_pause->isVisible() && !m_resume->isVisible())) {
+    if (paused != m_paused || (!m_pause && !m_resume)) {
         m_paused = paused;
-        m_pause->setVisible(!paused);
-        m_resume->setVisible(paused);
+        if (paused && !m_resume) buildResume();
+        if (!paused && !m_pause) buildPause();
+        if (m_pause) m_pause->setVisible(!paused);
+        if (m_resume) m_resume->setVisible(paused);
         setOpacity(this, paused ? kPausedOpacity : 1.0);
     }
 
@@ -264,13 +279,14 @@ void RequestRow::render(const core::TrackedRequest& request, const QColor& color
 void RequestRow::setEditorOpen(bool open) {
     if (open == m_editorOpen) return;
     m_editorOpen = open;
+    if (open && !m_editor) buildEditor();
     if (open) {
         const int held = wholeSeconds(m_held);
         m_editorSlider->setRange(0, held + kEditorHeadroom);
         m_editorSlider->setValue(held);
         m_editorValue->setText(QString::fromStdString(core::formatClock(held)));
     }
-    m_editor->setVisible(open);
+    if (m_editor) m_editor->setVisible(open);
     restyleEditing();
 }
 
@@ -282,7 +298,7 @@ void RequestRow::setTheme(const Theme& theme) {
         p.setColor(QPalette::WindowText, colors[std::min<std::size_t>(i, 2)]);
         m_fields[i]->setPalette(p);
     }
-    if (auto* label = m_editor->findChild<QLabel*>(QStringLiteral("editorLabel")))
+    if (auto* label = findChild<QLabel*>(QStringLiteral("editorLabel")))
         styleSectionLabel(label, theme);
     m_calendar->setIcon(mainIcon(MainIcon::Calendar, theme.text2, 13));
 }

@@ -12,6 +12,8 @@
 #include <QSlider>
 #include <QWidget>
 
+class QHBoxLayout;
+
 #include "ui/bridge/HostBridge.h"
 #include "ui/core/TrackerState.h"
 #include "ui/settings/AppSettings.h"
@@ -57,6 +59,9 @@ protected:
 private:
     class Dot;
 
+    void buildPause();
+    void buildResume();
+    void buildEditor();
     void setFieldTexts(const std::vector<std::string>& texts);
     void placeBadge();
     void restyleEditing();
@@ -81,12 +86,13 @@ private:
     QPushButton* m_calendar;
     QLabel* m_badge;
     QPushButton* m_edit;
-    QPushButton* m_pause;
-    SplitButton* m_resume;
+    QHBoxLayout* m_controls;
+    QPushButton* m_pause = nullptr;
+    SplitButton* m_resume = nullptr;
     QPushButton* m_done;
-    QWidget* m_editor;
-    QSlider* m_editorSlider;
-    QLabel* m_editorValue;
+    QWidget* m_editor = nullptr;
+    QSlider* m_editorSlider = nullptr;
+    QLabel* m_editorValue = nullptr;
 };
 
 }  // namespace stintbar::views
