@@ -42,20 +42,44 @@ function(stintbar_library name)
   endif()
 endfunction()
 
-# Every tests/**/Test*.cpp becomes its own executable and ctest entry.
+# Every tests/<dir>/Test*.cpp is one ctest entry. The files of a folder are compiled into one
+# executable (QTEST_MAIN registers the class, the shared main runs the one named on the command
+# line), which saves a link per test; a file with a main of its own stays an executable of its own.
 function(stintbar_add_tests dir)
   cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/Test*.cpp)
+  string(REPLACE "/" "_" group "tests_${dir}")
+  set(grouped)
+  set(names)
   foreach(src IN LISTS sources)
     get_filename_component(name ${src} NAME_WE)
-    add_executable(${name} ${src})
-    stintbar_target_defaults(${name})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} Qt6::Test)
-    add_test(NAME ${name} COMMAND ${name})
+    file(READ ${src} text)
+    if(text MATCHES "int main\\(")
+      add_executable(${name} ${src})
+      stintbar_test_target(${name} "${ARG_DEPS}")
+      add_test(NAME ${name} COMMAND ${name})
+    else()
+      list(APPEND grouped ${src})
+      add_test(NAME ${name} COMMAND ${group} ${name})
+    endif()
+    list(APPEND names ${name})
+  endforeach()
+  if(grouped)
+    add_executable(${group} ${PROJECT_SOURCE_DIR}/tests/support/GroupedMain.cpp ${grouped})
+    stintbar_test_target(${group} "${ARG_DEPS}")
+    target_compile_options(${group} PRIVATE
+      -include ${PROJECT_SOURCE_DIR}/tests/support/GroupedTests.h)
+  endif()
+  foreach(name IN LISTS names)
     set_tests_properties(${name} PROPERTIES
       LABELS "${ARG_LABEL}"
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
       TIMEOUT 120)
   endforeach()
+endfunction()
+
+function(stintbar_test_target target deps)
+  stintbar_target_defaults(${target})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${deps} Qt6::Test)
 endfunction()

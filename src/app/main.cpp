@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BuildConfig.h"
+#include "app/CommandLine.h"
 #include "app/HostBridgeAdapter.h"
 #include "app/UpdaterAdapter.h"
 #include "host/Folders.h"
@@ -41,6 +42,7 @@ public:
 
 int main(int argc, char* argv[]) {
     using namespace stintbar;
+    if (auto code = app::answerInfoOptions(argc, argv)) return *code;
     // The log comes first so that everything after it, Qt included, can log.
     if (auto error = host::log::installLog()) {
         std::fprintf(stderr, "Stintbar: protokol nelze spustit: %s\n", error->c_str());

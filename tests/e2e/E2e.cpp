@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
@@ -82,6 +83,66 @@ bool waitFor(const std::function<bool()>& check, int timeoutMs) {
     return check();
 }
 
+AtspiResult atspi(const QStringList& args, int timeoutMs) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(STINTBAR_E2E_DIR "/atspi.py")} + args);
+    AtspiResult r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.error = QStringLiteral("atspi.py did not answer in time");
+        return r;
+    }
+    r.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    r.output = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    r.error = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    return r;
+}
+
+namespace {
+QStringList controlArgs(const QString& command, const Control& c) {
+    QStringList args{command, c.name};
+    if (!c.role.isEmpty()) args << "--role" << c.role;
+    if (!c.window.isEmpty()) args << "--window" << c.window;
+    return args;
+}
+}  // namespace
+
+bool press(const Control& control, double timeoutSecs) {
+    return atspi(controlArgs("press", control) << "--timeout" << QString::number(timeoutSecs),
+                 int(timeoutSecs * 1000) + 10000)
+        .ok;
+}
+
+bool showsControl(const Control& control, double timeoutSecs) {
+    return atspi(controlArgs("wait", control) << "--timeout" << QString::number(timeoutSecs),
+                 int(timeoutSecs * 1000) + 10000)
+        .ok;
+}
+
+bool controlGone(const Control& control, double timeoutSecs) {
+    return atspi(controlArgs("gone", control) << "--timeout" << QString::number(timeoutSecs),
+                 int(timeoutSecs * 1000) + 10000)
+        .ok;
+}
+
+QJsonObject describeControl(const Control& control, double timeoutSecs) {
+    AtspiResult r =
+        atspi(controlArgs("get", control) << "--timeout" << QString::number(timeoutSecs),
+              int(timeoutSecs * 1000) + 10000);
+    if (!r.ok) return {};
+    return QJsonDocument::fromJson(r.output.toUtf8()).object();
+}
+
+bool setControlText(const Control& control, const QString& text) {
+    return atspi(controlArgs("set-text", control) << text).ok;
+}
+
+bool setControlValue(const Control& control, double value) {
+    return atspi(controlArgs("set-value", control) << QString::number(value)).ok;
+}
+
 Program::Program() {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -90,6 +151,8 @@ Program::Program() {
                           "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(v);
     env.insert("QT_QPA_PLATFORM", "xcb");
+    // Serves the accessibility bus, so tests find and press controls as a screen reader would.
+    env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     m_process.setProcessEnvironment(env);
     m_process.setProgram(QStringLiteral(STINTBAR_EXE));
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,28 @@ std::optional<Geometry> geometry(const QString& windowId);
 QString activeWindow();
 // Polls `check` every 50 ms until it holds or `timeoutMs` passes.
 bool waitFor(const std::function<bool()>& check, int timeoutMs);
+
+// The accessibility bus (tests/e2e/atspi.py): controls of the running program found by their
+// accessible name, optionally narrowed to a role ("push button", "check box", "slider", ...) and
+// to the title of the window that holds them. Only controls that are showing count.
+struct Control {
+    QString name;
+    QString role;
+    QString window;
+};
+struct AtspiResult {
+    bool ok = false;
+    QString output;
+    QString error;
+};
+AtspiResult atspi(const QStringList& args, int timeoutMs = 20000);
+bool press(const Control& control, double timeoutSecs = 10);
+bool showsControl(const Control& control, double timeoutSecs = 10);
+bool controlGone(const Control& control, double timeoutSecs = 10);
+// role, name, description, value, text, states and extents; empty when not found.
+QJsonObject describeControl(const Control& control, double timeoutSecs = 10);
+bool setControlText(const Control& control, const QString& text);
+bool setControlValue(const Control& control, double value);
 
 class Program {
 public:

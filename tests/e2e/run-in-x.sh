@@ -6,6 +6,10 @@ if [ -z "${STINTBAR_E2E_INNER:-}" ]; then
   export STINTBAR_E2E_INNER=1
   exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$0" "$@"
 fi
+# A private session bus: the accessibility bus is started on it on demand, and nothing the test
+# or the program does reaches the machine's own session.
+eval "$(dbus-launch --sh-syntax)"
+export DBUS_SESSION_BUS_ADDRESS
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 # The window manager is ready once it has claimed the root window.
@@ -16,4 +20,7 @@ done
 status=0
 "$@" || status=$?
 kill "$wm" 2>/dev/null || true
+# The accessibility bus launcher and its registry follow the session bus down.
+pkill -TERM -f "at-spi-bus-launcher.*" -P "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
+kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
 exit $status

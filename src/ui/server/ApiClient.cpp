@@ -110,6 +110,7 @@ QCoro::Task<ApiAnswer> ApiClient::attempt(std::string path, ApiOptions options,
         body = QByteArray::fromStdString(options.body->dump());
     }
     if (token) request.setRawHeader("Authorization", QByteArray::fromStdString("Bearer " + *token));
+    request.setTransferTimeout(m_inactivityTimeoutMs);
 
     QPointer<QNetworkReply> reply =
         m_network.sendCustomRequest(request, QByteArray::fromStdString(options.method), body);
@@ -119,6 +120,10 @@ QCoro::Task<ApiAnswer> ApiClient::attempt(std::string path, ApiOptions options,
     reply->deleteLater();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Nothing else cancels a call: a cancelled one ran into the inactivity time-out.
+    if (reply->error() == QNetworkReply::OperationCanceledError ||
+        reply->error() == QNetworkReply::TimeoutError)
+        throw std::runtime_error(kTimeoutMessage);
     if (!status.isValid()) throw std::runtime_error(reply->errorString().toStdString());
     co_return ApiAnswer{status.toInt(), reply->readAll().toStdString()};
 }

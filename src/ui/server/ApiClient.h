@@ -42,6 +42,12 @@ public:
 
     const std::string& baseUrl() const { return m_baseUrl; }
 
+    // A call fails with kTimeoutMessage once this long passes without a byte in either direction,
+    // so a server that accepts the connection and never answers cannot hold a caller forever.
+    static constexpr int kInactivityTimeoutMs = 30000;
+    static constexpr const char* kTimeoutMessage = "Server neodpověděl do 30 sekund.";
+    void setInactivityTimeoutMs(int ms) { m_inactivityTimeoutMs = ms; }
+
     // The parsed JSON body of a success; nothing for 204.
     QCoro::Task<std::optional<nlohmann::json>> apiRequest(std::string path,
                                                           ApiOptions options = {}) {
@@ -62,6 +68,7 @@ private:
 
     std::string m_baseUrl;
     AuthService* m_auth;
+    int m_inactivityTimeoutMs = kInactivityTimeoutMs;
     QNetworkAccessManager m_network;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
