@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QTimer>
+#include <QWidget>
 
 namespace stintbar::overlay {
 
@@ -167,8 +168,18 @@ bridge::Subscription trackMainGeometry(bridge::HostBridge& host) {
     QObject::connect(timer, &QTimer::timeout, [&host] {
         bridge::WindowHandle* w = host.ownWindow();
         if (!w) return;
-        const auto record =
-            mainGeometryRecord(w->scaleFactor(), w->outerPosition(), w->innerSize());
+        nlohmann::json record;
+        if (const QWidget* surface = host.surface(); surface && surface->isWindow()) {
+            // Qt's own position, the one restoring hands back to it. Qt keeps a display's corner
+            // in device pixels and scales only what lies within it, so the physical position
+            // divided by the scale is a different point on a scaled display that does not start
+            // at the origin, and restoring it would put the window on another display.
+            const QPoint p = surface->frameGeometry().topLeft();
+            const QSize inner = surface->size();
+            record = {{"x", p.x()}, {"y", p.y()}, {"w", inner.width()}, {"h", inner.height()}};
+        } else {
+            record = mainGeometryRecord(w->scaleFactor(), w->outerPosition(), w->innerSize());
+        }
         try {
             host.storage().set(kMainGeometryKey, record.dump());
         } catch (const std::exception&) {

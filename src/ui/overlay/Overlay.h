@@ -48,8 +48,9 @@ bridge::Subscription keepOverlaysOnTop(bridge::HostBridge& host, int intervalMs 
 
 // Puts the main window where "cs:winstate:main" says.
 void restoreMainGeometry(bridge::HostBridge& host);
-// Stores the main window's geometry 300 ms after its last move or resize. Stops when the result
-// goes.
+// Stores the main window's geometry 300 ms after its last move or resize: the position as the
+// window layer itself keeps it (what restoring sets again) and the inner size, both logical.
+// Stops when the result goes.
 bridge::Subscription trackMainGeometry(bridge::HostBridge& host);
 // Forgets the stored geometry and puts the main window at its default size, centred.
 void resetMainGeometry(bridge::HostBridge& host);

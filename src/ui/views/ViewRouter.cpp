@@ -5,6 +5,7 @@
 #include "ui/views/StripView.h"
 #include "ui/views/Theme.h"
 #include "ui/views/panel/PanelView.h"
+#include "ui/views/main/MainWindowView.h"
 
 namespace stintbar::views {
 
@@ -14,6 +15,7 @@ QWidget* ViewRouter::createView(const std::optional<std::string>& label, ViewCon
     if (label == "strip") return new StripView(context, parent);
     if (label == "hotspot") return new HotspotView(context, parent);
     if (label == "panel") return new PanelView(context, parent);
+    if (label == "main") return new MainWindowView(context, parent);
     auto* view = new QWidget(parent);
     view->setObjectName(QString::fromStdString(label.value_or("preview")) + "View");
     return view;

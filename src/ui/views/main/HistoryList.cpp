@@ -1,0 +1,276 @@
+// The archive list, its day groups and their entries.
+#include "ui/views/main/HistoryList.h"
+
+#include <algorithm>
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "ui/core/DateKeys.h"
+#include "ui/core/Formats.h"
+#include "ui/views/RequestLinkButton.h"
+#include "ui/views/SplitButton.h"
+#include "ui/views/main/MainParts.h"
+
+namespace stintbar::views {
+
+namespace {
+const QString kLinkTooltip =
+    QStringLiteral("Otevřít požadavek v Kartexu (prostřední tlačítko: zkopírovat odkaz)");
+}  // namespace
+
+// One finished request: its names, number and logged time, and the way back among the active.
+class HistoryEntryRow : public QWidget, public Themed {
+public:
+    HistoryEntryRow(bridge::HostBridge& host, store::Store& store, const std::string& tno,
+                    HistoryList::OpenRemove openRemove, const Theme& theme, QWidget* parent)
+        : QWidget(parent), m_tno(tno), m_openRemove(std::move(openRemove)), m_theme(&theme) {
+        setObjectName(QStringLiteral("historyEntry"));
+        setProperty("tno", QString::fromStdString(tno));
+        setAttribute(Qt::WA_StyledBackground);
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(10, 6, 10, 6);
+        line->setSpacing(11);
+        m_texts = new QWidget(this);
+        auto* column = new QVBoxLayout(m_texts);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(1);
+        m_texts->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        line->addWidget(m_texts, 1, Qt::AlignVCenter);
+        const QString number = QString::fromStdString(tno);
+        line->addWidget(
+            new RequestLinkButton(host, number, {22, 11, kLinkTooltip, false}, theme, this));
+        line->addWidget(makeLabel(QStringLiteral("entryNumber"), number, monoFont(9.5), this), 0,
+                        Qt::AlignVCenter);
+        m_logged = makeLabel(QStringLiteral("entryLogged"), {}, monoFont(12), this);
+        m_logged->setFixedWidth(60);
+        m_logged->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        line->addWidget(m_logged, 0, Qt::AlignVCenter);
+
+        SplitButton::Options activate;
+        activate.mainText = QStringLiteral("Aktivovat");
+        activate.mainTooltip = QStringLiteral("Aktivovat — vrátit mezi aktivní");
+        activate.soloTooltip =
+            QStringLiteral("Aktivovat jen tento — pozastavit všechny ostatní aktivní");
+        activate.tone = SplitButton::Tone::Muted;
+        activate.height = 26;
+        activate.mainPadding = 10;
+        activate.soloWidth = 17;
+        activate.fontPx = 10.5;
+        auto* button = new SplitButton(
+            activate, [&store, tno] { store.activate(tno); },
+            [&store, tno] { store.soloActivate(tno); }, theme, this);
+        button->setObjectName(QStringLiteral("entryActivate"));
+        button->mainButton()->setAccessibleName(activate.mainText);
+        button->soloButton()->setAccessibleName(activate.soloTooltip);
+        line->addWidget(button, 0, Qt::AlignVCenter);
+    }
+
+    void render(const core::HistoryEntry& entry, const std::vector<settings::FieldChoice>& fields) {
+        const auto texts = settings::displayFields(entry, fields);
+        auto* column = static_cast<QVBoxLayout*>(m_texts->layout());
+        while (m_fields.size() > texts.size()) {
+            delete m_fields.back();
+            m_fields.pop_back();
+        }
+        static const double sizes[] = {12, 10.5, 9.5};
+        while (m_fields.size() < texts.size()) {
+            const std::size_t rank = std::min<std::size_t>(m_fields.size(), 2);
+            auto* label = new ElidedLabel(
+                QStringLiteral("entryField"),
+                bodyFont(sizes[rank], rank == 0 ? QFont::DemiBold : QFont::Normal), m_texts);
+            column->addWidget(label);
+            m_fields.push_back(label);
+            setTheme(*m_theme);
+        }
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            m_fields[i]->setText(QString::fromStdString(texts[i]));
+        setTextIfChanged(m_logged, QString::fromStdString(core::formatClock(entry.logged)));
+    }
+
+    void setTheme(const Theme& theme) override {
+        m_theme = &theme;
+        const QColor colors[] = {theme.text, theme.text2, theme.text3};
+        for (std::size_t i = 0; i < m_fields.size(); ++i) {
+            QPalette p = m_fields[i]->palette();
+            p.setColor(QPalette::WindowText, colors[std::min<std::size_t>(i, 2)]);
+            m_fields[i]->setPalette(p);
+        }
+    }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        event->accept();
+        if (m_openRemove) m_openRemove(m_tno, event->globalPos());
+    }
+
+private:
+    std::string m_tno;
+    HistoryList::OpenRemove m_openRemove;
+    const Theme* m_theme;
+    QWidget* m_texts;
+    std::vector<ElidedLabel*> m_fields;
+    QLabel* m_logged;
+};
+
+// The entries finished on one day under a head with the day and how long ago it was.
+class HistoryGroup : public QWidget {
+public:
+    HistoryGroup(bridge::HostBridge& host, store::Store& store, const core::DateKey& date,
+                 HistoryList::OpenRemove openRemove, const Theme& theme, QWidget* parent)
+        : QWidget(parent),
+          m_host(host),
+          m_store(store),
+          m_date(date),
+          m_openRemove(std::move(openRemove)),
+          m_theme(&theme) {
+        setObjectName(QStringLiteral("historyGroup"));
+        setProperty("date", QString::fromStdString(date));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        auto* head = new QHBoxLayout;
+        head->setSpacing(8);
+        head->setContentsMargins(0, 0, 0, 2);  // with the column's 4 px, 6 px below the head
+        m_day = makeLabel(QStringLiteral("groupDay"), {}, bodyFont(11.5, QFont::Bold), this);
+        m_ago = makeLabel(QStringLiteral("groupAgo"), {}, bodyFont(10), this);
+        auto* divider = new QWidget(this);
+        divider->setObjectName(QStringLiteral("groupDivider"));
+        divider->setAttribute(Qt::WA_StyledBackground);
+        divider->setFixedHeight(1);
+        head->addWidget(m_day, 0, Qt::AlignBaseline);
+        head->addWidget(m_ago, 0, Qt::AlignBaseline);
+        head->addWidget(divider, 1, Qt::AlignVCenter);
+        column->addLayout(head);
+    }
+
+    void render(const std::vector<const core::HistoryEntry*>& entries,
+                const std::vector<settings::FieldChoice>& fields, const core::DateKey& today) {
+        setTextIfChanged(m_day, QString::fromStdString(core::dayLabel(m_date, today)));
+        const QString ago = QString::fromStdString(core::daysAgoLabel(m_date, today));
+        setTextIfChanged(m_ago, ago);
+        m_ago->setVisible(!ago.isEmpty());
+
+        auto* column = static_cast<QVBoxLayout*>(layout());
+        std::map<std::string, HistoryEntryRow*> kept;
+        for (const core::HistoryEntry* e : entries) {
+            auto it = m_entries.find(e->tno);
+            HistoryEntryRow* row = nullptr;
+            if (it != m_entries.end()) {
+                row = it->second;
+                m_entries.erase(it);
+            } else {
+                row = new HistoryEntryRow(m_host, m_store, e->tno, m_openRemove, *m_theme, this);
+            }
+            row->render(*e, fields);
+            kept.emplace(e->tno, row);
+        }
+        for (auto& [tno, row] : m_entries) delete row;
+        m_entries = std::move(kept);
+        // The head is the column's first item; the entries follow in archive order.
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            HistoryEntryRow* row = m_entries.at(entries[i]->tno);
+            const int at = static_cast<int>(i) + 1;
+            QLayoutItem* item = column->itemAt(at);
+            if (!item || item->widget() != row) {
+                column->removeWidget(row);
+                column->insertWidget(at, row);
+                row->show();
+            }
+        }
+    }
+
+private:
+    bridge::HostBridge& m_host;
+    store::Store& m_store;
+    core::DateKey m_date;
+    HistoryList::OpenRemove m_openRemove;
+    const Theme* m_theme;
+    QLabel* m_day;
+    QLabel* m_ago;
+    std::map<std::string, HistoryEntryRow*> m_entries;
+};
+
+HistoryList::HistoryList(bridge::HostBridge& host, store::Store& store, OpenRemove openRemove,
+                         const Theme& theme, QWidget* parent)
+    : QWidget(parent),
+      m_host(host),
+      m_store(store),
+      m_openRemove(std::move(openRemove)),
+      m_theme(&theme) {
+    setObjectName(QStringLiteral("historyList"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_empty = makeLabel(QStringLiteral("historyEmpty"), QStringLiteral("Zatím žádná historie."),
+                        bodyFont(11), this);
+    column->addWidget(m_empty);
+    m_groupsLayout = new QVBoxLayout;
+    m_groupsLayout->setContentsMargins(0, 0, 0, 0);
+    m_groupsLayout->setSpacing(13);
+    column->addLayout(m_groupsLayout);
+    column->addSpacing(12);
+    m_more = makeButton(QStringLiteral("moreButton"), QStringLiteral("Zobrazit více · další měsíc"),
+                        bodyFont(11.5, QFont::DemiBold), {}, this);
+    connect(m_more, &QPushButton::clicked, this, [this] { showMore(); });
+    column->addWidget(m_more);
+}
+
+HistoryList::~HistoryList() = default;
+
+void HistoryList::render(const core::SharedList<core::HistoryEntry>& history,
+                         const std::vector<settings::FieldChoice>& fields,
+                         const core::DateKey& today) {
+    // The tick changes only the requests; the archive list is then the very same one.
+    if (m_rendered && history.sameAs(m_history) && fields == m_fields && today == m_today) return;
+    m_rendered = true;
+    m_history = history;
+    m_fields = fields;
+    m_today = today;
+    rebuild();
+}
+
+void HistoryList::setTheme(const Theme& theme) {
+    m_theme = &theme;
+}
+
+void HistoryList::showMore() {
+    m_limit += kMoreGroups;
+    rebuild();
+}
+
+void HistoryList::rebuild() {
+    // Days newest first; within a day the archive's own order.
+    std::map<core::DateKey, std::vector<const core::HistoryEntry*>, std::greater<>> byDay;
+    for (const core::HistoryEntry& e : m_history) byDay[e.completedDate].push_back(&e);
+
+    std::map<core::DateKey, HistoryGroup*> kept;
+    int index = 0;
+    for (const auto& [date, entries] : byDay) {
+        if (index >= m_limit) break;
+        HistoryGroup* group = nullptr;
+        if (auto it = m_groups.find(date); it != m_groups.end()) {
+            group = it->second;
+            m_groups.erase(it);
+        } else {
+            group = new HistoryGroup(m_host, m_store, date, m_openRemove, *m_theme, this);
+        }
+        group->render(entries, m_fields, m_today);
+        QLayoutItem* item = m_groupsLayout->itemAt(index);
+        if (!item || item->widget() != group) {
+            m_groupsLayout->removeWidget(group);
+            m_groupsLayout->insertWidget(index, group);
+            group->show();
+        }
+        kept.emplace(date, group);
+        ++index;
+    }
+    for (auto& [date, group] : m_groups) delete group;
+    m_groups = std::move(kept);
+
+    m_empty->setVisible(m_history.empty());
+    m_more->setVisible(static_cast<int>(byDay.size()) > m_limit);
+}
+
+}  // namespace stintbar::views

@@ -1,0 +1,45 @@
+// Small pieces the main window's parts share: a label that cuts its text with an ellipsis, plain
+// labels in a given font, and the window's own style sheet.
+#pragma once
+
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+#include "ui/views/Theme.h"
+
+class QPushButton;
+
+namespace stintbar::views {
+
+// One line of text that shrinks with its space and ends in "…" when it does not fit. Request names
+// come from the server, so they are never read as markup.
+class ElidedLabel : public QWidget {
+public:
+    ElidedLabel(const QString& name, QFont font, QWidget* parent = nullptr);
+    void setText(const QString& text);
+    const QString& text() const { return m_text; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+};
+
+// A plain-text label with its object name and font.
+QLabel* makeLabel(const QString& name, const QString& text, const QFont& font, QWidget* parent);
+// A push button with its object name, font and tooltip, also its accessible name when given.
+QPushButton* makeButton(const QString& name, const QString& text, const QFont& font,
+                        const QString& tooltip, QWidget* parent);
+// Sets the text only when it differs, so that an unchanged broadcast costs no relayout.
+void setTextIfChanged(QLabel* label, const QString& text);
+
+// The main window's style sheet over the base style: every part of the window is styled here by
+// object name, so that hundreds of rows and archive entries share one sheet instead of each
+// carrying its own.
+QString mainStyleSheet(const Theme& theme);
+
+}  // namespace stintbar::views

@@ -1,0 +1,604 @@
+// The main window's view.
+#include "ui/views/main/MainWindowView.h"
+
+#include <QBoxLayout>
+#include <QPropertyAnimation>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QSizeGrip>
+
+#include "BuildConfig.h"
+#include "ui/core/Formats.h"
+#include "ui/core/Selectors.h"
+#include "ui/overlay/Overlay.h"
+#include "ui/views/SectionHead.h"
+#include "ui/views/Themed.h"
+#include "ui/views/TrackingControls.h"
+#include "ui/views/TrackingStatus.h"
+#include "ui/views/UpdateBanner.h"
+#include "ui/views/main/HistoryList.h"
+#include "ui/views/main/MainHeader.h"
+#include "ui/views/main/MainIcons.h"
+#include "ui/views/main/MainParts.h"
+#include "ui/views/main/PauseBanner.h"
+#include "ui/views/main/RemoveMenu.h"
+#include "ui/views/main/RequestRow.h"
+
+namespace stintbar::views {
+
+namespace {
+
+const QColor kPausedChip(255, 93, 93, qRound(0.16 * 255));
+
+// A part of the body with its own space below it, shown and hidden together with that space.
+QWidget* spaced(QWidget* parent, int below, QBoxLayout** inner = nullptr) {
+    auto* block = new QWidget(parent);
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, below);
+    layout->setSpacing(0);
+    if (inner) *inner = layout;
+    return block;
+}
+
+// The summary line: the total at the left and the buttons at the right, the buttons moving
+// under the total when the window is too narrow for both.
+class SummaryRow : public QWidget {
+public:
+    SummaryRow(QWidget* left, QWidget* right, QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("summary"));
+        m_box = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        m_box->setContentsMargins(0, 0, 0, 0);
+        m_box->setSpacing(18);
+        m_box->addWidget(left, 0, Qt::AlignBottom | Qt::AlignLeft);
+        m_box->addStretch(1);
+        m_box->addWidget(right, 0, Qt::AlignBottom | Qt::AlignRight);
+        m_left = left;
+        m_right = right;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        const int needed =
+            m_left->sizeHint().width() + m_box->spacing() + m_right->sizeHint().width();
+        const auto direction =
+            event->size().width() < needed ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+        if (m_box->direction() != direction) m_box->setDirection(direction);
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    QBoxLayout* m_box;
+    QWidget* m_left;
+    QWidget* m_right;
+};
+
+// Puts `rows` into `layout` in this order, moving only what is out of place.
+void arrange(QVBoxLayout* layout, QVBoxLayout* other, const std::vector<RequestRow*>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int at = static_cast<int>(i);
+        QLayoutItem* item = layout->itemAt(at);
+        if (item && item->widget() == rows[i]) continue;
+        other->removeWidget(rows[i]);
+        layout->removeWidget(rows[i]);
+        layout->insertWidget(at, rows[i]);
+        rows[i]->show();
+    }
+}
+
+}  // namespace
+
+MainWindowView::MainWindowView(ViewContext context, QWidget* parent)
+    : QWidget(parent), m_context(context), m_theme(&Theme::named(context.settings.appliedTheme())) {
+    setObjectName(QStringLiteral("mainView"));
+    if (const QString version = QString::fromLatin1(build::kVersion); !version.isEmpty())
+        m_version = version;
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    m_header = new HeaderBar(*m_theme, this);
+    m_header->setVersion(m_version);
+    m_header->onDrag = [this] {
+        if (bridge::WindowHandle* w = m_context.host.ownWindow()) w->startDragging();
+    };
+    m_header->onDoubleClick = [this] {
+        if (bridge::WindowHandle* w = m_context.host.ownWindow()) w->toggleMaximize();
+    };
+    connect(m_header->menuButton(), &QPushButton::clicked, this, [this] { setMenuOpen(!m_menu); });
+    connect(m_header->hideButton(), &QPushButton::clicked, this, [this] {
+        // Only hidden: the program, and this view, keep running.
+        if (bridge::WindowHandle* w = m_context.host.ownWindow())
+            w->hide();
+        else
+            window()->hide();
+    });
+    root->addWidget(m_header);
+    buildBody();
+    root->addWidget(m_scroll, 1);
+
+    m_toastLabel = makeLabel(QStringLiteral("toast"), {}, bodyFont(11), this);
+    m_toastLabel->setWordWrap(true);
+    m_toastLabel->setMaximumWidth(300);
+    m_toastLabel->hide();
+    m_toastTimer = new QTimer(this);
+    m_toastTimer->setObjectName(QStringLiteral("toastTimer"));
+    m_toastTimer->setSingleShot(true);
+    m_toastTimer->setInterval(kToastMs);
+    connect(m_toastTimer, &QTimer::timeout, this, [this] {
+        m_toast.reset();
+        placeToast();
+    });
+
+    auto* grip = new QSizeGrip(this);
+    grip->setObjectName(QStringLiteral("sizeGrip"));
+    grip->resize(14, 14);
+
+    applyTheme(context.settings.appliedTheme());
+
+    m_subscriptions.push_back(
+        context.store.subscribeState([this](const core::TrackerState&) { render(); }));
+    m_subscriptions.push_back(
+        context.settings.subscribeSettings([this](const settings::AppSettings&) { render(); }));
+    m_subscriptions.push_back(
+        context.settings.subscribeTheme([this](const std::string& name) { applyTheme(name); }));
+
+    bridge::HostBridge& host = context.host;
+    if (host.insideHost()) {
+        overlay::restoreMainGeometry(host);
+        m_subscriptions.push_back(overlay::trackMainGeometry(host));
+        m_subscriptions.push_back(host.listen("cs:reset-positions", [&host](const Payload&) {
+            overlay::resetMainGeometry(host);
+            if (bridge::WindowHandle* w = host.ownWindow()) {
+                w->show();
+                w->setFocus();
+            }
+        }));
+    }
+    updateTitle();
+    startSignIn();
+}
+
+MainWindowView::~MainWindowView() {
+    *m_alive = false;
+}
+
+QString MainWindowView::userName(const std::optional<server::SessionUser>& user) {
+    if (!user) return {};
+    const QString full = (QString::fromStdString(user->firstName.value_or("")) + QLatin1Char(' ') +
+                          QString::fromStdString(user->lastName.value_or("")))
+                             .trimmed();
+    if (!full.isEmpty()) return full;
+    if (user->shortName && !user->shortName->empty())
+        return QString::fromStdString(*user->shortName);
+    return QString::fromStdString(user->email.value_or(""));
+}
+
+QString MainWindowView::windowTitle(const std::optional<QString>& version, const QString& user) {
+    QString title = QStringLiteral("Stintbar");
+    if (version) title += QLatin1Char(' ') + *version;
+    if (!user.isEmpty()) title += QStringLiteral(" — ") + user;
+    return title;
+}
+
+void MainWindowView::buildBody() {
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("mainBody"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_body = new QWidget;
+    m_body->setObjectName(QStringLiteral("mainBodyContent"));
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+    Theme const& theme = *m_theme;
+    store::Store& store = m_context.store;
+
+    // 1. The update banner joins here once the first check has run.
+    m_updateSlot = new QVBoxLayout;
+    m_updateSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_updateSlot);
+
+    // 2. Summary.
+    auto* left = new QWidget(m_body);
+    auto* leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    leftColumn->setSpacing(3);
+    auto* label = new QLabel(QStringLiteral("Nezalogovaný čas"), left);
+    label->setObjectName(QStringLiteral("summaryLabel"));
+    styleSectionLabel(label, theme);
+    leftColumn->addWidget(label);
+    auto* totalLine = new QHBoxLayout;
+    totalLine->setSpacing(12);
+    QFont totalFont = monoFont(42, QFont::DemiBold);
+    totalFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.03 * 42);
+    m_total = makeLabel(QStringLiteral("unloggedTotal"), {}, totalFont, left);
+    m_chip = makeLabel(QStringLiteral("statusChip"), {}, bodyFont(11, QFont::DemiBold), left);
+    totalLine->addWidget(m_total, 0, Qt::AlignBaseline);
+    totalLine->addWidget(m_chip, 0, Qt::AlignVCenter);
+    totalLine->addStretch(1);
+    leftColumn->addLayout(totalLine);
+
+    auto* right = new QWidget(m_body);
+    auto* buttons = new QHBoxLayout(right);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(7);
+    auto* add = makeButton(QStringLiteral("addButton"), QStringLiteral("+ Přidat požadavek"),
+                           bodyFont(12, QFont::DemiBold), {}, right);
+    add->setAccessibleName(QStringLiteral("Přidat požadavek"));
+    connect(add, &QPushButton::clicked, this,
+            [this] { m_context.host.emitEvent("open-add", nlohmann::json::object()); });
+    auto* pause = new PauseButton(store, theme, right);
+    auto* send = makeButton(QStringLiteral("sendButton"), QStringLiteral("Odeslat čas"),
+                            bodyFont(12, QFont::DemiBold), {}, right);
+    connect(send, &QPushButton::clicked, this, [this] { openSend(); });
+    buttons->addWidget(add);
+    buttons->addWidget(pause);
+    buttons->addWidget(send);
+    QBoxLayout* summaryInner = nullptr;
+    QWidget* summaryBlock = spaced(m_body, 16, &summaryInner);
+    summaryInner->addWidget(new SummaryRow(left, right, summaryBlock));
+    column->addWidget(summaryBlock);
+
+    // 3. Pause banner.
+    QBoxLayout* pauseInner = nullptr;
+    m_pauseSection = spaced(m_body, 14, &pauseInner);
+    m_pauseBanner = new PauseBanner(store, m_context.host.clock(), theme, m_pauseSection);
+    pauseInner->addWidget(m_pauseBanner);
+    column->addWidget(m_pauseSection);
+
+    // 4. and 5. The idle and away banners and the split bar take their places here.
+    m_presenceSlot = new QVBoxLayout;
+    m_presenceSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_presenceSlot);
+    m_splitBarSlot = new QVBoxLayout;
+    m_splitBarSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_splitBarSlot);
+
+    // 6. and 7. Active requests.
+    auto* activeHead = new SectionHead(QStringLiteral("Aktivní · sbírá čas"), theme, m_body);
+    activeHead->setObjectName(QStringLiteral("activeHead"));
+    auto* refresh = makeButton(QStringLiteral("refreshButton"), {}, bodyFont(12),
+                               kRefreshNamesTooltip, activeHead);
+    refresh->setFixedSize(24, 24);
+    refresh->setIconSize(QSize(13, 13));
+    refresh->setAccessibleName(QStringLiteral("Aktualizovat názvy z Kartexu"));
+    connect(refresh, &QPushButton::clicked, this, [this] { refreshNames(); });
+    activeHead->addTrailing(refresh);
+    column->addWidget(activeHead);
+    column->addSpacing(9);
+    m_activeLayout = new QVBoxLayout;
+    m_activeLayout->setContentsMargins(0, 0, 0, 0);
+    m_activeLayout->setSpacing(5);
+    column->addLayout(m_activeLayout);
+    m_noActive = makeLabel(QStringLiteral("noActive"), QStringLiteral("Žádné aktivní požadavky."),
+                           bodyFont(11), m_body);
+    column->addWidget(m_noActive);
+    column->addSpacing(18);
+
+    // 8. Paused requests.
+    QBoxLayout* pausedInner = nullptr;
+    m_pausedHead = spaced(m_body, 9, &pausedInner);
+    auto* pausedTitle = new SectionHead(
+        QStringLiteral("Pozastavené · čas se neloguje, lze odeslat"), theme, m_pausedHead);
+    pausedTitle->setObjectName(QStringLiteral("pausedHead"));
+    pausedInner->addWidget(pausedTitle);
+    column->addWidget(m_pausedHead);
+    m_pausedLayout = new QVBoxLayout;
+    m_pausedLayout->setContentsMargins(0, 0, 0, 0);
+    m_pausedLayout->setSpacing(5);
+    column->addLayout(m_pausedLayout);
+    m_pausedGap = new QWidget(m_body);
+    m_pausedGap->setFixedHeight(18);
+    column->addWidget(m_pausedGap);
+
+    // 9. Archive.
+    auto* archiveHead = new SectionHead(QStringLiteral("Archiv požadavků"), theme, m_body);
+    archiveHead->setObjectName(QStringLiteral("archiveHead"));
+    column->addWidget(archiveHead);
+    column->addSpacing(11);
+    m_history = new HistoryList(
+        m_context.host, store,
+        [this](const std::string& tno, QPoint at) { openRemoveMenu(tno, 0, at); }, theme, m_body);
+    column->addWidget(m_history);
+    column->addStretch(1);
+    m_scroll->setWidget(m_body);
+}
+
+void MainWindowView::render() {
+    const core::TrackerState& state = m_context.store.currentState();
+    const TrackingStatus status = trackingStatus(state, *m_theme);
+
+    int active = 0;
+    int paused = 0;
+    for (const core::TrackedRequest& r : state.requests) {
+        active += r.status == core::RequestStatus::Active;
+        paused += r.status == core::RequestStatus::Paused;
+    }
+    m_header->setCounts(active, paused);
+
+    setTextIfChanged(m_total,
+                     QString::fromStdString(core::formatClock(core::unloggedTotal(state))));
+    setTextIfChanged(m_chip, status.label);
+    const QString look =
+        QStringLiteral("#statusChip { background: %1; color: %2; }")
+            .arg(css(status.paused ? kPausedChip : m_theme->accentDim), css(status.color));
+    if (look != m_chipLook) {
+        m_chipLook = look;
+        m_chip->setStyleSheet(look);
+    }
+
+    m_pauseSection->setVisible(status.paused);
+    if (status.paused) m_pauseBanner->render(state);
+
+    renderRequests(state);
+    m_history->render(state.history, m_context.settings.currentSettings().appFields,
+                      m_context.host.clock().today());
+}
+
+void MainWindowView::renderRequests(const core::TrackerState& state) {
+    const double total = core::unloggedTotal(state);
+    const auto& fields = m_context.settings.currentSettings().appFields;
+    std::vector<RequestRow*> active;
+    std::vector<RequestRow*> paused;
+    std::map<std::string, RequestRow*> kept;
+    for (std::size_t i = 0; i < state.requests.size(); ++i) {
+        const core::TrackedRequest& r = state.requests[i];
+        if (r.status == core::RequestStatus::Historical) continue;
+        RequestRow* row = nullptr;
+        if (auto it = m_rows.find(r.id); it != m_rows.end()) {
+            row = it->second;
+            m_rows.erase(it);
+        } else if (!kept.count(r.id)) {
+            RequestRow::Handlers handlers;
+            handlers.toggleEditor = [this](const std::string& id) { toggleEditor(id); };
+            handlers.openCalendar = [this](const std::string& id) { openCalendar(id); };
+            handlers.openFinish = [this](const std::string& id) { openFinish(id); };
+            handlers.openRemove = [this](const std::string& tno, double held, QPoint at) {
+                openRemoveMenu(tno, held, at);
+            };
+            row = new RequestRow(m_context.host, m_context.store, r, std::move(handlers), *m_theme,
+                                 m_body);
+        } else {
+            continue;  // a second row with the same id is not shown twice
+        }
+        // The colour belongs to the place in the whole list, as in the strip and the panel.
+        row->render(r, QColor(QString::fromStdString(core::rowColor(static_cast<long long>(i)))),
+                    total, fields);
+        (r.status == core::RequestStatus::Active ? active : paused).push_back(row);
+        kept.emplace(r.id, row);
+    }
+    for (auto& [id, row] : m_rows) {
+        if (m_editing == id) m_editing.reset();
+        m_activeLayout->removeWidget(row);
+        m_pausedLayout->removeWidget(row);
+        delete row;
+    }
+    m_rows = std::move(kept);
+    arrange(m_activeLayout, m_pausedLayout, active);
+    arrange(m_pausedLayout, m_activeLayout, paused);
+    m_noActive->setVisible(active.empty());
+    m_pausedHead->setVisible(!paused.empty());
+    m_pausedGap->setVisible(!paused.empty());
+}
+
+void MainWindowView::toggleEditor(const std::string& id) {
+    auto row = m_rows.find(id);
+    if (row == m_rows.end()) return;
+    if (m_editing == id) {
+        row->second->setEditorOpen(false);
+        m_editing.reset();
+        return;
+    }
+    // One editor at a time: opening this one closes the other.
+    if (m_editing) {
+        if (auto open = m_rows.find(*m_editing); open != m_rows.end())
+            open->second->setEditorOpen(false);
+    }
+    m_editing = id;
+    row->second->setEditorOpen(true);
+}
+
+void MainWindowView::applyTheme(const std::string& name) {
+    m_theme = &Theme::named(name);
+    applyBaseStyle(this, *m_theme);
+    setStyleSheet(baseStyleSheet(*m_theme) + mainStyleSheet(*m_theme) +
+                  QStringLiteral("#mainHeader { border-top-left-radius: %1px;"
+                                 " border-top-right-radius: %1px; }\n")
+                      .arg(m_theme->radius));
+    retheme(this, *m_theme);
+    for (auto* b : findChildren<QPushButton*>(QStringLiteral("refreshButton")))
+        b->setIcon(mainIcon(MainIcon::Refresh, m_theme->text2, 13));
+    m_chipLook.clear();
+    render();
+    update();
+}
+
+void MainWindowView::setMenuOpen(bool open) {
+    if (open == static_cast<bool>(m_menu)) return;
+    if (open) {
+        m_menu = new HeaderMenu(
+            m_header->rightGroup(), [this](HeaderMenu::Item item) { menuChosen(item); },
+            [this] { setMenuOpen(false); }, *m_theme, this);
+        m_menu->show();
+        m_menu->raise();
+    } else {
+        m_menu->hide();
+        m_menu->deleteLater();
+        m_menu = nullptr;
+    }
+    m_header->setMenuOpen(open);
+    placeToast();
+}
+
+void MainWindowView::menuChosen(HeaderMenu::Item item) {
+    bridge::HostBridge& host = m_context.host;
+    switch (item) {
+        case HeaderMenu::Item::RefreshNames:
+            refreshNames();
+            break;
+        case HeaderMenu::Item::Settings:
+            host.invoke("show_settings", nlohmann::json::object(), [](bridge::CommandResult) {});
+            break;
+        case HeaderMenu::Item::RegisterScheme:
+            invokeForToast("register_url_scheme", QStringLiteral("Registrace se nezdařila."), true);
+            break;
+        case HeaderMenu::Item::OpenLog:
+            invokeForToast("open_log", QStringLiteral("Log se nepodařilo otevřít."), false);
+            break;
+        case HeaderMenu::Item::SignOut:
+            // The name in the header stays until the window starts again.
+            if (m_context.auth) m_context.auth->logout();
+            break;
+        case HeaderMenu::Item::Quit:
+            host.invoke("quit_app", nlohmann::json::object(), [](bridge::CommandResult) {});
+            break;
+    }
+}
+
+void MainWindowView::invokeForToast(const std::string& command, const QString& fallback,
+                                    bool answerToToast) {
+    QPointer<MainWindowView> self(this);
+    m_context.host.invoke(
+        command, nlohmann::json::object(),
+        [self, fallback, answerToToast](bridge::CommandResult result) {
+            if (!self) return;
+            // Host commands fail with bare texts, never with a message meant
+            // for the user: a failure shows the fixed text.
+            if (!result.ok) {
+                self->showToast(fallback);
+            } else if (answerToToast && result.value.is_string()) {
+                self->showToast(QString::fromStdString(result.value.get<std::string>()));
+            }
+        });
+}
+
+void MainWindowView::showToast(const QString& text) {
+    m_toast = text;
+    m_toastTimer->start();  // a new toast has its own 5 s
+    placeToast();
+}
+
+void MainWindowView::placeToast() {
+    const bool shown = m_toast.has_value() && !m_menu;
+    if (shown) {
+        m_toastLabel->setText(*m_toast);
+        m_toastLabel->adjustSize();
+        m_toastLabel->move(hangUnder(m_header->rightGroup(), m_toastLabel->size(), this));
+        m_toastLabel->raise();
+    }
+    m_toastLabel->setVisible(shown);
+}
+
+void MainWindowView::updateTitle() {
+    const QString title = windowTitle(m_version, m_user);
+    if (bridge::WindowHandle* w = m_context.host.ownWindow())
+        w->setTitle(title.toStdString());
+    else if (isWindow())
+        setWindowTitle(title);
+}
+
+QCoro::Task<> MainWindowView::startSignIn() {
+    auto alive = m_alive;
+    if (server::AuthService* auth = m_context.auth) {
+        try {
+            co_await auth->trySilent();
+        } catch (...) {
+            // A failed silent sign-in leaves the window without a user name.
+        }
+        if (!*alive) co_return;
+        // Read once: a later sign-in or sign-out shows when the window starts again.
+        m_user = userName(auth->currentUser());
+        m_header->setUser(m_user);
+        updateTitle();
+    }
+    m_updates = std::make_unique<UpdateOfferModel>(
+        m_context.host, UpdateOfferModel::checkWith(m_context.host, m_context.auth),
+        integration::kUpdateCheckInterval);
+    auto* banner = new UpdateBanner(*m_updates, *m_theme, m_body);
+    banner->setObjectName(QStringLiteral("updateBanner"));
+    m_updateSlot->addWidget(banner);
+}
+
+void MainWindowView::refreshNames() {
+    if (m_context.names) m_context.names->requestNameRefresh(server::NameRefresh::kManual);
+}
+
+void MainWindowView::showOverlay(Layer layer, QWidget* overlay) {
+    closeOverlay(layer);
+    if (!overlay) return;
+    overlay->setParent(this);
+    overlay->setGeometry(rect());
+    overlay->show();
+    m_overlays[static_cast<std::size_t>(layer)] = overlay;
+    raiseOverlays();
+}
+
+void MainWindowView::closeOverlay(Layer layer) {
+    QPointer<QWidget>& slot = m_overlays[static_cast<std::size_t>(layer)];
+    if (slot) {
+        slot->hide();
+        slot->deleteLater();
+    }
+    slot = nullptr;
+    if (layer == Layer::Finish) m_finishTarget.reset();
+    if (layer == Layer::Calendar) m_calendarTarget.reset();
+}
+
+QWidget* MainWindowView::overlay(Layer layer) const {
+    return m_overlays[static_cast<std::size_t>(layer)];
+}
+
+void MainWindowView::raiseOverlays() {
+    for (const QPointer<QWidget>& o : m_overlays) {
+        if (o) o->raise();
+    }
+    if (m_menu) m_menu->raise();
+    if (m_toastLabel->isVisible()) m_toastLabel->raise();
+}
+
+void MainWindowView::openSend() {
+    // The send dialog is the dialogs' piece; it is embedded here as the send layer.
+}
+
+void MainWindowView::openFinish(const std::string& id) {
+    // The finish dialog is the dialogs' piece; it is embedded here as the finish layer.
+    m_finishTarget = id;
+    if (!overlay(Layer::Finish)) m_finishTarget.reset();
+}
+
+void MainWindowView::openCalendar(const std::string& id) {
+    // The day calendar is the dialogs' piece; it is embedded here as the calendar layer.
+    m_calendarTarget = id;
+    if (!overlay(Layer::Calendar)) m_calendarTarget.reset();
+}
+
+void MainWindowView::openRemoveMenu(const std::string& tno, double held, QPoint globalPos) {
+    const QPoint pointer = mapFromGlobal(globalPos);
+    showOverlay(Layer::RemoveMenu,
+                new RemoveMenu(
+                    m_context.store, tno, held, pointer,
+                    [this] { closeOverlay(Layer::RemoveMenu); }, *m_theme, this));
+}
+
+void MainWindowView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), m_theme->radius, m_theme->radius);
+    p.fillPath(path, m_theme->surfaceSolid);
+}
+
+void MainWindowView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (const QPointer<QWidget>& o : m_overlays) {
+        if (o) o->setGeometry(rect());
+    }
+    if (auto* grip = findChild<QSizeGrip*>(QStringLiteral("sizeGrip"), Qt::FindDirectChildrenOnly))
+        grip->move(width() - grip->width(), height() - grip->height());
+    placeToast();
+}
+
+}  // namespace stintbar::views

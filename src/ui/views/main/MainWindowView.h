@@ -1,0 +1,127 @@
+// The main window: header with its menu and toast, the unlogged total and the controls, the
+// pause, idle and away banners, the split bar, the active and paused requests, the archive, and
+// the dialogs that open inside it as overlays.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include "ui/server/SessionUser.h"
+#include "ui/views/Theme.h"
+#include "ui/views/UpdateOfferModel.h"
+#include "ui/views/ViewContext.h"
+#include "ui/views/main/MainHeader.h"
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace stintbar::views {
+
+class HistoryList;
+class PauseBanner;
+class RequestRow;
+class SectionHead;
+
+class MainWindowView : public QWidget {
+    Q_OBJECT
+public:
+    // The overlays, bottom to top.
+    enum class Layer { RemoveMenu, Send, Finish, Calendar, DayEditor };
+    static constexpr std::size_t kLayers = 5;
+    static constexpr int kToastMs = 5000;
+
+    explicit MainWindowView(ViewContext context, QWidget* parent = nullptr);
+    ~MainWindowView() override;
+
+    // The name shown for a user: first and last name, else the short name, else the e-mail.
+    static QString userName(const std::optional<server::SessionUser>& user);
+    // "Stintbar", the version when known, and " — " with the user name when there is one.
+    static QString windowTitle(const std::optional<QString>& version, const QString& user);
+
+    // Puts `overlay` on its layer (replacing what was there) over the whole window, above the
+    // lower layers and below the higher ones. The view takes it.
+    void showOverlay(Layer layer, QWidget* overlay);
+    void closeOverlay(Layer layer);
+    QWidget* overlay(Layer layer) const;
+
+    // The dialogs that open inside the window. Each is the piece of its own area; until a piece
+    // is part of the program, asking for it shows nothing.
+    void openSend();
+    void openFinish(const std::string& id);
+    void openCalendar(const std::string& id);
+    void openRemoveMenu(const std::string& tno, double held, QPoint globalPos);
+
+    void showToast(const QString& text);
+    std::optional<QString> toast() const { return m_toast; }
+    // The row whose total-time editor is open; at most one.
+    const std::optional<std::string>& editing() const { return m_editing; }
+    void toggleEditor(const std::string& id);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildBody();
+    void render();
+    void renderRequests(const core::TrackerState& state);
+    void applyTheme(const std::string& name);
+    void setMenuOpen(bool open);
+    void menuChosen(HeaderMenu::Item item);
+    void placeToast();
+    void updateTitle();
+    void raiseOverlays();
+    // Runs a host command; a failure shows `fallback` as the toast, and with `answerToToast` a
+    // text answer becomes the toast.
+    void invokeForToast(const std::string& command, const QString& fallback, bool answerToToast);
+    QCoro::Task<> startSignIn();
+    void refreshNames();
+
+    ViewContext m_context;
+    const Theme* m_theme;
+    std::optional<QString> m_version;
+    QString m_user;
+    std::optional<QString> m_toast;
+    std::optional<std::string> m_editing;
+    std::optional<std::string> m_finishTarget;
+    std::optional<std::string> m_calendarTarget;
+
+    HeaderBar* m_header = nullptr;
+    QPointer<HeaderMenu> m_menu;
+    QLabel* m_toastLabel = nullptr;
+    QTimer* m_toastTimer = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_body = nullptr;
+    QLabel* m_total = nullptr;
+    QLabel* m_chip = nullptr;
+    QWidget* m_pauseSection = nullptr;
+    PauseBanner* m_pauseBanner = nullptr;
+    QVBoxLayout* m_updateSlot = nullptr;
+    QVBoxLayout* m_presenceSlot = nullptr;
+    QVBoxLayout* m_splitBarSlot = nullptr;
+    QLabel* m_noActive = nullptr;
+    QVBoxLayout* m_activeLayout = nullptr;
+    QWidget* m_pausedHead = nullptr;
+    QVBoxLayout* m_pausedLayout = nullptr;
+    QWidget* m_pausedGap = nullptr;
+    HistoryList* m_history = nullptr;
+    std::map<std::string, RequestRow*> m_rows;
+    QString m_chipLook;
+
+    std::unique_ptr<UpdateOfferModel> m_updates;
+    std::array<QPointer<QWidget>, kLayers> m_overlays;
+    std::vector<bridge::Subscription> m_subscriptions;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace stintbar::views

@@ -1,0 +1,139 @@
+// The remove menu and its confirmation.
+#include "ui/views/main/RemoveMenu.h"
+
+#include <algorithm>
+
+#include <QContextMenuEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "ui/core/Formats.h"
+#include "ui/views/main/MainIcons.h"
+#include "ui/views/main/MainParts.h"
+
+namespace stintbar::views {
+
+RemoveMenu::RemoveMenu(store::Store& store, std::string tno, double held, QPoint pointer,
+                       std::function<void()> onClose, const Theme& theme, QWidget* parent)
+    : QWidget(parent),
+      m_store(store),
+      m_tno(std::move(tno)),
+      m_held(held),
+      m_pointer(pointer),
+      m_onClose(std::move(onClose)),
+      m_theme(&theme) {
+    setObjectName(QStringLiteral("removeMenu"));
+    setGeometry(parent->rect());
+    parent->installEventFilter(this);
+
+    m_box = new QWidget(this);
+    m_box->setObjectName(QStringLiteral("removeBox"));
+    m_box->setAttribute(Qt::WA_StyledBackground);
+    m_box->setMinimumWidth(kMenuWidth);
+    auto* column = new QVBoxLayout(m_box);
+    column->setContentsMargins(5, 5, 5, 5);
+    column->setSpacing(0);
+    m_item = makeButton(QStringLiteral("removeItem"), QStringLiteral("Odstranit z Stintbaru"),
+                        bodyFont(12, QFont::DemiBold), {}, m_box);
+    m_item->setIconSize(QSize(13, 13));
+    connect(m_item, &QPushButton::clicked, this, [this] { chooseRemove(); });
+    column->addWidget(m_item);
+    setTheme(theme);
+    place();
+}
+
+QPoint RemoveMenu::menuPosition(QPoint pointer, QSize window) {
+    const int x = std::max(kLeftMin, std::min(pointer.x(), window.width() - kRightRoom));
+    const int y = std::max(0, std::min(pointer.y(), window.height() - kBottomRoom));
+    return {x, y};
+}
+
+void RemoveMenu::setTheme(const Theme& theme) {
+    m_theme = &theme;
+    m_item->setIcon(mainIcon(MainIcon::Bin, theme.danger, 13));
+    auto* shadow = new QGraphicsDropShadowEffect(m_box);
+    shadow->setBlurRadius(50);
+    shadow->setOffset(0, 18);
+    shadow->setColor(theme.shadow);
+    m_box->setGraphicsEffect(shadow);
+}
+
+bool RemoveMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        place();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RemoveMenu::mousePressEvent(QMouseEvent* event) {
+    // The box takes its own clicks; anything that reaches the layer closes the menu.
+    event->accept();
+    close();
+}
+
+void RemoveMenu::contextMenuEvent(QContextMenuEvent* event) {
+    // A right click beside the menu only closes it; no other menu opens.
+    event->accept();
+}
+
+void RemoveMenu::chooseRemove() {
+    if (m_held <= 0) {
+        remove();
+        return;
+    }
+    m_item->hide();
+    m_confirm = new QWidget(m_box);
+    m_confirm->setObjectName(QStringLiteral("removeConfirm"));
+    auto* column = new QVBoxLayout(m_confirm);
+    column->setContentsMargins(8, 6, 8, 6);
+    column->setSpacing(8);
+    // Our own text and a formatted time only: safe as markup.
+    auto* text = new QLabel(
+        QStringLiteral("Zahodí se naložený čas <span style=\"font-family: 'JetBrains Mono', "
+                       "monospace; font-weight: 700; color: %2;\">%1</span>, který ještě není "
+                       "odeslán do Kartexu. Opravdu odstranit?")
+            .arg(QString::fromStdString(core::formatClock(m_held)), m_theme->danger.name()),
+        m_confirm);
+    text->setObjectName(QStringLiteral("removeText"));
+    text->setTextFormat(Qt::RichText);
+    text->setWordWrap(true);
+    text->setFont(bodyFont(11));
+    column->addWidget(text);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    auto* cancel = makeButton(QStringLiteral("removeCancel"), QStringLiteral("Zrušit"),
+                              bodyFont(11, QFont::DemiBold), {}, m_confirm);
+    auto* confirm = makeButton(QStringLiteral("removeConfirmButton"), QStringLiteral("Odstranit"),
+                               bodyFont(11, QFont::Bold), {}, m_confirm);
+    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+    connect(confirm, &QPushButton::clicked, this, [this] { remove(); });
+    buttons->addWidget(cancel, 1);
+    buttons->addWidget(confirm, 1);
+    column->addLayout(buttons);
+    m_box->layout()->addWidget(m_confirm);
+    m_confirm->show();
+    m_box->setFixedWidth(kMenuWidth);
+    place();
+    confirm->setFocus();
+}
+
+void RemoveMenu::remove() {
+    m_store.removeByTno(m_tno);
+    close();
+}
+
+void RemoveMenu::close() {
+    if (m_closing) return;
+    m_closing = true;
+    if (m_onClose) m_onClose();
+}
+
+void RemoveMenu::place() {
+    m_box->adjustSize();
+    m_box->move(menuPosition(m_pointer, size()));
+}
+
+}  // namespace stintbar::views

@@ -1,0 +1,60 @@
+// The menu of a right click on a request or an archive entry: remove it from Stintbar, after a
+// confirmation when it still holds unsent time. It stays inside the window.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QLabel>
+#include <QPoint>
+#include <QPushButton>
+#include <QWidget>
+
+#include "ui/store/Store.h"
+#include "ui/views/Themed.h"
+
+namespace stintbar::views {
+
+class RemoveMenu : public QWidget, public Themed {
+public:
+    static constexpr int kMenuWidth = 236;
+    static constexpr int kRightRoom = 244;   // the menu and 8 px of margin
+    static constexpr int kBottomRoom = 140;  // the confirmation's height
+    static constexpr int kLeftMin = 6;
+
+    // A layer over the whole of `parent`; `pointer` is where the right click was, in `parent`'s
+    // coordinates. `held` is the time removal would lose (0 for archive entries).
+    RemoveMenu(store::Store& store, std::string tno, double held, QPoint pointer,
+               std::function<void()> onClose, const Theme& theme, QWidget* parent);
+
+    // Where the menu goes for a pointer in a window of this size.
+    static QPoint menuPosition(QPoint pointer, QSize window);
+
+    QWidget* box() const { return m_box; }
+    bool confirming() const { return m_confirm != nullptr; }
+    void setTheme(const Theme& theme) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void chooseRemove();
+    void remove();
+    void close();
+    void place();
+
+    store::Store& m_store;
+    std::string m_tno;
+    double m_held;
+    QPoint m_pointer;
+    std::function<void()> m_onClose;
+    const Theme* m_theme;
+    QWidget* m_box;
+    QPushButton* m_item;
+    QWidget* m_confirm = nullptr;
+    bool m_closing = false;
+};
+
+}  // namespace stintbar::views

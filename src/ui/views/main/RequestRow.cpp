@@ -1,0 +1,355 @@
+// A request's row in the main window.
+#include "ui/views/main/RequestRow.h"
+
+#include <cmath>
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "ui/core/Formats.h"
+#include "ui/views/RequestLinkButton.h"
+#include "ui/views/SectionHead.h"
+#include "ui/views/SplitButton.h"
+#include "ui/views/main/MainIcons.h"
+#include "ui/views/main/MainParts.h"
+
+namespace stintbar::views {
+
+namespace {
+constexpr int kDotPx = 9;
+constexpr double kPausedOpacity = 0.82;
+constexpr int kBadgeOutside = 5;
+const QString kLinkTooltip =
+    QStringLiteral("Otevřít požadavek v Kartexu (prostřední tlačítko: zkopírovat odkaz)");
+
+// The request's share of the total in whole per cent; nothing to share gives 0.
+int sharePercent(double held, double total) {
+    if (!(total > 0)) return 0;
+    return static_cast<int>(std::lround(held / total * 100));
+}
+
+int wholeSeconds(double seconds) {
+    return static_cast<int>(std::lround(std::max(0.0, seconds)));
+}
+}  // namespace
+
+class RequestRow::Dot : public QWidget {
+public:
+    explicit Dot(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("rowDot"));
+        setFixedSize(kDotPx, kDotPx);
+    }
+    QColor color;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QRectF(0, 0, kDotPx, kDotPx));
+    }
+};
+
+RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
+                       const core::TrackedRequest& request, Handlers handlers, const Theme& theme,
+                       QWidget* parent)
+    : QWidget(parent),
+      m_store(store),
+      m_id(request.id),
+      m_tno(request.tno),
+      m_handlers(std::move(handlers)),
+      m_theme(&theme) {
+    setObjectName(QStringLiteral("requestRow"));
+    setProperty("requestId", QString::fromStdString(m_id));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(11, 8, 11, 8);
+    column->setSpacing(0);
+
+    auto* line = new QHBoxLayout;
+    line->setSpacing(10);
+    column->addLayout(line);
+
+    m_dot = new Dot(this);
+    line->addWidget(m_dot, 0, Qt::AlignVCenter);
+
+    m_texts = new QWidget(this);
+    m_texts->setObjectName(QStringLiteral("rowTexts"));
+    auto* textColumn = new QVBoxLayout(m_texts);
+    textColumn->setContentsMargins(0, 0, 0, 0);
+    textColumn->setSpacing(1);
+    m_texts->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    line->addWidget(m_texts, 11, Qt::AlignVCenter);
+
+    const QString tno = QString::fromStdString(m_tno);
+    line->addWidget(new RequestLinkButton(host, tno, {22, 11, kLinkTooltip, false}, theme, this));
+
+    m_number = makeLabel(QStringLiteral("rowNumber"), tno, monoFont(9.5), this);
+    line->addWidget(m_number, 0, Qt::AlignVCenter);
+
+    m_share = new QSlider(Qt::Horizontal, this);
+    m_share->setObjectName(QStringLiteral("shareSlider"));
+    m_share->setRange(0, 100);
+    m_share->setFixedWidth(100);
+    m_share->setAccessibleName(QStringLiteral("Podíl požadavku %1").arg(tno));
+    connect(m_share, &QSlider::valueChanged, this, [this](int value) {
+        if (!m_updating) m_store.redistribute(m_id, value / 100.0);
+    });
+    line->addWidget(m_share, 0, Qt::AlignVCenter);
+
+    QFont tabular = bodyFont(11);
+    m_shareText = makeLabel(QStringLiteral("shareText"), {}, tabular, this);
+    m_shareText->setFixedWidth(38);
+    m_shareText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    line->addWidget(m_shareText, 0, Qt::AlignVCenter);
+
+    m_heldText = makeLabel(QStringLiteral("rowHeld"), {}, monoFont(13, QFont::DemiBold), this);
+    m_heldText->setFixedWidth(70);
+    m_heldText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    line->addWidget(m_heldText, 0, Qt::AlignVCenter);
+
+    const QString calendarTip = QStringLiteral("Dny rozložení času (kalendář)");
+    m_calendar = makeButton(QStringLiteral("calendarButton"), {}, bodyFont(12), calendarTip, this);
+    m_calendar->setFixedSize(24, 24);
+    m_calendar->setIconSize(QSize(13, 13));
+    connect(m_calendar, &QPushButton::clicked, this, [this] {
+        if (m_handlers.openCalendar) m_handlers.openCalendar(m_id);
+    });
+    m_calendar->installEventFilter(this);
+    line->addWidget(m_calendar, 0, Qt::AlignVCenter);
+
+    m_edit = makeButton(QStringLiteral("editButton"), QStringLiteral("✎"), bodyFont(12),
+                        QStringLiteral("Upravit celkový čas"), this);
+    m_edit->setFixedSize(24, 24);
+    connect(m_edit, &QPushButton::clicked, this, [this] {
+        if (m_handlers.toggleEditor) m_handlers.toggleEditor(m_id);
+    });
+    line->addWidget(m_edit, 0, Qt::AlignVCenter);
+
+    // The pause button or the start button, whichever the status needs, is built when first
+    // needed: most rows never show the other one.
+    m_controls = new QHBoxLayout;
+    m_controls->setContentsMargins(0, 0, 0, 0);
+    m_controls->setSpacing(0);
+    line->addLayout(m_controls);
+
+    m_done = makeButton(QStringLiteral("doneButton"), QStringLiteral("Hotovo"),
+                        bodyFont(10.5, QFont::DemiBold),
+                        QStringLiteral("Hotovo — odeslat a uzavřít požadavek"), this);
+    m_done->setAccessibleName(QStringLiteral("Hotovo"));
+    connect(m_done, &QPushButton::clicked, this, [this] {
+        if (m_handlers.openFinish) m_handlers.openFinish(m_id);
+    });
+    line->addWidget(m_done, 0, Qt::AlignVCenter);
+
+    // The day count sits on the calendar button's corner, partly outside it, so it belongs to
+    // the row rather than to the button.
+    m_badge = makeLabel(QStringLiteral("dayBadge"), {}, bodyFont(9, QFont::Bold), this);
+    m_badge->setAlignment(Qt::AlignCenter);
+    m_badge->setMinimumSize(14, 14);
+    m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_badge->hide();
+
+    setTheme(theme);
+}
+
+void RequestRow::buildPause() {
+    m_pause =
+        makeButton(QStringLiteral("rowPause"), QStringLiteral("❚❚"), bodyFont(10, QFont::DemiBold),
+                   QStringLiteral("Pozastavit — přestane sbírat čas"), this);
+    m_pause->setFixedSize(45, 26);
+    connect(m_pause, &QPushButton::clicked, this, [this] { m_store.pauseRow(m_id); });
+    m_controls->addWidget(m_pause, 0, Qt::AlignVCenter);
+    m_pause->show();
+}
+
+void RequestRow::buildResume() {
+    SplitButton::Options resume;
+    resume.mainText = QStringLiteral("▶");
+    resume.mainTooltip = QStringLiteral("Spustit — vrátit mezi aktivní");
+    resume.soloTooltip = QStringLiteral("Spustit jen tento — pozastavit všechny ostatní aktivní");
+    resume.tone = SplitButton::Tone::Accent;
+    resume.height = 26;
+    resume.mainWidth = 28;
+    resume.soloWidth = 17;
+    resume.fontPx = 10;
+    m_resume = new SplitButton(
+        resume, [this] { m_store.resumeRow(m_id); }, [this] { m_store.soloRow(m_id); }, *m_theme,
+        this);
+    m_resume->setObjectName(QStringLiteral("rowResume"));
+    m_resume->mainButton()->setAccessibleName(resume.mainTooltip);
+    m_resume->soloButton()->setAccessibleName(resume.soloTooltip);
+    m_controls->addWidget(m_resume, 0, Qt::AlignVCenter);
+    m_resume->show();
+}
+
+void RequestRow::buildEditor() {
+    m_editor = new QWidget(this);
+    m_editor->setObjectName(QStringLiteral("rowEditor"));
+    m_editor->setAttribute(Qt::WA_StyledBackground);
+    auto* editorLine = new QHBoxLayout(m_editor);
+    editorLine->setContentsMargins(0, 9, 0, 0);
+    editorLine->setSpacing(10);
+    auto* editorLabel = new QLabel(QStringLiteral("Celkový čas"), m_editor);
+    editorLabel->setObjectName(QStringLiteral("editorLabel"));
+    styleSectionLabel(editorLabel, *m_theme);
+    editorLine->addWidget(editorLabel);
+    m_editorSlider = new QSlider(Qt::Horizontal, m_editor);
+    m_editorSlider->setObjectName(QStringLiteral("editorSlider"));
+    m_editorSlider->setSingleStep(1);
+    m_editorSlider->setPageStep(60);
+    m_editorSlider->setAccessibleName(QStringLiteral("Celkový čas"));
+    editorLine->addWidget(m_editorSlider, 1);
+    m_editorValue =
+        makeLabel(QStringLiteral("editorValue"), {}, monoFont(14, QFont::DemiBold), m_editor);
+    m_editorValue->setFixedWidth(80);
+    m_editorValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    editorLine->addWidget(m_editorValue);
+    connect(m_editorSlider, &QSlider::valueChanged, this, [this](int value) {
+        m_editorValue->setText(QString::fromStdString(core::formatClock(value)));
+    });
+    auto* confirm = makeButton(QStringLiteral("editorConfirm"), QStringLiteral("✓"), bodyFont(13),
+                               QStringLiteral("Potvrdit"), m_editor);
+    confirm->setFixedSize(28, 26);
+    connect(confirm, &QPushButton::clicked, this, [this] {
+        m_store.setAbsolute(m_id, m_editorSlider->value());
+        if (m_handlers.toggleEditor && m_editorOpen) m_handlers.toggleEditor(m_id);
+    });
+    editorLine->addWidget(confirm);
+    auto* cancel = makeButton(QStringLiteral("editorCancel"), QStringLiteral("✕"), bodyFont(12),
+                              QStringLiteral("Zrušit"), m_editor);
+    cancel->setFixedSize(28, 26);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (m_handlers.toggleEditor && m_editorOpen) m_handlers.toggleEditor(m_id);
+    });
+    editorLine->addWidget(cancel);
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_editor);
+}
+
+void RequestRow::render(const core::TrackedRequest& request, const QColor& color, double total,
+                        const std::vector<settings::FieldChoice>& fields) {
+    m_held = request.held;
+    if (m_dot->color != color) {
+        m_dot->color = color;
+        m_dot->update();
+    }
+    setFieldTexts(settings::displayFields(request, fields));
+
+    const int share = sharePercent(request.held, total);
+    // The user's own drag is not pulled back by the broadcasts it causes.
+    if (!m_share->isSliderDown() && m_share->value() != share) {
+        m_updating = true;
+        m_share->setValue(share);
+        m_updating = false;
+    }
+    setTextIfChanged(m_shareText, QStringLiteral("%1%").arg(share));
+    setTextIfChanged(m_heldText, QString::fromStdString(core::formatClock(request.held)));
+
+    const int days = static_cast<int>(request.days.size());
+    m_badge->setVisible(days > 1);
+    if (days > 1 && m_badge->text() != QString::number(days)) {
+        m_badge->setText(QString::number(days));
+        m_badge->adjustSize();
+        placeBadge();
+    }
+    if (days > 1) m_badge->raise();
+
+    const bool paused = request.status == core::RequestStatus::Paused;
+    if (paused != m_paused || (!m_pause && !m_resume)) {
+        m_paused = paused;
+        if (paused && !m_resume) buildResume();
+        if (!paused && !m_pause) buildPause();
+        if (m_pause) m_pause->setVisible(!paused);
+        if (m_resume) m_resume->setVisible(paused);
+        setOpacity(this, paused ? kPausedOpacity : 1.0);
+    }
+
+    if (m_editorOpen) {
+        // The editor reaches eight hours above the live time; its value stays where the user put
+        // it.
+        const int max = wholeSeconds(request.held) + kEditorHeadroom;
+        if (m_editorSlider->maximum() != max) m_editorSlider->setMaximum(max);
+    }
+}
+
+void RequestRow::setEditorOpen(bool open) {
+    if (open == m_editorOpen) return;
+    m_editorOpen = open;
+    if (open && !m_editor) buildEditor();
+    if (open) {
+        const int held = wholeSeconds(m_held);
+        m_editorSlider->setRange(0, held + kEditorHeadroom);
+        m_editorSlider->setValue(held);
+        m_editorValue->setText(QString::fromStdString(core::formatClock(held)));
+    }
+    if (m_editor) m_editor->setVisible(open);
+    restyleEditing();
+}
+
+void RequestRow::setTheme(const Theme& theme) {
+    m_theme = &theme;
+    const QColor colors[] = {theme.text, theme.text2, theme.text3};
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        QPalette p = m_fields[i]->palette();
+        p.setColor(QPalette::WindowText, colors[std::min<std::size_t>(i, 2)]);
+        m_fields[i]->setPalette(p);
+    }
+    if (auto* label = findChild<QLabel*>(QStringLiteral("editorLabel")))
+        styleSectionLabel(label, theme);
+    m_calendar->setIcon(mainIcon(MainIcon::Calendar, theme.text2, 13));
+}
+
+void RequestRow::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (m_handlers.openRemove) m_handlers.openRemove(m_tno, m_held, event->globalPos());
+}
+
+bool RequestRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_calendar && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeBadge();
+    return QWidget::eventFilter(watched, event);
+}
+
+void RequestRow::setFieldTexts(const std::vector<std::string>& texts) {
+    auto* column = static_cast<QVBoxLayout*>(m_texts->layout());
+    // The number of fields changes only with the settings; names change with a refresh.
+    while (m_fields.size() > texts.size()) {
+        delete m_fields.back();
+        m_fields.pop_back();
+    }
+    static const double sizes[] = {12.5, 11, 10};
+    while (m_fields.size() < texts.size()) {
+        const std::size_t rank = std::min<std::size_t>(m_fields.size(), 2);
+        auto* label = new ElidedLabel(
+            QStringLiteral("rowField"),
+            bodyFont(sizes[rank], rank == 0 ? QFont::DemiBold : QFont::Normal), m_texts);
+        column->addWidget(label);
+        m_fields.push_back(label);
+        setTheme(*m_theme);
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        m_fields[i]->setText(QString::fromStdString(texts[i]));
+}
+
+void RequestRow::placeBadge() {
+    const QRect button = m_calendar->geometry();
+    const QSize size = m_badge->sizeHint().expandedTo(QSize(14, 14));
+    m_badge->resize(size);
+    m_badge->move(button.right() + 1 + kBadgeOutside - size.width(), button.top() - kBadgeOutside);
+}
+
+void RequestRow::restyleEditing() {
+    setProperty("editing", m_editorOpen);
+    m_edit->setProperty("editing", m_editorOpen);
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_edit)}) {
+        w->style()->unpolish(w);
+        w->style()->polish(w);
+    }
+    update();
+}
+
+}  // namespace stintbar::views
