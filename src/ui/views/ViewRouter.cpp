@@ -4,6 +4,7 @@
 #include "ui/views/HotspotView.h"
 #include "ui/views/StripView.h"
 #include "ui/views/Theme.h"
+#include "ui/views/add/AddWindowView.h"
 
 namespace stintbar::views {
 
@@ -12,6 +13,7 @@ QWidget* ViewRouter::createView(const std::optional<std::string>& label, ViewCon
     loadBundledFonts();
     if (label == "strip") return new StripView(context, parent);
     if (label == "hotspot") return new HotspotView(context, parent);
+    if (label == "add") return new AddWindowView(context, parent);
     auto* view = new QWidget(parent);
     view->setObjectName(QString::fromStdString(label.value_or("preview")) + "View");
     return view;
