@@ -9,15 +9,20 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "BuildConfig.h"
 #include "app/CommandLine.h"
+#include "app/DeepLinkAdapter.h"
 #include "app/HostBridgeAdapter.h"
 #include "app/UpdaterAdapter.h"
 #include "host/Folders.h"
 #include "host/HostApp.h"
 #include "host/log/Log.h"
+#ifdef Q_OS_LINUX
+#include "host/platform/linux/SingleInstance.h"
+#endif
 #include "host/updater/ProcessRestart.h"
 #include "host/updater/Updater.h"
 #include "host/Shell.h"
@@ -43,6 +48,30 @@ public:
 int main(int argc, char* argv[]) {
     using namespace stintbar;
     if (auto code = app::answerInfoOptions(argc, argv)) return *code;
+    std::vector<std::string> startLinks;
+#ifdef Q_OS_LINUX
+    // One Stintbar per user session and data folder: a second start hands its links (or, without
+    // any, the wish to see the main window) to the running one and ends, before it touches
+    // anything of the running program's, its log included.
+    const QStringList links = host::platform::linkArguments(argc, argv);
+    const auto instancePlace = host::platform::instancePaths(host::appDataFolder());
+    if (const auto* error = std::get_if<std::string>(&instancePlace)) {
+        std::fprintf(stderr, "Stintbar: nelze zjistit, zda už běží: %s\n", error->c_str());
+        return 1;
+    }
+    const auto& instance = std::get<host::platform::InstancePaths>(instancePlace);
+    host::platform::InstanceLock instanceLock(instance.lock);
+    switch (host::platform::claimInstance(instance, instanceLock, links, 5000)) {
+        case host::platform::Claim::HandedOver:
+            return 0;
+        case host::platform::Claim::Failed:
+            std::fprintf(stderr, "Stintbar už běží, ale nepřevzal odkazy (neodpovídá).\n");
+            return 1;
+        case host::platform::Claim::Owner:
+            break;
+    }
+    for (const QString& link : links) startLinks.push_back(link.toStdString());
+#endif
     // The log comes first so that everything after it, Qt included, can log.
     if (auto error = host::log::installLog()) {
         std::fprintf(stderr, "Stintbar: protokol nelze spustit: %s\n", error->c_str());
@@ -61,6 +90,27 @@ int main(int argc, char* argv[]) {
 
     host::Shell shell;
     host::HostApp hostApp(shell);
+
+    app::DeepLinkAdapter deepLinks(std::move(startLinks));
+#ifdef Q_OS_LINUX
+    host::platform::LinkServer linkServer(instance.socket);
+    if (auto error = linkServer.listen())
+        qWarning("links of later starts cannot arrive: %s", error->c_str());
+    QObject::connect(&linkServer, &host::platform::LinkServer::linksArrived, &linkServer,
+                     [&deepLinks](const QStringList& arrived) {
+                         std::vector<std::string> list;
+                         for (const QString& link : arrived) list.push_back(link.toStdString());
+                         deepLinks.deliver(list);
+                     });
+    QObject::connect(&linkServer, &host::platform::LinkServer::showRequested, &linkServer,
+                     [&shell] {
+                         shell.commands().invoke("show_main", nlohmann::json::object(),
+                                                 [](const host::CommandAnswer&) {});
+                     });
+    // A program started after this one ends (the restart after an update) finds no listener.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &linkServer,
+                     [&linkServer] { linkServer.close(); });
+#endif
 
     host::updater::UpdaterConfig updaterConfig;
     if (std::string base = build::kApiBaseUrl; !base.empty()) {
@@ -95,6 +145,7 @@ int main(int argc, char* argv[]) {
             bridges.push_back(std::make_unique<app::HostBridgeAdapter>(
                 shell, w->label().toStdString(), *storage, clock));
             bridges.back()->setUpdater(&updaterFacility);
+            bridges.back()->setDeepLinks(&deepLinks);
             instances.push_back(std::make_unique<ui::UiInstance>(*bridges.back()));
         }
         for (auto& instance : instances) instance->start();

@@ -1,14 +1,19 @@
 // The window, quit, fixed-answer and opening commands.
 #include "host/CommandSet.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QtConcurrent>
 
 #include "host/Folders.h"
 #include "host/Shell.h"
 #include "host/SystemOpener.h"
 #include "host/WindowOps.h"
 #include "host/WorkArea.h"
+#ifdef Q_OS_LINUX
+#include "host/platform/linux/SchemeRegistration.h"
+#endif
 
 namespace stintbar::host {
 
@@ -73,12 +78,31 @@ void registerHostCommands(Shell& shell, SystemOpener& opener) {
     commands.add("primary_work_area", {}, [](const CommandArgs&, Reply reply) {
         reply(CommandAnswer::success(rectJson({0, 0, 0, 0})));
     });
+#ifdef Q_OS_LINUX
+    // The desktop's handler of stintbar links: asked of and set through xdg-mime, which may take
+    // a moment, so on a worker thread; the answer reaches the view when it is ready.
+    commands.add("is_url_scheme_registered", {}, [](const CommandArgs&, Reply reply) {
+        const QString executable = QCoreApplication::applicationFilePath();
+        (void)QtConcurrent::run([executable, reply = std::move(reply)] {
+            reply(CommandAnswer::success(platform::isUrlSchemeRegistered(executable)));
+        });
+    });
+    commands.add("register_url_scheme", {}, [](const CommandArgs&, Reply reply) {
+        const QString executable = QCoreApplication::applicationFilePath();
+        (void)QtConcurrent::run([executable, reply = std::move(reply)] {
+            const platform::SchemeAnswer answer = platform::registerUrlScheme(executable);
+            reply(answer.ok ? CommandAnswer::success(answer.text)
+                            : CommandAnswer::failure(answer.text));
+        });
+    });
+#else
     // The link scheme is declared by the installed package, not by the running program.
     commands.add("is_url_scheme_registered", {},
                  [](const CommandArgs&, Reply reply) { reply(CommandAnswer::success(true)); });
     commands.add("register_url_scheme", {}, [](const CommandArgs&, Reply reply) {
         reply(CommandAnswer::success(kSchemeRegisteredByInstallation));
     });
+#endif
 
     // A handler that cannot start is not the view's concern for links; only open_log reports it.
     commands.add("open_external", {{"url", ArgType::Text}},

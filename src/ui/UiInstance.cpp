@@ -12,7 +12,9 @@ namespace stintbar::ui {
 UiInstance::UiInstance(bridge::HostBridge& host, server::AuthConfig config, QObject* parent)
     : QObject(parent), m_host(host), m_config(std::move(config)) {}
 
-UiInstance::~UiInstance() = default;
+UiInstance::~UiInstance() {
+    *m_alive = false;
+}
 
 void UiInstance::start() {
     // Settings first: everything after them may read them.
@@ -40,7 +42,7 @@ void UiInstance::start() {
     m_store = std::make_unique<store::Store>(m_host, m_backend.get(), std::move(hooks));
     m_names = std::make_unique<server::NameRefresh>(m_host, *m_store, *m_backend, *m_auth);
     // The store loads in the background; the view shows the empty state until the state arrives.
-    m_store->start(role);
+    QCoro::Task<> storeStarted = m_store->start(role);
 
     if (QWidget* surface = m_host.surface()) {
         m_view = views::ViewRouter::createView(
@@ -50,6 +52,19 @@ void UiInstance::start() {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);
     }
+    // Links into the program are the owner's, inside the desktop host, on the loaded state.
+    if (role == store::StoreRole::Owner && m_host.insideHost())
+        startDeepLinks(std::move(storeStarted));
+}
+
+QCoro::Task<> UiInstance::startDeepLinks(QCoro::Task<> storeStarted) {
+    auto alive = m_alive;
+    co_await std::move(storeStarted);
+    if (!*alive) co_return;
+    m_deepLinks = std::make_unique<integration::DeepLinkIntake>(m_host, [this](std::string text) {
+        return integration::activateByNumber(std::move(text), m_auth.get(), *m_backend, *m_store);
+    });
+    m_deepLinks->start(m_host.deepLinks());
 }
 
 }  // namespace stintbar::ui

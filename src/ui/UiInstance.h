@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include "ui/bridge/HostBridge.h"
+#include "ui/integration/DeepLink.h"
 #include "ui/server/ApiClient.h"
 #include "ui/server/AuthConfig.h"
 #include "ui/server/AuthService.h"
@@ -35,8 +36,12 @@ public:
     server::Backend& backend() { return *m_backend; }
     server::NameRefresh& names() { return *m_names; }
     QWidget* view() const { return m_view; }
+    // The owner's link intake, once the store has started; null elsewhere.
+    integration::DeepLinkIntake* deepLinks() const { return m_deepLinks.get(); }
 
 private:
+    QCoro::Task<> startDeepLinks(QCoro::Task<> storeStarted);
+
     bridge::HostBridge& m_host;
     server::AuthConfig m_config;
     // Declared in the order they depend on each other, so they are destroyed the other way round.
@@ -48,6 +53,8 @@ private:
     std::unique_ptr<store::Store> m_store;
     std::unique_ptr<server::NameRefresh> m_names;
     QWidget* m_view = nullptr;
+    std::unique_ptr<integration::DeepLinkIntake> m_deepLinks;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace stintbar::ui

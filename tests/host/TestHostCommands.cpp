@@ -284,11 +284,14 @@ private slots:
             << QByteArray("[0,0,0,0]");
         QTest::newRow("primary_work_area")
             << "primary_work_area" << QByteArray("{}") << QByteArray("[0,0,0,0]");
+#ifndef Q_OS_LINUX
+        // On Linux the scheme is registered for real (tests/host/TestSchemeRegistration.cpp).
         QTest::newRow("is_url_scheme_registered")
             << "is_url_scheme_registered" << QByteArray("{}") << QByteArray("true");
         QTest::newRow("register_url_scheme")
             << "register_url_scheme" << QByteArray("{}")
             << QByteArray("\"Na tomto systému řeší schéma instalace aplikace.\"");
+#endif
         QTest::newRow("open_request")
             << "open_request" << QByteArray(R"({"tno":"T1"})") << QByteArray("null");
         QTest::newRow("open_external")
@@ -307,6 +310,9 @@ private slots:
     }
 
     void schemeStaysRegisteredAroundRegistration() {
+#ifdef Q_OS_LINUX
+        QSKIP("Linux registers the scheme for real (TestSchemeRegistration)");
+#endif
         CommandFixture f;
         QCOMPARE(f.answer("is_url_scheme_registered").value, json(true));
         QVERIFY(f.answer("register_url_scheme").value.is_string());

@@ -1,24 +1,65 @@
-// Trimming and case folding of request numbers and names.
+// Trimming, case folding and finding request numbers in text.
 #include "ui/core/Text.h"
 
 namespace stintbar::core {
 
 namespace {
 
-// Length of the white space that starts at `pos` (0 when none).
-std::size_t spaceAt(std::string_view s, std::size_t pos) {
-    const unsigned char c = static_cast<unsigned char>(s[pos]);
-    if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-    // U+00A0 in UTF-8; pasted request numbers often carry it.
-    if (c == 0xC2 && pos + 1 < s.size() && static_cast<unsigned char>(s[pos + 1]) == 0xA0) return 2;
-    return 0;
+bool isUnicodeSpace(char32_t c) {
+    return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
+unsigned char byteAt(std::string_view s, std::size_t pos) {
+    return static_cast<unsigned char>(s[pos]);
+}
+
+// The character encoded at `pos` and its length in bytes; length 0 when the bytes there do not
+// form a well-formed UTF-8 sequence (which is then never taken for white space).
+std::pair<char32_t, std::size_t> decodeAt(std::string_view s, std::size_t pos) {
+    const unsigned char b = byteAt(s, pos);
+    if (b < 0x80) return {b, 1};
+    std::size_t length = 0;
+    char32_t c = 0;
+    if ((b & 0xE0) == 0xC0) {
+        length = 2;
+        c = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+        length = 3;
+        c = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+        length = 4;
+        c = b & 0x07;
+    } else {
+        return {0, 0};
+    }
+    if (pos + length > s.size()) return {0, 0};
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char next = byteAt(s, pos + i);
+        if ((next & 0xC0) != 0x80) return {0, 0};
+        c = (c << 6) | (next & 0x3F);
+    }
+    return {c, length};
+}
+
+// Length of the white space that starts at `pos` (0 when none).
+std::size_t spaceAt(std::string_view s, std::size_t pos) {
+    auto [c, length] = decodeAt(s, pos);
+    return length > 0 && isUnicodeSpace(c) ? length : 0;
+}
+
+// Length of the white space that ends just before `end` (0 when none).
 std::size_t spaceEndingAt(std::string_view s, std::size_t end) {
-    const unsigned char c = static_cast<unsigned char>(s[end - 1]);
-    if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-    if (c == 0xA0 && end >= 2 && static_cast<unsigned char>(s[end - 2]) == 0xC2) return 2;
-    return 0;
+    // A character is at most four bytes long: step back over continuation bytes to its start.
+    std::size_t start = end - 1;
+    while (start > 0 && end - start < 4 && (byteAt(s, start) & 0xC0) == 0x80) --start;
+    const std::size_t n = spaceAt(s, start);
+    return start + n == end ? n : 0;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 }  // namespace
@@ -45,6 +86,21 @@ std::string upperCased(std::string_view text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     return out;
+}
+
+std::optional<std::string> parseRequestNumber(std::string_view text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if ((text[i] != 't' && text[i] != 'T') || !isDigit(text[i + 1])) continue;
+        std::size_t end = i + 1;
+        while (end < text.size() && isDigit(text[end])) ++end;
+        return "T" + std::string(text.substr(i + 1, end - i - 1));
+    }
+    const std::string bare = trimmed(text);
+    if (bare.empty()) return std::nullopt;
+    for (char c : bare) {
+        if (!isDigit(c)) return std::nullopt;
+    }
+    return "T" + bare;
 }
 
 }  // namespace stintbar::core

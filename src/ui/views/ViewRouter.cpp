@@ -6,6 +6,7 @@
 #include "ui/views/Theme.h"
 #include "ui/views/panel/PanelView.h"
 #include "ui/views/main/MainWindowView.h"
+#include "ui/views/add/AddWindowView.h"
 
 namespace stintbar::views {
 
@@ -16,6 +17,7 @@ QWidget* ViewRouter::createView(const std::optional<std::string>& label, ViewCon
     if (label == "hotspot") return new HotspotView(context, parent);
     if (label == "panel") return new PanelView(context, parent);
     if (label == "main") return new MainWindowView(context, parent);
+    if (label == "add") return new AddWindowView(context, parent);
     auto* view = new QWidget(parent);
     view->setObjectName(QString::fromStdString(label.value_or("preview")) + "View");
     return view;

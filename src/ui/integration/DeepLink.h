@@ -1,0 +1,88 @@
+// Links into the program ("stintbar://T123456"): reading one, adding a request by its number,
+// and the owner's intake of the links the system delivers.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <qcorotask.h>
+
+#include "ui/bridge/DeepLinkFacility.h"
+#include "ui/bridge/HostBridge.h"
+#include "ui/server/AuthService.h"
+#include "ui/server/Backend.h"
+#include "ui/store/Store.h"
+
+namespace stintbar::integration {
+
+// The text of a link's first segment: the scheme in any letter case, a colon, up to two slashes,
+// then everything up to the first "/", "?" or "#", percent-decoded (kept as it is when the
+// decoding fails) and trimmed. None when the link is not of that form or the text is empty.
+std::optional<std::string> parseDeepLink(std::string_view link);
+
+// Text in which no request number was found; its message is shown to the user.
+class RequestNumberError : public std::runtime_error {
+public:
+    static constexpr const char* kMessage = "V textu se nepodařilo najít číslo požadavku (Txxxxx).";
+    RequestNumberError() : std::runtime_error(kMessage) {}
+};
+
+// Adds the request whose number is in `text` as active, with the server's names: the number
+// (RequestNumberError when there is none), the sign-in when one is configured (this may open the
+// browser), the server's lookup, then "activateAssignable". A request already in the list stays
+// as it is. Throws the sign-in's AuthError, the server's ApiError or the platform's error.
+// `auth` may be null when there is no sign-in.
+QCoro::Task<> activateByNumber(std::string text, server::AuthService* auth,
+                               server::Backend& backend, store::Store& store);
+
+// The owner's intake: every link is parsed and its request added; a failure is only a warning in
+// the log. Links are handled one at a time in arrival order. A link for a request that is already
+// waiting or being looked up is dropped, so a flood of links costs one lookup per request, and
+// at most kMaxPending requests wait.
+class DeepLinkIntake {
+public:
+    using Activate = std::function<QCoro::Task<>(std::string text)>;
+    static constexpr std::size_t kMaxPending = 1000;
+    static constexpr const char* kActivationWarning =
+        "Deep link – požadavek se nepodařilo aktivovat:";
+    static constexpr const char* kStartWarning = "Inicializace deep-linků selhala:";
+
+    DeepLinkIntake(bridge::HostBridge& host, Activate activate);
+    ~DeepLinkIntake();
+    DeepLinkIntake(const DeepLinkIntake&) = delete;
+    DeepLinkIntake& operator=(const DeepLinkIntake&) = delete;
+
+    // Listens for arriving links, then handles the links of the program's start. A facility
+    // that is missing or fails leaves the program without links (one warning).
+    void start(bridge::DeepLinkFacility* facility);
+    void handle(const std::vector<std::string>& links);
+    // Links waiting or being handled.
+    std::size_t pending() const { return m_queue.size() + (m_busy ? 1 : 0); }
+
+private:
+    struct Item {
+        std::string link;
+        std::string text;
+        std::string key;  // the request number in upper case, or empty when there is none
+    };
+
+    QCoro::Task<> drain();
+
+    bridge::HostBridge& m_host;
+    Activate m_activate;
+    std::deque<Item> m_queue;
+    std::set<std::string> m_keys;  // of the queued items and the one being handled
+    bool m_busy = false;
+    bridge::Subscription m_subscription;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace stintbar::integration

@@ -1,0 +1,810 @@
+// The add dialog's pages, its lists, the search and the add by number.
+#include "ui/views/add/AddRequestDialog.h"
+
+#include <algorithm>
+#include <set>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "ui/core/DateKeys.h"
+#include "ui/core/Text.h"
+#include "ui/integration/DeepLink.h"
+#include "ui/server/ApiError.h"
+#include "ui/server/AuthError.h"
+#include "ui/views/DialogFrame.h"
+#include "ui/views/SectionHead.h"
+#include "ui/views/Themed.h"
+#include "ui/views/WarningBanner.h"
+#include "ui/views/add/AssignableRow.h"
+
+namespace stintbar::views {
+
+namespace {
+
+constexpr const char* kLoadFailed = "Požadavek se nepodařilo načíst.";
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, color);
+    widget->setPalette(p);
+}
+
+QLabel* plainLabel(const QString& name, const QString& text, const QFont& font, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    return label;
+}
+
+QFont spaced(QFont font, double em) {
+    font.setLetterSpacing(QFont::AbsoluteSpacing, em * font.pixelSize());
+    return font;
+}
+
+// A magnifier: a ring and its handle.
+class Magnifier : public QWidget {
+public:
+    explicit Magnifier(QWidget* parent) : QWidget(parent) { setFixedSize(14, 14); }
+    QColor color;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawEllipse(QRectF(1.5, 1.5, 8, 8));
+        p.drawLine(QPointF(8.8, 8.8), QPointF(12.5, 12.5));
+    }
+};
+
+// A 1 px line that takes the rest of a row.
+class Hairline : public QWidget {
+public:
+    explicit Hairline(QWidget* parent) : QWidget(parent) {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QColor color;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color); }
+};
+
+class AccentDot : public QWidget {
+public:
+    explicit AccentDot(QColor color, QWidget* parent) : QWidget(parent), m_color(color) {
+        setFixedSize(7, 7);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        p.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    QColor m_color;
+};
+
+// A column's background: a right border for the plan column.
+class Column : public QWidget {
+public:
+    Column(bool rightBorder, QWidget* parent) : QWidget(parent), m_rightBorder(rightBorder) {}
+    QColor border;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (m_rightBorder) QPainter(this).fillRect(QRect(width() - 1, 0, 1, height()), border);
+    }
+
+private:
+    bool m_rightBorder;
+};
+
+class Toolbar : public QWidget {
+public:
+    using QWidget::QWidget;
+    QColor background;
+    QColor border;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), background);
+        p.fillRect(QRect(0, height() - 1, width(), 1), border);
+    }
+};
+
+QString lowered(const std::string& text) {
+    return QString::fromStdString(text).toLower();
+}
+
+bool matches(const server::AssignableItem& item, const QString& query) {
+    if (query.isEmpty()) return true;
+    return lowered(item.project + " " + item.desc + " " + item.tno).contains(query);
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+}  // namespace
+
+bool RequestNumberField::pasteText(const QString& text) {
+    if (auto number = core::parseRequestNumber(text.toStdString())) {
+        setText(QString::fromStdString(*number));
+        return true;
+    }
+    insert(text);
+    return false;
+}
+
+void RequestNumberField::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::Paste && !isReadOnly()) {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        if (data && data->hasText()) {
+            pasteText(data->text());
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void RequestNumberField::contextMenuEvent(QContextMenuEvent* event) {
+    // The menu's paste goes through the same rule as Ctrl+V.
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QStringLiteral("edit-paste")) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, [this] {
+                if (const QMimeData* data = QApplication::clipboard()->mimeData();
+                    data && data->hasText())
+                    pasteText(data->text());
+            });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+AddRequestDialog::AddRequestDialog(ViewContext context, bool windowMode,
+                                   std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent),
+      m_context(context),
+      m_windowMode(windowMode),
+      m_onClose(std::move(onClose)),
+      m_theme(&Theme::named(context.settings.appliedTheme())),
+      m_signIn(context.host, context.auth) {
+    setObjectName(QStringLiteral("addRequestDialog"));
+    if (windowMode) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    } else if (parent) {
+        setGeometry(parent->rect());
+        parent->installEventFilter(this);
+    }
+    applyBaseStyle(this, *m_theme);
+
+    connect(&m_signIn, &SignInStatus::changed, this, &AddRequestDialog::onSignInChanged);
+    m_subscriptions.push_back(context.store.subscribeState([this](const core::TrackerState&) {
+        if (m_page == Page::SignedIn) renderLists(false);
+    }));
+    m_subscriptions.push_back(context.settings.subscribeTheme([this](const std::string& name) {
+        m_theme = &Theme::named(name);
+        applyBaseStyle(this, *m_theme);
+        restyle();
+    }));
+    buildPage(Page::Checking);
+    m_signIn.recheck();
+    fetch();
+}
+
+AddRequestDialog::~AddRequestDialog() {
+    *m_alive = false;
+}
+
+bool AddRequestDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    // In the add window the header is where the window is dragged.
+    if (m_windowMode && event->type() == QEvent::MouseButtonPress &&
+        watched->objectName() == QStringLiteral("dialogHeader") &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (bridge::WindowHandle* window = m_context.host.ownWindow()) window->startDragging();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<> AddRequestDialog::fetch() {
+    if (!m_context.backend || m_fetching) co_return;
+    auto alive = m_alive;
+    m_fetching = true;
+    server::AssignableList lists;
+    bool ok = false;
+    try {
+        lists = co_await m_context.backend->fetchAssignable();
+        ok = true;
+    } catch (const std::exception&) {
+        // The columns stay empty; adding by number still works.
+    }
+    if (!*alive) co_return;
+    m_fetching = false;
+    if (!ok) co_return;
+    m_lists = std::move(lists);
+    if (m_page == Page::SignedIn) renderLists(true);
+    // A fetch that had to sign in leaves a known user behind.
+    if (m_signIn.loggedIn() != std::optional<bool>(true)) m_signIn.recheck();
+}
+
+QCoro::Task<> AddRequestDialog::login() {
+    auto alive = m_alive;
+    const bool signedIn = co_await m_signIn.login();
+    if (!*alive) co_return;
+    if (signedIn && m_lists.plan.empty() && m_lists.helpdesk.empty()) fetch();
+}
+
+void AddRequestDialog::onSignInChanged() {
+    const auto loggedIn = m_signIn.loggedIn();
+    const Page page = !loggedIn ? Page::Checking : *loggedIn ? Page::SignedIn : Page::SignedOut;
+    if (page != m_page) {
+        buildPage(page);
+        return;
+    }
+    if (m_banner) {
+        m_banner->setError(m_signIn.error());
+        m_banner->setBusy(m_signIn.busy());
+        m_banner->setActionLabel(m_signIn.busy() ? QStringLiteral("Přihlašuji…")
+                                                 : QStringLiteral("Přihlásit se"));
+    }
+}
+
+void AddRequestDialog::buildPage(Page page) {
+    m_page = page;
+    if (m_frame) {
+        m_frame->hide();
+        m_frame->deleteLater();
+    }
+    m_rows.clear();
+    m_shownBuilt = false;
+    m_banner = nullptr;
+    m_number = nullptr;
+    m_addButton = nullptr;
+    m_search = nullptr;
+    m_searchClear = nullptr;
+    m_error = nullptr;
+    m_toolbar = nullptr;
+    m_magnifier = nullptr;
+    m_columns.clear();
+    m_planCount = m_helpdeskCount = nullptr;
+    m_planScroll = m_helpdeskScroll = nullptr;
+    m_planList = m_helpdeskList = nullptr;
+    const bool signedIn = page == Page::SignedIn;
+    m_frame = new DialogFrame(m_windowMode ? DialogFrame::Mode::Fill : DialogFrame::Mode::Overlay,
+                              signedIn ? kWidth : kSignedOutWidth, m_onClose, *m_theme, this);
+    if (m_windowMode)
+        layout()->addWidget(m_frame);
+    else
+        m_frame->setGeometry(rect());
+
+    auto* header =
+        new DialogHeader(QStringLiteral("Přidat požadavek"), m_onClose, *m_theme, m_frame);
+    header->installEventFilter(this);
+    header->closeButton()->setAccessibleName(QStringLiteral("Zavřít"));
+    header->closeButton()->setToolTip(QStringLiteral("Zavřít"));
+    m_frame->content()->addWidget(header);
+
+    if (!signedIn) {
+        auto* body = new QWidget(m_frame);
+        body->setObjectName(QStringLiteral("addSignInBody"));
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(12);
+        if (page == Page::Checking) {
+            auto* checking = plainLabel(QStringLiteral("addChecking"),
+                                        QStringLiteral("Ověřuji přihlášení…"), bodyFont(12), body);
+            checking->setAlignment(Qt::AlignCenter);
+            checking->setContentsMargins(4, 14, 4, 14);
+            setTextColor(checking, m_theme->text3);
+            column->addWidget(checking);
+        } else {
+            WarningBanner::Options o;
+            o.title = QStringLiteral("Nejsi přihlášen(a)");
+            o.text = QStringLiteral("Požadavky lze přidávat až po přihlášení přes Google.");
+            o.error = m_signIn.error();
+            o.actionLabel =
+                m_signIn.busy() ? QStringLiteral("Přihlašuji…") : QStringLiteral("Přihlásit se");
+            o.actionTooltip = QStringLiteral("Otevře přihlášení přes Google v prohlížeči");
+            o.action = [this] { login(); };
+            o.busy = m_signIn.busy();
+            m_banner = new WarningBanner(o, *m_theme, body);
+            m_banner->setObjectName(QStringLiteral("addSignInBanner"));
+            column->addWidget(m_banner);
+            auto* hint = plainLabel(
+                QStringLiteral("addSignInHint"),
+                QStringLiteral("Po přihlášení se tu objeví požadavky přiřazené na tebe (z plánu a "
+                               "helpdesku) a půjde je aktivovat."),
+                bodyFont(11), body);
+            hint->setWordWrap(true);
+            setTextColor(hint, m_theme->text3);
+            column->addWidget(hint);
+        }
+        column->addStretch(1);
+        m_frame->content()->addWidget(body, m_windowMode ? 1 : 0);
+        m_frame->show();
+        return;
+    }
+
+    auto* subtitle =
+        plainLabel(QStringLiteral("addSubtitle"),
+                   QStringLiteral("přiřazené na tebe · z plánu a helpdesku"), bodyFont(11), header);
+    setTextColor(subtitle, m_theme->text3);
+    auto* row = static_cast<QHBoxLayout*>(header->layout());
+    row->setStretch(0, 0);
+    header->addWidget(subtitle, 1);
+
+    m_frame->content()->addWidget(buildToolbar());
+    auto* columns = new QWidget(m_frame);
+    columns->setObjectName(QStringLiteral("addColumns"));
+    auto* pair = new QHBoxLayout(columns);
+    pair->setContentsMargins(0, 0, 0, 0);
+    pair->setSpacing(0);
+    pair->addWidget(buildColumn(true), 1);
+    pair->addWidget(buildColumn(false), 1);
+    if (!m_windowMode) columns->setFixedHeight(kOverlayColumnsHeight);
+    m_frame->content()->addWidget(columns, 1);
+    renderToolbar();
+    renderLists(true);
+    m_frame->show();
+}
+
+QWidget* AddRequestDialog::buildToolbar() {
+    auto* bar = new Toolbar(m_frame);
+    bar->setObjectName(QStringLiteral("addToolbar"));
+    m_toolbar = bar;
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(15, 12, 15, 13);
+    column->setSpacing(8);
+    auto* line = new QHBoxLayout();
+    line->setSpacing(12);
+    column->addLayout(line);
+
+    auto* know = plainLabel(QStringLiteral("addKnowLabel"), QStringLiteral("ZNÁM ČÍSLO"),
+                            spaced(bodyFont(10, QFont::DemiBold), 0.06), bar);
+    line->addWidget(know);
+
+    m_number = new RequestNumberField(bar);
+    m_number->setObjectName(QStringLiteral("addNumber"));
+    m_number->setFixedWidth(120);
+    m_number->setFont(monoFont(12));
+    m_number->setPlaceholderText(QStringLiteral("T123456"));
+    m_number->setToolTip(
+        QStringLiteral("Můžeš vložit i celý text — číslo Txxxxx se z něj vytáhne"));
+    m_number->setAccessibleName(QStringLiteral("Číslo požadavku"));
+    m_number->setText(m_numberText);
+    connect(m_number, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_numberText = text;
+        renderToolbar();
+    });
+    connect(m_number, &QLineEdit::returnPressed, this, [this] { addByNumber(); });
+    line->addWidget(m_number);
+
+    m_addButton = new QPushButton(QStringLiteral("Přidat & aktivovat"), bar);
+    m_addButton->setObjectName(QStringLiteral("addNumberButton"));
+    m_addButton->setToolTip(QStringLiteral("Načíst požadavek ze serveru a aktivovat"));
+    m_addButton->setFont(bodyFont(11, QFont::DemiBold));
+    connect(m_addButton, &QPushButton::clicked, this, [this] { addByNumber(); });
+    line->addWidget(m_addButton);
+    line->addStretch(1);
+
+    auto* searchBox = new QFrame(bar);
+    searchBox->setObjectName(QStringLiteral("addSearchBox"));
+    searchBox->setMinimumWidth(240);
+    searchBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* searchRow = new QHBoxLayout(searchBox);
+    searchRow->setContentsMargins(10, 0, 6, 0);
+    searchRow->setSpacing(6);
+    m_magnifier = new Magnifier(searchBox);
+    searchRow->addWidget(m_magnifier, 0, Qt::AlignVCenter);
+    m_search = new QLineEdit(searchBox);
+    m_search->setObjectName(QStringLiteral("addSearch"));
+    m_search->setFont(bodyFont(12));
+    m_search->setPlaceholderText(
+        QStringLiteral("Hledat v přiřazených požadavcích — filtruje oba panely…"));
+    m_search->setAccessibleName(QStringLiteral("Hledat v přiřazených požadavcích"));
+    m_search->setText(m_searchText);
+    m_search->setMinimumHeight(30);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_searchText = text;
+        m_searchClear->setVisible(!text.isEmpty());
+        renderLists(false);
+    });
+    searchRow->addWidget(m_search, 1);
+    m_searchClear = new QPushButton(QStringLiteral("✕"), searchBox);
+    m_searchClear->setObjectName(QStringLiteral("addSearchClear"));
+    m_searchClear->setToolTip(QStringLiteral("Zrušit hledání"));
+    m_searchClear->setAccessibleName(QStringLiteral("Zrušit hledání"));
+    m_searchClear->setFixedSize(20, 20);
+    m_searchClear->setCursor(Qt::PointingHandCursor);
+    m_searchClear->setVisible(!m_searchText.isEmpty());
+    connect(m_searchClear, &QPushButton::clicked, this, [this] { m_search->clear(); });
+    searchRow->addWidget(m_searchClear, 0, Qt::AlignVCenter);
+    line->addWidget(searchBox, 1);
+
+    m_error = plainLabel(QStringLiteral("addError"), QString(), bodyFont(10.5), bar);
+    m_error->setWordWrap(true);
+    column->addWidget(m_error);
+    restyle();
+    return bar;
+}
+
+QWidget* AddRequestDialog::buildColumn(bool plan) {
+    auto* column = new Column(plan, m_frame);
+    m_columns.emplace_back(column);
+    column->setObjectName(plan ? QStringLiteral("addPlanColumn")
+                               : QStringLiteral("addHelpdeskColumn"));
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* head = new QWidget(column);
+    auto* headRow = new QHBoxLayout(head);
+    headRow->setContentsMargins(15, 12, 15, 8);
+    headRow->setSpacing(8);
+    headRow->addWidget(
+        plainLabel(plan ? QStringLiteral("addPlanTitle") : QStringLiteral("addHelpdeskTitle"),
+                   plan ? QStringLiteral("Plán") : QStringLiteral("Helpdesk"),
+                   spaced(bodyFont(11, QFont::Bold), 0.02), head));
+    auto* count =
+        plainLabel(plan ? QStringLiteral("addPlanCount") : QStringLiteral("addHelpdeskCount"),
+                   QStringLiteral("0"), monoFont(9.5, QFont::Bold), head);
+    count->setContentsMargins(6, 1, 6, 1);
+    headRow->addWidget(count);
+    headRow->addStretch(1);
+    headRow->addWidget(plainLabel(QStringLiteral("addColumnRemark"),
+                                  plan ? QStringLiteral("seskupeno dle dne")
+                                       : QStringLiteral("na jedné hromadě · bez plánu na čas"),
+                                  bodyFont(10), head));
+    layout->addWidget(head);
+
+    auto* scroll = new QScrollArea(column);
+    scroll->setObjectName(plan ? QStringLiteral("addPlanScroll")
+                               : QStringLiteral("addHelpdeskScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* list = new QWidget(scroll);
+    list->setObjectName(plan ? QStringLiteral("addPlanList") : QStringLiteral("addHelpdeskList"));
+    list->setAutoFillBackground(false);
+    auto* listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(15, 0, 15, 15);
+    listLayout->setSpacing(plan ? 11 : 5);
+    listLayout->setAlignment(Qt::AlignTop);
+    scroll->setWidget(list);
+    layout->addWidget(scroll, 1);
+
+    if (plan) {
+        m_planCount = count;
+        m_planScroll = scroll;
+        m_planList = list;
+    } else {
+        m_helpdeskCount = count;
+        m_helpdeskScroll = scroll;
+        m_helpdeskList = list;
+    }
+    return column;
+}
+
+void AddRequestDialog::renderToolbar() {
+    if (!m_number) return;
+    const bool empty = core::trimmed(m_numberText.toStdString()).empty();
+    m_number->setEnabled(!m_adding);
+    const bool enabled = !empty && !m_adding;
+    m_addButton->setEnabled(enabled);
+    m_addButton->setText(m_adding ? QStringLiteral("Načítám…")
+                                  : QStringLiteral("Přidat & aktivovat"));
+    m_addButton->setCursor(enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+    setOpacity(m_addButton, enabled ? 1.0 : 0.5);
+    m_error->setText(m_addError.value_or(QString()));
+    m_error->setVisible(m_addError.has_value());
+}
+
+AddRequestDialog::Shown AddRequestDialog::filtered() const {
+    const QString query =
+        QString::fromStdString(core::trimmed(m_searchText.toStdString())).toLower();
+    std::set<std::string> tracked;
+    for (const auto& r : m_context.store.currentState().requests)
+        tracked.insert(core::upperCased(r.tno));
+    Shown shown;
+    for (std::size_t i = 0; i < m_lists.helpdesk.size(); ++i) {
+        const auto& item = m_lists.helpdesk[i];
+        if (matches(item, query) && !tracked.count(core::upperCased(item.tno)))
+            shown.helpdesk.push_back(i);
+    }
+    for (std::size_t i = 0; i < m_lists.plan.size(); ++i) {
+        if (matches(m_lists.plan[i], query)) shown.plan.push_back(i);
+    }
+    // Days in ascending order, the server's order within a day.
+    std::stable_sort(shown.plan.begin(), shown.plan.end(), [this](std::size_t a, std::size_t b) {
+        return m_lists.plan[a].date < m_lists.plan[b].date;
+    });
+    return shown;
+}
+
+void AddRequestDialog::renderLists(bool listsChanged) {
+    if (!m_planList) return;
+    Shown shown = filtered();
+    const bool planChanged = listsChanged || !m_shownBuilt || shown.plan != m_shown.plan;
+    const bool helpdeskChanged =
+        listsChanged || !m_shownBuilt || shown.helpdesk != m_shown.helpdesk;
+    m_shown = std::move(shown);
+    m_shownBuilt = true;
+    if (planChanged) rebuildPlan();
+    if (helpdeskChanged) rebuildHelpdesk();
+    updateTracked();
+    if (listsChanged && !m_lists.plan.empty()) {
+        QPointer<AddRequestDialog> self = this;
+        // One turn later, when the groups have their places.
+        QTimer::singleShot(0, this, [self] {
+            if (self) self->scrollPlanToNearestDay();
+        });
+    }
+}
+
+void AddRequestDialog::rebuildPlan() {
+    std::erase_if(m_rows, [this](const QPointer<AssignableRow>& row) {
+        return !row || row->parentWidget() == nullptr || m_planList->isAncestorOf(row);
+    });
+    clearLayout(m_planList->layout());
+    auto* layout = static_cast<QVBoxLayout*>(m_planList->layout());
+    m_planCount->setText(QString::number(m_shown.plan.size()));
+    if (m_shown.plan.empty()) {
+        const bool query = !core::trimmed(m_searchText.toStdString()).empty();
+        auto* empty = plainLabel(QStringLiteral("addPlanEmpty"),
+                                 query ? QStringLiteral("Nic neodpovídá hledání")
+                                       : QStringLiteral("Žádné naplánované úkoly"),
+                                 bodyFont(11), m_planList);
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setContentsMargins(10, 22, 10, 22);
+        setTextColor(empty, m_theme->text3);
+        layout->addWidget(empty);
+        return;
+    }
+    const core::DateKey today = m_context.host.clock().today();
+    std::vector<core::DateKey> dates;
+    for (std::size_t i : m_shown.plan) {
+        if (dates.empty() || dates.back() != m_lists.plan[i].date)
+            dates.push_back(m_lists.plan[i].date);
+    }
+    std::optional<core::DateKey> before;
+    std::optional<core::DateKey> after;
+    for (const auto& d : dates) {
+        if (d < today) before = d;
+        if (d > today && !after) after = d;
+    }
+    std::size_t next = 0;
+    for (const core::DateKey& date : dates) {
+        const bool isToday = date == today;
+        const bool edge = date == before || date == after;
+        auto* group = new QWidget(m_planList);
+        group->setObjectName(QStringLiteral("addDayGroup"));
+        group->setProperty("date", QString::fromStdString(date));
+        group->setProperty("mark", isToday ? QStringLiteral("today")
+                                   : edge  ? QStringLiteral("edge")
+                                           : QString());
+        auto* groupColumn = new QVBoxLayout(group);
+        groupColumn->setContentsMargins(0, 0, 0, 0);
+        groupColumn->setSpacing(5);
+        auto* head = new QWidget(group);
+        auto* headRow = new QHBoxLayout(head);
+        headRow->setContentsMargins(0, 0, 0, 1);
+        headRow->setSpacing(8);
+        if (isToday) headRow->addWidget(new AccentDot(m_theme->accent, head), 0, Qt::AlignVCenter);
+        auto* dateLabel = plainLabel(QStringLiteral("addDayDate"),
+                                     QString::fromStdString(core::weekdayDateLabel(date)),
+                                     bodyFont(11.5, QFont::Bold), head);
+        setTextColor(dateLabel, isToday || edge ? m_theme->accent : m_theme->text);
+        headRow->addWidget(dateLabel);
+        auto* relative = plainLabel(QStringLiteral("addDayRelative"),
+                                    QString::fromStdString(core::relativeDayLabel(date, today)),
+                                    bodyFont(10, isToday ? QFont::Bold : QFont::Normal), head);
+        setTextColor(relative, isToday ? m_theme->accent : edge ? m_theme->text2 : m_theme->text3);
+        headRow->addWidget(relative);
+        auto* line = new Hairline(head);
+        line->color = isToday || edge ? m_theme->accentDim : m_theme->border;
+        headRow->addWidget(line, 1, Qt::AlignVCenter);
+        groupColumn->addWidget(head);
+        groupColumn->addSpacing(1);
+        while (next < m_shown.plan.size() && m_lists.plan[m_shown.plan[next]].date == date) {
+            auto* row = new AssignableRow(m_context, m_lists.plan[m_shown.plan[next]],
+                                          AssignableRow::Kind::Plan, *m_theme, group);
+            groupColumn->addWidget(row);
+            m_rows.emplace_back(row);
+            ++next;
+        }
+        layout->addWidget(group);
+    }
+}
+
+void AddRequestDialog::rebuildHelpdesk() {
+    std::erase_if(m_rows, [this](const QPointer<AssignableRow>& row) {
+        return !row || m_helpdeskList->isAncestorOf(row);
+    });
+    clearLayout(m_helpdeskList->layout());
+    auto* layout = static_cast<QVBoxLayout*>(m_helpdeskList->layout());
+    m_helpdeskCount->setText(QString::number(m_shown.helpdesk.size()));
+    if (m_shown.helpdesk.empty()) {
+        const bool query = !core::trimmed(m_searchText.toStdString()).empty();
+        auto* empty = plainLabel(
+            QStringLiteral("addHelpdeskEmpty"),
+            query ? QStringLiteral("Nic neodpovídá hledání") : QStringLiteral("Vše aktivováno"),
+            bodyFont(11), m_helpdeskList);
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setContentsMargins(10, 22, 10, 22);
+        setTextColor(empty, m_theme->text3);
+        layout->addWidget(empty);
+        return;
+    }
+    for (std::size_t i : m_shown.helpdesk) {
+        auto* row = new AssignableRow(m_context, m_lists.helpdesk[i], AssignableRow::Kind::Helpdesk,
+                                      *m_theme, m_helpdeskList);
+        layout->addWidget(row);
+        m_rows.emplace_back(row);
+    }
+}
+
+void AddRequestDialog::updateTracked() {
+    std::map<std::string, AssignableRow::Tracked> tracked;
+    for (const auto& r : m_context.store.currentState().requests) {
+        if (r.status == core::RequestStatus::Active || r.status == core::RequestStatus::Paused)
+            tracked.emplace(core::upperCased(r.tno),
+                            AssignableRow::Tracked{r.id, r.status == core::RequestStatus::Active});
+    }
+    for (const auto& row : m_rows) {
+        if (!row) continue;
+        auto it = tracked.find(core::upperCased(row->item().tno));
+        row->setTracked(it == tracked.end() ? std::nullopt
+                                            : std::optional<AssignableRow::Tracked>(it->second));
+    }
+}
+
+void AddRequestDialog::scrollPlanToNearestDay() {
+    if (!m_planList || !m_planScroll) return;
+    const core::DateKey today = m_context.host.clock().today();
+    std::set<core::DateKey> dates;
+    for (const auto& item : m_lists.plan) dates.insert(item.date);
+    if (dates.empty()) return;
+    core::DateKey chosen = *dates.begin();
+    if (dates.count(today)) {
+        chosen = today;
+    } else if (auto it = dates.lower_bound(today); it != dates.begin()) {
+        chosen = *std::prev(it);
+    }
+    for (QWidget* group : m_planList->findChildren<QWidget*>(QStringLiteral("addDayGroup"))) {
+        if (group->property("date").toString().toStdString() != chosen) continue;
+        m_planList->layout()->activate();
+        const int centre = group->geometry().center().y();
+        const int visible = m_planScroll->viewport()->height();
+        m_planScroll->verticalScrollBar()->setValue(centre - visible / 2);
+        return;
+    }
+}
+
+QCoro::Task<> AddRequestDialog::addByNumber() {
+    if (m_adding || core::trimmed(m_numberText.toStdString()).empty()) co_return;
+    if (!m_context.backend) co_return;
+    auto alive = m_alive;
+    m_addError.reset();
+    m_adding = true;
+    renderToolbar();
+    std::optional<QString> failure;
+    try {
+        co_await integration::activateByNumber(m_numberText.toStdString(), m_context.auth,
+                                               *m_context.backend, m_context.store);
+    } catch (const server::AuthError& e) {
+        failure = QString::fromStdString(e.message());
+    } catch (const server::ApiError& e) {
+        failure = QString::fromStdString(e.message());
+    } catch (const integration::RequestNumberError& e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (const std::exception&) {
+        // Not a message of ours (a network or host failure): the fixed text below.
+        failure = QString();
+    }
+    if (!*alive) co_return;
+    if (!failure) {
+        // Added: the dialog goes, and with it the flag.
+        m_numberText.clear();
+        if (m_number) m_number->clear();
+        if (m_onClose) m_onClose();
+        co_return;
+    }
+    m_addError = failure->isEmpty() ? QString::fromUtf8(kLoadFailed) : *failure;
+    m_adding = false;
+    renderToolbar();
+}
+
+void AddRequestDialog::restyle() {
+    const Theme& t = *m_theme;
+    if (m_toolbar) {
+        auto* bar = static_cast<Toolbar*>(m_toolbar.data());
+        bar->background = t.surface2;
+        bar->border = t.border;
+        bar->update();
+    }
+    if (m_number)
+        m_number->setStyleSheet(
+            QStringLiteral("QLineEdit { padding: 7px 9px; border-radius: %1px;"
+                           " border: 1px solid %2; background: %3; color: %4; }")
+                .arg(t.radiusSm)
+                .arg(css(t.border2), css(t.surfaceSolid), css(t.text)));
+    if (m_addButton)
+        m_addButton->setStyleSheet(
+            QStringLiteral("QPushButton { padding: 7px 13px; border: none;"
+                           " border-radius: %1px; background: %2; color: %3; }")
+                .arg(t.radiusSm)
+                .arg(css(t.accent), css(t.accentFg)));
+    if (m_search) {
+        auto* box = m_search->parentWidget();
+        box->setStyleSheet(QStringLiteral("QFrame#addSearchBox { border: 1px solid %1;"
+                                          " border-radius: %2px; background: %3; }"
+                                          " QLineEdit { border: none; background: transparent;"
+                                          " color: %4; }"
+                                          " QPushButton { border: none; background: transparent;"
+                                          " color: %5; }")
+                               .arg(css(t.border2))
+                               .arg(t.radiusSm)
+                               .arg(css(t.surfaceSolid), css(t.text), css(t.text3)));
+        if (m_magnifier) static_cast<Magnifier*>(m_magnifier.data())->color = t.text3;
+    }
+    if (m_error) setTextColor(m_error, t.danger);
+    if (m_frame) {
+        for (auto* label : m_frame->findChildren<QLabel*>(QStringLiteral("addKnowLabel")))
+            setTextColor(label, t.text3);
+        for (auto* label : m_frame->findChildren<QLabel*>(QStringLiteral("addColumnRemark")))
+            setTextColor(label, t.text3);
+        for (auto* label : m_frame->findChildren<QLabel*>(QStringLiteral("addSubtitle")))
+            setTextColor(label, t.text3);
+        for (const char* name : {"addPlanTitle", "addHelpdeskTitle"})
+            for (auto* label : m_frame->findChildren<QLabel*>(QString::fromLatin1(name)))
+                setTextColor(label, t.text);
+        for (auto* count : {m_planCount.data(), m_helpdeskCount.data()}) {
+            if (!count) continue;
+            count->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 3px;"
+                                                " color: %2; }")
+                                     .arg(css(t.surface3), css(t.text3)));
+        }
+        for (const auto& column : m_columns) {
+            if (column) static_cast<Column*>(column.data())->border = t.border;
+        }
+        retheme(m_frame, t);
+    }
+    // Day heads and empty texts take their colours when the lists are built again.
+    if (m_page == Page::SignedIn && m_planList) renderLists(true);
+}
+
+}  // namespace stintbar::views

@@ -1,0 +1,119 @@
+// The add dialog: the requests assigned to the user in two columns (the plan by day, the
+// helpdesk by priority), a search over both, and adding any request by its number.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+#include <qcorotask.h>
+
+#include "ui/server/Backend.h"
+#include "ui/views/SignInStatus.h"
+#include "ui/views/Theme.h"
+#include "ui/views/ViewContext.h"
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace stintbar::views {
+
+class DialogFrame;
+class AssignableRow;
+class WarningBanner;
+
+// The number field: a paste that holds a request number replaces the whole field with it.
+class RequestNumberField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    // What a paste of `text` does; answers whether it took the number out of it.
+    bool pasteText(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+};
+
+class AddRequestDialog : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 860;
+    static constexpr int kSignedOutWidth = 460;
+    static constexpr int kOverlayColumnsHeight = 440;
+
+    // `windowMode`: the dialog fills its window (the add window); otherwise it is an overlay over
+    // its parent (the preview). `onClose` is called by the close button.
+    AddRequestDialog(ViewContext context, bool windowMode, std::function<void()> onClose,
+                     QWidget* parent = nullptr);
+    ~AddRequestDialog() override;
+
+private:
+    enum class Page { None, Checking, SignedOut, SignedIn };
+    struct Shown {
+        std::vector<std::size_t> plan;  // indices into the plan list, grouped by date
+        std::vector<std::size_t> helpdesk;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+
+    QCoro::Task<> fetch();
+    QCoro::Task<> login();
+    QCoro::Task<> addByNumber();
+    void onSignInChanged();
+    void buildPage(Page page);
+    QWidget* buildToolbar();
+    QWidget* buildColumn(bool plan);
+    void renderToolbar();
+    void renderLists(bool listsChanged);
+    void rebuildPlan();
+    void rebuildHelpdesk();
+    void updateTracked();
+    void scrollPlanToNearestDay();
+    Shown filtered() const;
+    void restyle();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    ViewContext m_context;
+    bool m_windowMode;
+    std::function<void()> m_onClose;
+    const Theme* m_theme;
+    SignInStatus m_signIn;
+    server::AssignableList m_lists;
+    bool m_fetching = false;
+    bool m_adding = false;
+    std::optional<QString> m_addError;
+    QString m_numberText;
+    QString m_searchText;
+    Shown m_shown;
+    bool m_shownBuilt = false;
+
+    Page m_page = Page::None;
+    QPointer<DialogFrame> m_frame;
+    QPointer<WarningBanner> m_banner;
+    QPointer<RequestNumberField> m_number;
+    QPointer<QPushButton> m_addButton;
+    QPointer<QLineEdit> m_search;
+    QPointer<QPushButton> m_searchClear;
+    QPointer<QLabel> m_error;
+    QPointer<QWidget> m_toolbar;
+    QPointer<QWidget> m_magnifier;
+    std::vector<QPointer<QWidget>> m_columns;
+    QPointer<QLabel> m_planCount;
+    QPointer<QLabel> m_helpdeskCount;
+    QPointer<QScrollArea> m_planScroll;
+    QPointer<QScrollArea> m_helpdeskScroll;
+    QPointer<QWidget> m_planList;
+    QPointer<QWidget> m_helpdeskList;
+    std::vector<QPointer<AssignableRow>> m_rows;
+    std::vector<bridge::Subscription> m_subscriptions;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace stintbar::views

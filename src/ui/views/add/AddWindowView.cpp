@@ -1,0 +1,69 @@
+// Opening and closing the add window.
+#include "ui/views/add/AddWindowView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "ui/views/Theme.h"
+#include "ui/views/add/AddRequestDialog.h"
+
+namespace stintbar::views {
+
+AddWindowView::AddWindowView(ViewContext context, QWidget* parent)
+    : QWidget(parent), m_context(context) {
+    setObjectName(QStringLiteral("addWindowView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    applyBaseStyle(this, Theme::named(context.settings.appliedTheme()));
+
+    m_subscriptions.push_back(context.host.listen("open-add", [this](const Payload&) { open(); }));
+    // Escape anywhere in the window closes it, whichever control has the keyboard.
+    qApp->installEventFilter(this);
+    // The system's close would destroy the window: it only hides it, as the dialog's close does.
+    if (bridge::WindowHandle* window = context.host.ownWindow()) {
+        m_subscriptions.push_back(window->onCloseRequested([this] {
+            dismiss();
+            return false;
+        }));
+    }
+}
+
+AddWindowView::~AddWindowView() = default;
+
+bool AddWindowView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && m_open &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == window()) {
+        dismiss();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AddWindowView::open() {
+    ++m_openings;
+    m_open = true;
+    if (m_dialog) {
+        m_dialog->hide();
+        m_dialog->deleteLater();
+    }
+    m_dialog = new AddRequestDialog(
+        m_context, true, [this] { dismiss(); }, this);
+    layout()->addWidget(m_dialog);
+    m_dialog->show();
+    m_context.host.invoke("show_add", nlohmann::json::object(), [](bridge::CommandResult) {});
+}
+
+void AddWindowView::dismiss() {
+    m_open = false;
+    if (m_context.auth) m_context.auth->cancel();
+    m_context.host.invoke("hide_add", nlohmann::json::object(), [](bridge::CommandResult) {});
+    // The dialog goes with the closing: its searches and texts do not outlive it.
+    if (m_dialog) {
+        m_dialog->hide();
+        m_dialog->deleteLater();
+    }
+}
+
+}  // namespace stintbar::views

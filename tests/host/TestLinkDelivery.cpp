@@ -1,0 +1,240 @@
+// One Stintbar per user session: the lock, the socket in the private runtime folder, the message
+// of a second start, and a running program that survives garbage, silence and floods.
+#include <QtTest>
+
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QtConcurrent>
+
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "host/platform/linux/SingleInstance.h"
+
+using namespace stintbar::host::platform;
+
+namespace {
+
+// A private runtime folder for one test, set as XDG_RUNTIME_DIR while the test runs.
+struct Runtime {
+    QTemporaryDir dir;
+    QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    Runtime() {
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+    }
+    ~Runtime() { qputenv("XDG_RUNTIME_DIR", previous); }
+    InstancePaths paths(const QString& data = QStringLiteral("/home/u/.local/share/x")) {
+        return std::get<InstancePaths>(instancePaths(data));
+    }
+};
+
+QFuture<Handover> handOverLater(const QString& socket, const QStringList& links) {
+    return QtConcurrent::run(
+        [socket, links] { return handOver(socket, encodeHandover(links), 3000); });
+}
+
+}  // namespace
+
+class TestLinkDelivery : public QObject {
+    Q_OBJECT
+private slots:
+    void messagesCarryAnyText_data() {
+        QTest::addColumn<QStringList>("links");
+        QTest::newRow("none: show the main window") << QStringList();
+        QTest::newRow("two") << QStringList{"stintbar://T1", "STINTBAR:t2?x=1"};
+        QTest::newRow("control characters and line breaks")
+            << QStringList{QString::fromUtf8("stintbar://T1\n\r\x01\x1f\"\\ž")};
+        QTest::newRow("100 KB") << QStringList{"stintbar://T3?" + QString(100 * 1024, 'x')};
+    }
+    void messagesCarryAnyText() {
+        QFETCH(QStringList, links);
+        const QByteArray message = encodeHandover(links);
+        QCOMPARE(message.count('\n'), 1);
+        QVERIFY(message.endsWith('\n'));
+        QCOMPARE(decodeHandover(message.chopped(1)), std::optional<QStringList>(links));
+    }
+
+    void oversizedLinksAreLeftOut() {
+        const QStringList links{"stintbar://T1", "stintbar://" + QString(kMaxLinkBytes, 'x'),
+                                "stintbar://T2"};
+        QCOMPARE(decodeHandover(encodeHandover(links).chopped(1)),
+                 std::optional<QStringList>(QStringList{"stintbar://T1", "stintbar://T2"}));
+        QStringList many;
+        for (int i = 0; i < 3000; ++i) many << "stintbar://T" + QString::number(i);
+        QVERIFY(encodeHandover(many).size() <= kMaxMessageBytes);
+        QCOMPARE(decodeHandover(encodeHandover(many).chopped(1))->size(), kMaxLinks);
+    }
+
+    void garbageIsNoMessage_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("text") << QByteArray("hello");
+        QTest::newRow("array") << QByteArray("[\"stintbar://T1\"]");
+        QTest::newRow("links not a list") << QByteArray("{\"links\":\"stintbar://T1\"}");
+        QTest::newRow("a link that is no text") << QByteArray("{\"links\":[1]}");
+        QTest::newRow("an extra field") << QByteArray("{\"links\":[],\"run\":\"rm\"}");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void garbageIsNoMessage() {
+        QFETCH(QByteArray, line);
+        QVERIFY(!decodeHandover(line));
+    }
+
+    void linkArgumentsAreThoseWithAScheme() {
+        QByteArrayList args{"stintbar", "--preview",   "stintbar://T1", "-platform",
+                            "xcb",      "STINTBAR:t2", "1x:y",          "plain"};
+        std::vector<char*> argv;
+        for (QByteArray& a : args) argv.push_back(a.data());
+        QCOMPARE(linkArguments(static_cast<int>(argv.size()), argv.data()),
+                 (QStringList{"stintbar://T1", "STINTBAR:t2"}));
+    }
+
+    void theSocketLivesInAPrivateFolderPerDataFolder() {
+        Runtime runtime;
+        const InstancePaths a = runtime.paths("/home/a/.local/share/cz.stintbar.desktop");
+        const InstancePaths b = runtime.paths("/home/b/.local/share/cz.stintbar.desktop");
+        QVERIFY(a.socket.startsWith(runtime.dir.path() + "/cz.stintbar.desktop-"));
+        QVERIFY(a.socket != b.socket && a.lock != b.lock);
+        // A runtime folder that others may enter is not used.
+        ::chmod(QFile::encodeName(runtime.dir.path()).constData(), 0755);
+        const InstancePaths fallback = runtime.paths();
+        QVERIFY(fallback.socket.startsWith(QString("/tmp/stintbar-%1/").arg(::geteuid())));
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(QFileInfo(fallback.socket).path()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0700u);
+    }
+
+    void aSecondStartHandsOverAndTheFirstDelivers() {
+        Runtime runtime;
+        const InstancePaths paths = runtime.paths();
+        InstanceLock first(paths.lock);
+        QCOMPARE(claimInstance(paths, first, {}, 1000), Claim::Owner);
+        LinkServer server(paths.socket);
+        QCOMPARE(server.listen(), std::optional<std::string>());
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(paths.socket).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 077, 0u);  // the user's alone
+        QSignalSpy links(&server, &LinkServer::linksArrived);
+        QSignalSpy show(&server, &LinkServer::showRequested);
+
+        InstanceLock second(paths.lock);
+        auto claim = QtConcurrent::run(
+            [&] { return claimInstance(paths, second, {"stintbar://T123456"}, 3000); });
+        QTRY_VERIFY(claim.isFinished());
+        QCOMPARE(claim.result(), Claim::HandedOver);
+        QVERIFY(!second.held());
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links[0][0].toStringList(), QStringList{"stintbar://T123456"});
+
+        auto plain = QtConcurrent::run([&] { return claimInstance(paths, second, {}, 3000); });
+        QTRY_VERIFY(plain.isFinished());
+        QCOMPARE(plain.result(), Claim::HandedOver);
+        QCOMPARE(show.size(), 1);
+    }
+
+    void aStaleSocketIsTakenOver() {
+        Runtime runtime;
+        const InstancePaths paths = runtime.paths();
+        // What a crashed program leaves: a socket file nobody listens on, and an unlocked lock
+        // file.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(paths.socket);
+        std::memcpy(address.sun_path, path.constData(), path.size());
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ::close(fd);
+        QFile(paths.lock).open(QIODevice::WriteOnly);
+
+        InstanceLock lock(paths.lock);
+        QElapsedTimer took;
+        took.start();
+        QCOMPARE(claimInstance(paths, lock, {"stintbar://T1"}, 3000), Claim::Owner);
+        QVERIFY(took.elapsed() < 1000);
+        LinkServer server(paths.socket);
+        QCOMPARE(server.listen(), std::optional<std::string>());
+        QSignalSpy links(&server, &LinkServer::linksArrived);
+        auto later = handOverLater(paths.socket, {"stintbar://T2"});
+        QTRY_VERIFY(later.isFinished());
+        QCOMPARE(later.result(), Handover::Delivered);
+        QCOMPARE(links.size(), 1);
+    }
+
+    void aProgramThatHoldsTheLockButDoesNotAnswerIsNotReplaced() {
+        Runtime runtime;
+        const InstancePaths paths = runtime.paths();
+        InstanceLock running(paths.lock);
+        QVERIFY(running.tryAcquire());
+        InstanceLock second(paths.lock);
+        QElapsedTimer took;
+        took.start();
+        QCOMPARE(claimInstance(paths, second, {"stintbar://T1"}, 300), Claim::Failed);
+        QVERIFY(took.elapsed() < 3000);
+        QVERIFY(!second.held());
+    }
+
+    void garbageSilenceAndOversizeAreDropped_data() {
+        QTest::addColumn<QByteArray>("send");
+        QTest::newRow("garbage") << QByteArray("GET / HTTP/1.1\r\n\r\n");
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("no end within the bound") << QByteArray(kMaxMessageBytes + 10, 'x');
+    }
+    void garbageSilenceAndOversizeAreDropped() {
+        QFETCH(QByteArray, send);
+        Runtime runtime;
+        const InstancePaths paths = runtime.paths();
+        LinkServer server(paths.socket, 300);
+        QCOMPARE(server.listen(), std::optional<std::string>());
+        QSignalSpy dropped(&server, &LinkServer::clientDropped);
+        QSignalSpy links(&server, &LinkServer::linksArrived);
+        QLocalSocket client;
+        client.connectToServer(paths.socket);
+        QVERIFY(client.waitForConnected(1000));
+        client.write(send);
+        QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
+        QTRY_COMPARE(dropped.size(), 1);
+        QCOMPARE(server.clients(), 0);
+        QCOMPARE(links.size(), 0);
+        // The next, proper client is served.
+        auto later = handOverLater(paths.socket, {"stintbar://T1"});
+        QTRY_VERIFY(later.isFinished());
+        QCOMPARE(later.result(), Handover::Delivered);
+    }
+
+    void aFloodOfSecondStartsIsServedWithoutStalling() {
+        Runtime runtime;
+        const InstancePaths paths = runtime.paths();
+        LinkServer server(paths.socket);
+        QCOMPARE(server.listen(), std::optional<std::string>());
+        QSignalSpy links(&server, &LinkServer::linksArrived);
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(10);
+        InstanceLock owner(paths.lock);
+        QVERIFY(owner.tryAcquire());
+        QThreadPool pool;
+        pool.setMaxThreadCount(16);
+        QList<QFuture<Claim>> starts;
+        for (int i = 0; i < 300; ++i) {
+            starts << QtConcurrent::run(&pool, [&paths, i] {
+                InstanceLock lock(paths.lock);
+                return claimInstance(paths, lock, {"stintbar://T" + QString::number(i)}, 10000);
+            });
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::all_of(starts.begin(), starts.end(),
+                        [](const QFuture<Claim>& f) { return f.isFinished(); }),
+            20000);
+        for (const auto& f : starts) QCOMPARE(f.result(), Claim::HandedOver);
+        QCOMPARE(links.size(), 300);
+        QVERIFY(ticks > 10);
+    }
+};
+
+QTEST_MAIN(TestLinkDelivery)
+#include "TestLinkDelivery.moc"
