@@ -4,6 +4,7 @@
 #include "ui/views/HotspotView.h"
 #include "ui/views/StripView.h"
 #include "ui/views/Theme.h"
+#include "ui/views/dialogs/DialogWindowView.h"
 
 namespace stintbar::views {
 
@@ -12,6 +13,8 @@ QWidget* ViewRouter::createView(const std::optional<std::string>& label, ViewCon
     loadBundledFonts();
     if (label == "strip") return new StripView(context, parent);
     if (label == "hotspot") return new HotspotView(context, parent);
+    if (label == "finish") return new FinishWindowView(context, parent);
+    if (label == "send") return new SendWindowView(context, parent);
     auto* view = new QWidget(parent);
     view->setObjectName(QString::fromStdString(label.value_or("preview")) + "View");
     return view;
