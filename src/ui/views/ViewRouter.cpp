@@ -7,6 +7,7 @@
 #include "ui/views/panel/PanelView.h"
 #include "ui/views/main/MainWindowView.h"
 #include "ui/views/add/AddWindowView.h"
+#include "ui/views/dialogs/DialogWindowView.h"
 
 namespace stintbar::views {
 
@@ -18,6 +19,8 @@ QWidget* ViewRouter::createView(const std::optional<std::string>& label, ViewCon
     if (label == "panel") return new PanelView(context, parent);
     if (label == "main") return new MainWindowView(context, parent);
     if (label == "add") return new AddWindowView(context, parent);
+    if (label == "finish") return new FinishWindowView(context, parent);
+    if (label == "send") return new SendWindowView(context, parent);
     auto* view = new QWidget(parent);
     view->setObjectName(QString::fromStdString(label.value_or("preview")) + "View");
     return view;

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include <QFontMetrics>
+#include <QPainter>
+#include <QPixmap>
 #include <QResizeEvent>
 
 #include "ui/views/Theme.h"
@@ -61,6 +63,22 @@ QLabel* plainLabel(const QString& objectName, const QString& text, QWidget* pare
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(objectName);
     return label;
+}
+
+QIcon calendarIcon(const QColor& color) {
+    // Drawn at twice the size so it stays sharp on scaled displays.
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    pixmap.setDevicePixelRatio(2);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(1.5, 2.5, 9, 8.5), 1.5, 1.5);
+    p.drawLine(QPointF(1.5, 5.5), QPointF(10.5, 5.5));
+    p.drawLine(QPointF(4, 1), QPointF(4, 3.5));
+    p.drawLine(QPointF(8, 1), QPointF(8, 3.5));
+    return QIcon(pixmap);
 }
 
 }  // namespace stintbar::views

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QLabel>
 #include <QString>
 
@@ -33,5 +34,8 @@ void setTextColor(QWidget* widget, const QColor& color);
 QFont captionFont(double pixelSize, int weight, double spacingEm);
 // A label of plain text (names come from the server and are never read as markup).
 QLabel* plainLabel(const QString& objectName, const QString& text, QWidget* parent);
+
+// A small calendar glyph for the day chips, drawn in the colour.
+QIcon calendarIcon(const QColor& color);
 
 }  // namespace stintbar::views

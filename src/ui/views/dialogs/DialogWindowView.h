@@ -1,0 +1,81 @@
+// The finish and send windows: hidden and empty until their window event opens a dialog; the
+// window is then sized to the dialog (or to the day calendar that replaces it for a while) and
+// centred, and closing drops both and hides the window. A submission outlives its dialog: the
+// sender belongs to the view.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include "ui/views/DialogFrame.h"
+#include "ui/views/dialogs/DayCalendar.h"
+#include "ui/views/ViewContext.h"
+
+namespace stintbar::views {
+
+class WorklogSender;
+
+class DialogWindowView : public QWidget {
+    Q_OBJECT
+public:
+    ~DialogWindowView() override;
+
+    // The dialog and the calendar as they are now (null when not open).
+    DialogFrame* dialog() const { return m_dialog; }
+    DayCalendar* calendar() const { return m_calendar; }
+    WorklogSender& sender() const { return *m_sender; }
+    // Closes the calendar and the dialog and hides the window.
+    void closeAll();
+    QSize sizeHint() const override;
+
+protected:
+    // `showCommand` and `hideCommand` are the window's host commands.
+    DialogWindowView(ViewContext context, std::string showCommand, std::string hideCommand,
+                     const char* objectName, QWidget* parent);
+    // Shows `dialog` (fresh or kept), closing any calendar; centres and shows the window.
+    void present(DialogFrame* dialog);
+    void openCalendar(const std::string& id);
+    const Theme& theme() const { return *m_theme; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    ViewContext m_context;
+    std::vector<bridge::Subscription> m_subscriptions;
+
+private:
+    void closeCalendar();
+    void current(QWidget* shown);
+    void scheduleFit();
+    void fit();
+    void invoke(const std::string& command);
+
+    std::string m_showCommand;
+    std::string m_hideCommand;
+    const Theme* m_theme;
+    WorklogSender* m_sender;
+    QPointer<DialogFrame> m_dialog;
+    QPointer<DayCalendar> m_calendar;
+    QSize m_placed;
+    bool m_fitPending = false;
+};
+
+class FinishWindowView : public DialogWindowView {
+    Q_OBJECT
+public:
+    explicit FinishWindowView(ViewContext context, QWidget* parent = nullptr);
+    // What "open-finish" does.
+    void openFinish(const std::string& id);
+};
+
+class SendWindowView : public DialogWindowView {
+    Q_OBJECT
+public:
+    explicit SendWindowView(ViewContext context, QWidget* parent = nullptr);
+    // What "open-send" does.
+    void openSend();
+};
+
+}  // namespace stintbar::views

@@ -1,0 +1,291 @@
+// The finish dialog's lines, its live amount and its two ways of sending.
+#include "ui/views/dialogs/FinishDialog.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "ui/core/Formats.h"
+#include "ui/store/Store.h"
+#include "ui/views/DialogButtons.h"
+#include "ui/views/dialogs/DialogParts.h"
+#include "ui/views/dialogs/NoteField.h"
+#include "ui/views/dialogs/WorklogSender.h"
+
+namespace stintbar::views {
+
+namespace {
+
+QString clock(double seconds) {
+    return QString::fromStdString(core::formatClock(seconds));
+}
+
+QString dayChipText(std::size_t days) {
+    return QString::number(days) + QStringLiteral(" dní");
+}
+
+}  // namespace
+
+FinishDialog::FinishDialog(std::string id, Mode mode, std::function<void()> onClose,
+                           std::function<void(const std::string&)> onOpenCalendar,
+                           store::Store& store, WorklogSender& sender, const Theme& theme,
+                           QWidget* parent)
+    : DialogFrame(mode, kWidth, onClose, theme, parent),
+      m_id(std::move(id)),
+      m_store(store),
+      m_sender(sender),
+      m_onClose(std::move(onClose)),
+      m_theme(&theme) {
+    setObjectName(QStringLiteral("finishDialog"));
+    // The header keeps the names the request had when the dialog opened.
+    const core::TrackedRequest* request = live();
+    m_exists = request != nullptr;
+
+    m_content = new QWidget(box());
+    m_content->setObjectName(QStringLiteral("finishContent"));
+    content()->addWidget(m_content);
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(
+        new DialogHeader(QStringLiteral("Odeslat čas a uzavřít"), m_onClose, theme, m_content));
+    auto* body = new QWidget(m_content);
+    auto* b = new QVBoxLayout(body);
+    b->setContentsMargins(15, 15, 15, 15);
+    b->setSpacing(0);
+    column->addWidget(body);
+
+    // Request line.
+    auto* requestRow = new QHBoxLayout();
+    requestRow->setSpacing(9);
+    auto* names = new QVBoxLayout();
+    names->setSpacing(1);
+    m_project = new ElidedLabel(body);
+    m_project->setObjectName(QStringLiteral("finishProject"));
+    m_project->setFont(bodyFont(13, QFont::DemiBold));
+    m_desc = new ElidedLabel(body);
+    m_desc->setObjectName(QStringLiteral("finishDesc"));
+    m_desc->setFont(bodyFont(11));
+    if (request) {
+        m_project->setFullText(QString::fromStdString(request->project));
+        m_desc->setFullText(QString::fromStdString(request->desc));
+    }
+    names->addWidget(m_project);
+    names->addWidget(m_desc);
+    requestRow->addLayout(names, 1);
+    m_days = new DialogButton(ButtonStyle::DayChip, QString(), theme, body);
+    m_days->setObjectName(QStringLiteral("finishDays"));
+    m_days->setToolTip(QStringLiteral("Rozložení do dní"));
+    requestRow->addWidget(m_days, 0, Qt::AlignVCenter);
+    b->addLayout(requestRow);
+    b->addSpacing(14);
+
+    // Amount line.
+    auto* amountRow = new QHBoxLayout();
+    amountRow->setSpacing(8);
+    m_caption =
+        plainLabel(QStringLiteral("finishCaption"), QStringLiteral("Odeslat na požadavek"), body);
+    m_caption->setFont(captionFont(10, QFont::DemiBold, 0.06));
+    m_share = plainLabel(QStringLiteral("finishShare"), QString(), body);
+    m_share->setFont(bodyFont(11));
+    m_amountLabel = plainLabel(QStringLiteral("finishAmount"), QString(), body);
+    QFont big = monoFont(30, QFont::DemiBold);
+    big.setLetterSpacing(QFont::AbsoluteSpacing, -0.02 * 30);
+    m_amountLabel->setFont(big);
+    amountRow->addWidget(m_caption, 0, Qt::AlignBaseline);
+    amountRow->addStretch(1);
+    amountRow->addWidget(m_share, 0, Qt::AlignBaseline);
+    amountRow->addWidget(m_amountLabel, 0, Qt::AlignBaseline);
+    b->addLayout(amountRow);
+    b->addSpacing(5);
+
+    m_slider = new QSlider(Qt::Horizontal, body);
+    m_slider->setObjectName(QStringLiteral("finishSlider"));
+    m_slider->setAccessibleName(QStringLiteral("Odeslat na požadavek"));
+    m_slider->setFixedHeight(18);
+    b->addSpacing(4);
+    b->addWidget(m_slider);
+    b->addSpacing(15);
+
+    // Info line.
+    auto* info = new QHBoxLayout();
+    info->setSpacing(10);
+    m_held = plainLabel(QStringLiteral("finishHeld"), QString(), body);
+    m_discard = plainLabel(QStringLiteral("finishDiscard"), QString(), body);
+    for (QLabel* l : {m_held, m_discard}) l->setFont(bodyFont(10.5));
+    m_reset = new DialogButton(ButtonStyle::Secondary, QStringLiteral("Vynulovat"), theme, body);
+    m_reset->setObjectName(QStringLiteral("finishReset"));
+    info->addWidget(m_held);
+    info->addStretch(1);
+    info->addWidget(m_discard);
+    info->addWidget(m_reset);
+    b->addLayout(info);
+    b->addSpacing(14);
+
+    m_note = new NoteField(theme, body);
+    b->addWidget(m_note);
+    m_error = plainLabel(QStringLiteral("finishError"), QString(), body);
+    m_error->setFont(bodyFont(11));
+    m_error->setWordWrap(true);
+    b->addSpacing(10);
+    b->addWidget(m_error);
+    b->addSpacing(4);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    m_cancel = new DialogButton(ButtonStyle::Secondary, QStringLiteral("Zrušit"), theme, body);
+    m_cancel->setObjectName(QStringLiteral("finishCancel"));
+    m_continue = new DialogButton(ButtonStyle::AccentOutline, QString(), theme, body);
+    m_continue->setObjectName(QStringLiteral("finishContinue"));
+    m_finish = new DialogButton(ButtonStyle::AccentFilled, QString(), theme, body);
+    m_finish->setObjectName(QStringLiteral("finishArchive"));
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_continue);
+    buttons->addWidget(m_finish, 1);
+    b->addSpacing(6);
+    b->addLayout(buttons);
+
+    connect(m_days, &QPushButton::clicked, this, [this, onOpenCalendar] {
+        if (onOpenCalendar) onOpenCalendar(m_id);
+    });
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        if (m_rendering) return;
+        m_touched = true;
+        m_amount = value;
+        render();
+    });
+    connect(m_reset, &QPushButton::clicked, this, [this] {
+        m_touched = true;
+        m_amount = 0;
+        render();
+    });
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (m_onClose) m_onClose();
+    });
+    connect(m_continue, &QPushButton::clicked, this, [this] { sendContinue(); });
+    connect(m_finish, &QPushButton::clicked, this, [this] { sendFinish(); });
+    connect(&m_sender, &WorklogSender::changed, this, [this] { render(); });
+    m_subscription = m_store.subscribeState([this](const core::TrackerState&) { render(); });
+
+    setTheme(theme);
+}
+
+FinishDialog::~FinishDialog() = default;
+
+const core::TrackedRequest* FinishDialog::live() const {
+    for (const auto& r : m_store.currentState().requests)
+        if (r.id == m_id) return &r;
+    return nullptr;
+}
+
+double FinishDialog::amountInUse() const {
+    const core::TrackedRequest* r = live();
+    return r ? views::amountInUse(r->held, m_touched, m_amount) : 0;
+}
+
+void FinishDialog::setTheme(const Theme& theme) {
+    DialogFrame::setTheme(theme);
+    m_theme = &theme;
+    if (!m_content) return;
+    retheme(m_content, theme);
+    setTextColor(m_project, theme.text);
+    setTextColor(m_desc, theme.text2);
+    setTextColor(m_caption, theme.text3);
+    setTextColor(m_share, theme.text3);
+    setTextColor(m_amountLabel, theme.accent);
+    setTextColor(m_held, theme.text3);
+    setTextColor(m_discard, theme.text3);
+    setTextColor(m_error, theme.danger);
+    m_days->setIcon(calendarIcon(theme.text2));
+    render();
+}
+
+void FinishDialog::render() {
+    if (!m_content) return;
+    // Opened for a request that did not exist: nothing to show.
+    m_content->setVisible(m_exists);
+    if (!m_exists) return;
+    const core::TrackedRequest* r = live();
+    const double held = r ? r->held : 0;
+    const double inUse = amountInUse();
+    const bool sending = m_sender.sending();
+
+    m_rendering = true;
+    m_days->setText(dayChipText(r ? r->days.size() : 0));
+    m_days->setAccessibleName(QStringLiteral("Rozložení do dní"));
+    m_days->setEnabled(r != nullptr);
+    const long long share = held > 0 ? std::llround(inUse / held * 100) : 0;
+    m_share->setText(QString::number(share) + QStringLiteral("%"));
+    m_amountLabel->setText(clock(inUse));
+    m_slider->setRange(0, static_cast<int>(std::ceil(held)));
+    m_slider->setValue(static_cast<int>(std::lround(inUse)));
+    m_slider->setAccessibleDescription(clock(inUse));
+    m_held->setText(QStringLiteral("nezalog. ") + clock(held));
+    m_discard->setText(QStringLiteral("zahodí se ") + clock(held - inUse));
+    m_note->setEnabled(!sending);
+    const auto& error = m_sender.error();
+    m_error->setVisible(error.has_value());
+    m_error->setText(error.value_or(QString()));
+    m_cancel->setEnabled(!sending);
+
+    const bool paused = r && r->status == core::RequestStatus::Paused;
+    m_continue->setVisible(inUse > 0);
+    m_continue->setText(sending  ? QStringLiteral("Odesílám…")
+                        : paused ? QStringLiteral("Odeslat")
+                                 : QStringLiteral("Odeslat & Pokračovat"));
+    m_continue->setEnabled(!sending);
+    m_finish->setText(sending     ? QStringLiteral("Odesílám…")
+                      : inUse > 0 ? QStringLiteral("Odeslat & Archivovat")
+                                  : QStringLiteral("Archivovat bez času"));
+    m_finish->setEnabled(!sending);
+    m_rendering = false;
+}
+
+void FinishDialog::sendContinue() {
+    const core::TrackedRequest* r = live();
+    if (!r || m_sender.sending()) return;
+    const double amount = amountInUse();
+    const auto entries =
+        buildEntries(m_store.currentState(), {{m_id, amount}}, m_note->text().toStdString());
+    store::Store& store = m_store;
+    const std::string id = m_id;
+    QPointer<FinishDialog> self(this);
+    m_sender.run(
+        entries,
+        [&store, id, amount] { store.commitSingle(id, amount, core::CommitMode::Continue); },
+        [self] {
+            if (self && self->m_onClose) self->m_onClose();
+        });
+}
+
+void FinishDialog::sendFinish() {
+    if (m_sender.sending()) return;
+    const core::TrackedRequest* r = live();
+    if (!r) {
+        if (m_onClose) m_onClose();
+        return;
+    }
+    const double amount = amountInUse();
+    store::Store& store = m_store;
+    const std::string id = m_id;
+    QPointer<FinishDialog> self(this);
+    auto done = [self] {
+        if (self && self->m_onClose) self->m_onClose();
+    };
+    if (amount <= 0) {
+        m_sender.run(
+            {}, [&store, id] { store.commitSingle(id, 0, core::CommitMode::FinishNoTime); }, done);
+        return;
+    }
+    const auto entries =
+        buildEntries(m_store.currentState(), {{m_id, amount}}, m_note->text().toStdString());
+    m_sender.run(
+        entries, [&store, id, amount] { store.commitSingle(id, amount, core::CommitMode::Finish); },
+        done);
+}
+
+}  // namespace stintbar::views

@@ -1,0 +1,461 @@
+// The send dialog's rows, totals and sending.
+#include "ui/views/dialogs/SendDialog.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "ui/core/Formats.h"
+#include "ui/core/Selectors.h"
+#include "ui/store/Store.h"
+#include "ui/views/DialogButtons.h"
+#include "ui/views/dialogs/DialogParts.h"
+#include "ui/views/dialogs/NoteField.h"
+#include "ui/views/dialogs/SplitBar.h"
+#include "ui/views/dialogs/WorklogSender.h"
+
+namespace stintbar::views {
+
+namespace {
+
+QString clock(double seconds) {
+    return QString::fromStdString(core::formatClock(seconds));
+}
+
+// A scroll area as tall as its content: the dialog frame's height limit decides when it scrolls.
+class BodyScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const QSize inner = widget() ? widget()->sizeHint() : QSize();
+        return {inner.width(), inner.height() + 2 * frameWidth()};
+    }
+    QSize minimumSizeHint() const override { return {0, 80}; }
+};
+
+class Dot : public QWidget {
+public:
+    explicit Dot(QWidget* parent) : QWidget(parent) { setFixedSize(9, 9); }
+    QColor color;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(rect());
+    }
+};
+
+DialogButton* smallButton(const QString& text, const QString& name, const Theme& theme,
+                          QWidget* parent) {
+    auto* b = new DialogButton(ButtonStyle::Secondary, text, theme, parent);
+    b->setObjectName(name);
+    b->setFont(bodyFont(10.5, QFont::DemiBold));
+    b->setStyleSheet(b->styleSheet().replace(QStringLiteral("padding: 8px 14px"),
+                                             QStringLiteral("padding: 4px 10px")));
+    return b;
+}
+
+}  // namespace
+
+// One request's card.
+class SendRow : public QWidget {
+public:
+    SendRow(SendDialog* dialog, std::string id, const Theme& theme)
+        : QWidget(nullptr), m_dialog(dialog), m_id(std::move(id)) {
+        setObjectName(QStringLiteral("sendRow"));
+        setAttribute(Qt::WA_StyledBackground);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(11, 9, 11, 9);
+        column->setSpacing(7);
+        auto* first = new QHBoxLayout();
+        first->setSpacing(9);
+        include = new QCheckBox(this);
+        include->setObjectName(QStringLiteral("sendRowInclude"));
+        dot = new Dot(this);
+        auto* names = new QVBoxLayout();
+        names->setSpacing(1);
+        project = new ElidedLabel(this);
+        project->setObjectName(QStringLiteral("sendRowProject"));
+        project->setFont(bodyFont(12, QFont::DemiBold));
+        desc = new ElidedLabel(this);
+        desc->setObjectName(QStringLiteral("sendRowDesc"));
+        desc->setFont(bodyFont(10.5));
+        names->addWidget(project);
+        names->addWidget(desc);
+        total = plainLabel(QStringLiteral("sendRowTotal"), QString(), this);
+        total->setTextFormat(Qt::RichText);
+        total->setFont(bodyFont(10));
+        days = new DialogButton(ButtonStyle::DayChip, QString(), theme, this);
+        days->setObjectName(QStringLiteral("sendRowDays"));
+        days->setToolTip(QStringLiteral("Rozložení do dní"));
+        days->setAccessibleName(QStringLiteral("Rozložení do dní"));
+        amount = plainLabel(QStringLiteral("sendRowAmount"), QString(), this);
+        amount->setFont(monoFont(14, QFont::DemiBold));
+        amount->setFixedWidth(70);
+        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* stacked = new QVBoxLayout();
+        stacked->setSpacing(3);
+        sendContinue = smallButton(QStringLiteral("Odeslat & Pokračovat"),
+                                   QStringLiteral("sendRowContinue"), theme, this);
+        sendFinish = smallButton(QStringLiteral("Odeslat & Archivovat"),
+                                 QStringLiteral("sendRowArchive"), theme, this);
+        stacked->addWidget(sendContinue);
+        stacked->addWidget(sendFinish);
+        first->addWidget(include);
+        first->addWidget(dot);
+        first->addLayout(names, 1);
+        first->addWidget(total);
+        first->addWidget(days);
+        first->addWidget(amount);
+        first->addLayout(stacked);
+        column->addLayout(first);
+        auto* second = new QHBoxLayout();
+        second->setSpacing(9);
+        slider = new QSlider(Qt::Horizontal, this);
+        slider->setObjectName(QStringLiteral("sendRowSlider"));
+        discard = plainLabel(QStringLiteral("sendRowDiscard"), QString(), this);
+        discard->setFont(bodyFont(9.5));
+        discard->setFixedWidth(90);
+        discard->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        second->addWidget(slider, 1);
+        second->addWidget(discard);
+        column->addLayout(second);
+
+        connect(include, &QCheckBox::toggled, this, [this](bool on) {
+            if (m_dialog->m_rendering) return;
+            m_dialog->choice(m_id).include = on;
+            m_dialog->render();
+        });
+        connect(slider, &QSlider::valueChanged, this, [this](int value) {
+            if (m_dialog->m_rendering) return;
+            auto& c = m_dialog->choice(m_id);
+            c.touched = true;
+            c.amount = value;
+            m_dialog->render();
+        });
+        connect(days, &QPushButton::clicked, this, [this] {
+            if (m_dialog->m_onOpenCalendar) m_dialog->m_onOpenCalendar(m_id);
+        });
+        connect(sendContinue, &QPushButton::clicked, this, [this] { sendThis(false); });
+        connect(sendFinish, &QPushButton::clicked, this, [this] { sendThis(true); });
+    }
+
+    void sendThis(bool finish) {
+        for (const auto& r : m_dialog->m_store.currentState().requests) {
+            if (r.id != m_id) continue;
+            const auto& c = m_dialog->choice(m_id);
+            m_dialog->send({{m_id, amountInUse(r.held, c.touched, c.amount)}}, finish, false);
+            return;
+        }
+    }
+
+    void showRow(const core::TrackedRequest& r, long long index, const SendDialog::Choice& c,
+                 bool sending, const Theme& t) {
+        const double inUse = amountInUse(r.held, c.touched, c.amount);
+        project->setFullText(QString::fromStdString(r.project));
+        desc->setFullText(QString::fromStdString(r.desc));
+        dot->color = QColor(QString::fromLatin1(core::rowColor(index)));
+        dot->update();
+        include->setChecked(c.include);
+        include->setAccessibleName(QString::fromStdString(r.tno + " " + r.project));
+        const QColor heldColor = r.status == core::RequestStatus::Active ? t.text : t.text3;
+        total->setText(QStringLiteral("<span style=\"color:%1\">celkem </span>"
+                                      "<span style=\"color:%2; font-family:'JetBrains Mono';\">%3"
+                                      "</span>")
+                           .arg(t.text3.name(), heldColor.name(), clock(r.held)));
+        days->setText(QString::number(r.days.size()) + QStringLiteral(" dní"));
+        amount->setText(clock(inUse));
+        slider->setRange(0, static_cast<int>(std::ceil(r.held)));
+        slider->setValue(static_cast<int>(std::lround(inUse)));
+        slider->setEnabled(c.include);
+        slider->setAccessibleName(QStringLiteral("Odeslat na ") + QString::fromStdString(r.tno));
+        slider->setAccessibleDescription(clock(inUse));
+        discard->setText(QStringLiteral("zahodí ") + clock(r.held - inUse));
+        sendContinue->setEnabled(c.include && !sending);
+        sendFinish->setEnabled(c.include && !sending);
+        setOpacity(this, c.include ? 1.0 : 0.5);
+    }
+
+    void setTheme(const Theme& t) {
+        setStyleSheet(QStringLiteral("#sendRow { background: %1; border: 1px solid %2;"
+                                     " border-radius: %3px; }")
+                          .arg(css(t.surface2), css(t.border))
+                          .arg(t.radiusSm));
+        setTextColor(project, t.text);
+        setTextColor(desc, t.text2);
+        setTextColor(amount, t.accent);
+        setTextColor(discard, t.danger);
+        days->setIcon(calendarIcon(t.text2));
+    }
+
+    QCheckBox* include;
+    Dot* dot;
+    ElidedLabel* project;
+    ElidedLabel* desc;
+    QLabel* total;
+    DialogButton* days;
+    QLabel* amount;
+    DialogButton* sendContinue;
+    DialogButton* sendFinish;
+    QSlider* slider;
+    QLabel* discard;
+
+private:
+    SendDialog* m_dialog;
+    std::string m_id;
+};
+
+SendDialog::SendDialog(Mode mode, std::function<void()> onClose,
+                       std::function<void(const std::string&)> onOpenCalendar, store::Store& store,
+                       WorklogSender& sender, const Theme& theme, QWidget* parent)
+    : DialogFrame(mode, kWidth, onClose, theme, parent),
+      m_store(store),
+      m_sender(sender),
+      m_onClose(std::move(onClose)),
+      m_onOpenCalendar(std::move(onOpenCalendar)),
+      m_theme(&theme) {
+    setObjectName(QStringLiteral("sendDialog"));
+    content()->addWidget(
+        new DialogHeader(QStringLiteral("Odeslat zalogovaný čas"), m_onClose, theme, box()));
+
+    auto* scroll = new BodyScroll(box());
+    scroll->setObjectName(QStringLiteral("sendBody"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget();
+    body->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* b = new QVBoxLayout(body);
+    b->setContentsMargins(15, 15, 15, 15);
+    b->setSpacing(0);
+
+    m_split = new SplitBar(theme, body);
+    m_split->bindToStore(store);
+    b->addWidget(m_split);
+    b->addSpacing(14);
+
+    auto* totals = new QHBoxLayout();
+    m_toSend = plainLabel(QStringLiteral("sendToSend"), QString(), body);
+    m_discarded = plainLabel(QStringLiteral("sendDiscarded"), QString(), body);
+    for (QLabel* l : {m_toSend, m_discarded}) {
+        l->setTextFormat(Qt::RichText);
+        l->setFont(bodyFont(10.5));
+    }
+    totals->addWidget(m_toSend);
+    totals->addStretch(1);
+    totals->addWidget(m_discarded);
+    b->addLayout(totals);
+    b->addSpacing(14);
+
+    m_note = new NoteField(theme, body);
+    b->addWidget(m_note);
+    b->addSpacing(13);
+
+    auto* selection = new QHBoxLayout();
+    selection->setSpacing(9);
+    m_all = new QCheckBox(QStringLiteral("Zahrnout vše"), body);
+    m_all->setObjectName(QStringLiteral("sendIncludeAll"));
+    m_all->setFont(bodyFont(11, QFont::DemiBold));
+    m_reset = new DialogButton(ButtonStyle::Secondary, QStringLiteral("Vynulovat"), theme, body);
+    m_reset->setObjectName(QStringLiteral("sendReset"));
+    m_reset->setFont(bodyFont(11, QFont::DemiBold));
+    selection->addWidget(m_all);
+    selection->addStretch(1);
+    selection->addWidget(m_reset);
+    b->addLayout(selection);
+    b->addSpacing(9);
+
+    m_rowsBox = new QWidget(body);
+    auto* rows = new QVBoxLayout(m_rowsBox);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    b->addWidget(m_rowsBox);
+    b->addStretch(1);
+    scroll->setWidget(body);
+    content()->addWidget(scroll, 1);
+
+    m_error = plainLabel(QStringLiteral("sendError"), QString(), box());
+    m_error->setFont(bodyFont(11));
+    m_error->setWordWrap(true);
+    m_error->setAttribute(Qt::WA_StyledBackground);
+    content()->addWidget(m_error);
+
+    m_footer = new QWidget(box());
+    m_footer->setObjectName(QStringLiteral("sendFooter"));
+    m_footer->setAttribute(Qt::WA_StyledBackground);
+    auto* footer = new QHBoxLayout(m_footer);
+    footer->setContentsMargins(15, 13, 15, 13);
+    footer->setSpacing(9);
+    m_summary = plainLabel(QStringLiteral("sendSummary"), QString(), m_footer);
+    m_summary->setTextFormat(Qt::RichText);
+    m_summary->setFont(bodyFont(11));
+    m_cancel = new DialogButton(ButtonStyle::Secondary, QStringLiteral("Zrušit"), theme, m_footer);
+    m_cancel->setObjectName(QStringLiteral("sendCancel"));
+    m_continue = new DialogButton(ButtonStyle::AccentOutline, QString(), theme, m_footer);
+    m_continue->setObjectName(QStringLiteral("sendContinue"));
+    m_finish = new DialogButton(ButtonStyle::AccentFilled, QString(), theme, m_footer);
+    m_finish->setObjectName(QStringLiteral("sendArchive"));
+    for (auto* button : {m_continue, m_finish}) button->setMinimumWidth(176);
+    footer->addWidget(m_summary, 1);
+    footer->addWidget(m_cancel);
+    footer->addWidget(m_continue);
+    footer->addWidget(m_finish);
+    content()->addWidget(m_footer);
+
+    connect(m_all, &QCheckBox::clicked, this, [this] {
+        // Ticked when every row is included: a click includes all, or excludes all when all were.
+        bool all = true;
+        for (const auto& id : m_rowIds) all = all && choice(id).include;
+        for (const auto& id : m_rowIds) choice(id).include = !all;
+        render();
+    });
+    connect(m_reset, &QPushButton::clicked, this, [this] {
+        for (const auto& id : m_rowIds) {
+            Choice& c = choice(id);
+            if (!c.include) continue;
+            c.touched = true;
+            c.amount = 0;
+        }
+        render();
+    });
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (m_onClose) m_onClose();
+    });
+    connect(m_continue, &QPushButton::clicked, this,
+            [this] { send(includedSelections(), false, true); });
+    connect(m_finish, &QPushButton::clicked, this,
+            [this] { send(includedSelections(), true, true); });
+    connect(&m_sender, &WorklogSender::changed, this, [this] { render(); });
+    m_subscription = m_store.subscribeState([this](const core::TrackerState&) { render(); });
+    setTheme(theme);
+}
+
+SendDialog::~SendDialog() = default;
+
+std::vector<core::CommitSelection> SendDialog::includedSelections() const {
+    std::vector<core::CommitSelection> out;
+    for (const auto& r : m_store.currentState().requests) {
+        if (r.status == core::RequestStatus::Historical || r.held <= 0) continue;
+        const auto it = m_choices.find(r.id);
+        const Choice c = it == m_choices.end() ? Choice{} : it->second;
+        if (!c.include) continue;
+        out.push_back({r.id, amountInUse(r.held, c.touched, c.amount)});
+    }
+    return out;
+}
+
+void SendDialog::setTheme(const Theme& theme) {
+    DialogFrame::setTheme(theme);
+    m_theme = &theme;
+    if (!m_footer) return;
+    retheme(box(), theme);
+    m_footer->setStyleSheet(QStringLiteral("#sendFooter { background: %1; border-top: 1px solid %2;"
+                                           " border-bottom-left-radius: %3px;"
+                                           " border-bottom-right-radius: %3px; }")
+                                .arg(css(theme.surface2), css(theme.border))
+                                .arg(theme.radius));
+    m_error->setStyleSheet(QStringLiteral("QLabel { background: %1; border-top: 1px solid %2;"
+                                          " padding: 8px 15px; color: %3; }")
+                               .arg(css(theme.surface2), css(theme.border), css(theme.danger)));
+    setTextColor(m_all, theme.text2);
+    for (SendRow* row : m_rows) row->setTheme(theme);
+    render();
+}
+
+void SendDialog::rebuildRows(const std::vector<const core::TrackedRequest*>& rows) {
+    for (SendRow* row : m_rows) row->deleteLater();
+    m_rows.clear();
+    m_rowIds.clear();
+    for (const auto* r : rows) {
+        auto* row = new SendRow(this, r->id, *m_theme);
+        row->setParent(m_rowsBox);
+        row->setTheme(*m_theme);
+        m_rowsBox->layout()->addWidget(row);
+        row->show();
+        m_rows.push_back(row);
+        m_rowIds.push_back(r->id);
+    }
+}
+
+void SendDialog::render() {
+    if (!m_footer) return;
+    const core::TrackerState& state = m_store.currentState();
+    const Theme& t = *m_theme;
+    std::vector<const core::TrackedRequest*> rows;
+    std::vector<long long> indexes;
+    for (std::size_t i = 0; i < state.requests.size(); ++i) {
+        const auto& r = state.requests[i];
+        if (r.status == core::RequestStatus::Historical || r.held <= 0) continue;
+        rows.push_back(&r);
+        indexes.push_back(static_cast<long long>(i));
+    }
+    std::vector<std::string> ids;
+    for (const auto* r : rows) ids.push_back(r->id);
+    m_rendering = true;
+    if (ids != m_rowIds) rebuildRows(rows);
+
+    const bool sending = m_sender.sending();
+    double toSend = 0, discarded = 0;
+    int count = 0;
+    bool all = true;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Choice& c = choice(rows[i]->id);
+        m_rows[i]->showRow(*rows[i], indexes[i], c, sending, t);
+        all = all && c.include;
+        if (!c.include) continue;
+        const double inUse = amountInUse(rows[i]->held, c.touched, c.amount);
+        toSend += inUse;
+        discarded += rows[i]->held - inUse;
+        ++count;
+    }
+    m_all->setChecked(all);
+    m_toSend->setText(QStringLiteral("<span style=\"color:%1\">k odeslání </span>"
+                                     "<b style=\"color:%2\">%3</b>")
+                          .arg(t.text3.name(), t.accent.name(), clock(toSend)));
+    m_discarded->setText(QStringLiteral("<span style=\"color:%1\">zahodí se </span>"
+                                        "<b style=\"color:%2\">%3</b>")
+                             .arg(t.text3.name(), t.danger.name(), clock(discarded)));
+    m_summary->setText(QStringLiteral("<span style=\"color:%1\">Odešle se </span>"
+                                      "<b style=\"color:%2; font-family:'JetBrains Mono';\">%3</b>"
+                                      "<span style=\"color:%1\"> · %4 požadavků</span>")
+                           .arg(t.text3.name(), t.text.name(), clock(toSend))
+                           .arg(count));
+    m_note->setEnabled(!sending);
+    const auto& error = m_sender.error();
+    m_error->setVisible(error.has_value());
+    m_error->setText(error.value_or(QString()));
+    m_cancel->setEnabled(!sending);
+    m_continue->setText(sending ? QStringLiteral("Odesílám…")
+                                : QStringLiteral("Odeslat & Pokračovat"));
+    m_finish->setText(sending ? QStringLiteral("Odesílám…")
+                              : QStringLiteral("Odeslat & Archivovat"));
+    m_continue->setEnabled(!sending);
+    m_finish->setEnabled(!sending);
+    m_rendering = false;
+}
+
+void SendDialog::send(std::vector<core::CommitSelection> selections, bool finish, bool closeAfter) {
+    if (m_sender.sending()) return;
+    const auto entries =
+        buildEntries(m_store.currentState(), selections, m_note->text().toStdString());
+    store::Store& store = m_store;
+    QPointer<SendDialog> self(this);
+    m_sender.run(
+        entries, [&store, selections, finish] { store.commitBulk(selections, finish); },
+        [self, closeAfter] {
+            if (closeAfter && self && self->m_onClose) self->m_onClose();
+        });
+}
+
+}  // namespace stintbar::views

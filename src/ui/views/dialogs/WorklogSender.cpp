@@ -1,0 +1,80 @@
+// Submitting worklogs before committing them, and building the entries from a commit preview.
+#include "ui/views/dialogs/WorklogSender.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "ui/core/Allocation.h"
+
+namespace stintbar::views {
+
+WorklogSender::WorklogSender(server::Backend* backend, QObject* parent)
+    : QObject(parent), m_backend(backend) {}
+
+WorklogSender::~WorklogSender() {
+    *m_alive = false;
+}
+
+void WorklogSender::clearError() {
+    if (!m_error) return;
+    m_error.reset();
+    emit changed();
+}
+
+bool WorklogSender::run(std::vector<server::WorklogEntry> entries, std::function<void()> apply,
+                        std::function<void()> done) {
+    if (m_sending) return false;
+    m_error.reset();
+    m_sending = true;
+    emit changed();
+    submit(std::move(entries), std::move(apply), std::move(done));
+    return true;
+}
+
+QCoro::Task<> WorklogSender::submit(std::vector<server::WorklogEntry> entries,
+                                    std::function<void()> apply, std::function<void()> done) {
+    auto alive = m_alive;
+    std::optional<QString> failure;
+    try {
+        if (!entries.empty() && m_backend) co_await m_backend->submit(std::move(entries));
+    } catch (const std::exception& e) {
+        const QString message = QString::fromUtf8(e.what()).trimmed();
+        failure = message.isEmpty() ? QString::fromUtf8(kFallbackError) : message;
+    } catch (...) {
+        failure = QString::fromUtf8(kFallbackError);
+    }
+    if (!*alive) co_return;
+    if (failure) {
+        m_error = failure;
+        m_sending = false;
+        emit changed();
+        co_return;
+    }
+    // Accepted by the server: commit once, whatever happened to the dialog meanwhile.
+    if (apply) apply();
+    m_sending = false;
+    emit changed();
+    if (done) done();
+}
+
+std::vector<server::WorklogEntry> buildEntries(const core::TrackerState& state,
+                                               const std::vector<core::CommitSelection>& selections,
+                                               const std::string& note) {
+    std::vector<server::WorklogEntry> entries;
+    for (const auto& selection : selections) {
+        const auto& requests = state.requests;
+        const auto it = std::find_if(requests.begin(), requests.end(),
+                                     [&](const auto& r) { return r.id == selection.id; });
+        if (it == requests.end()) continue;
+        const core::CommitOutcome preview = core::commitRequest(*it, selection.amount, false);
+        if (preview.result.logged <= 0) continue;
+        entries.push_back({it->tno, preview.result.perDay, preview.result.logged, note});
+    }
+    return entries;
+}
+
+double amountInUse(double held, bool touched, double amount) {
+    return std::min(held, touched ? amount : held);
+}
+
+}  // namespace stintbar::views

@@ -1,0 +1,180 @@
+// The finish window against the fake company server over real HTTP, with the real owner and
+// mirror stores: finishing sends one worklog split over the days and archives only after the
+// server accepted; a refusal shows its message and commits nothing; a retry sends once; the
+// texts and amounts follow the request; Escape while sending still commits once.
+#include <QtTest>
+
+#include <QSlider>
+
+#include "TestSendDesk.h"
+#include "ui/views/dialogs/FinishDialog.h"
+
+using namespace stintbar;
+using nlohmann::json;
+using testing::dialogRequest;
+using testing::SendDesk;
+
+namespace {
+
+const std::vector<core::DayWeight> kTwoDays = {{"2026-12-14", 1}, {"2026-12-15", 1}};
+
+bool openedFor(SendDesk& desk, const std::string& id) {
+    desk.send("open-finish", {{"id", id}});
+    return QTest::qWaitFor(
+        [&] {
+            auto* d = qobject_cast<views::FinishDialog*>(desk.view()->dialog());
+            return d && d->requestId() == id;
+        },
+        5000);
+}
+
+}  // namespace
+
+class TestFinishDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void archiveSendsOneSplitWorklog() {
+        SendDesk desk("finish");
+        desk.setRequests({dialogRequest("r1", "T124720", 36000, kTwoDays)});
+        QVERIFY(desk.signIn());
+        QVERIFY(openedFor(desk, "r1"));
+        QCOMPARE(desk.commandLog.back(), std::string("show_finish"));
+        QCOMPARE(desk.text("dialogTitle"), QString("Odeslat čas a uzavřít"));
+        QCOMPARE(desk.text("finishAmount"), QString("10:00:00"));
+        QCOMPARE(desk.text("finishShare"), QString("100%"));
+        QCOMPARE(desk.text("finishDiscard"), QString("zahodí se 0:00"));
+        QCOMPARE(desk.button("finishDays")->text(), QString("2 dní"));
+        QCOMPARE(desk.button("finishArchive")->text(), QString("Odeslat & Archivovat"));
+        QTest::keyClicks(desk.find<QWidget>("noteEdit"), "  Oprava tisku ");
+
+        QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
+        QCOMPARE(desk.button("finishArchive")->text(), QString("Odesílám…"));
+        // A second press while sending does nothing.
+        QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(desk.owned().requests.empty(), 10000);
+
+        const auto bodies = desk.rig.company.receivedWorklogs();
+        QCOMPARE(bodies.size(), 1);
+        QCOMPARE(bodies[0], json::parse(R"({"entries":[{"tno":"T124720","note":"Oprava tisku",
+                 "perDay":{"2026-12-14":18000,"2026-12-15":18000}}]})"));
+        QCOMPARE(desk.owned().history.size(), std::size_t(1));
+        QCOMPARE(desk.owned().history[0].tno, std::string("T124720"));
+        QCOMPARE(desk.owned().history[0].logged, 36000.0);
+        QTRY_VERIFY(!desk.view()->dialog());
+        QCOMPARE(desk.commandLog.back(), std::string("hide_finish"));
+    }
+
+    void refusalKeepsEverythingAndRetrySendsOnce() {
+        SendDesk desk("finish");
+        desk.setRequests({dialogRequest("r1", "T124720", 36000, kTwoDays)});
+        QVERIFY(desk.signIn());
+        desk.rig.company.failApi(422,
+                                 R"({"detail":"Požadavek T124720 je uzavřen.","code":"closed"})");
+        QVERIFY(openedFor(desk, "r1"));
+        QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(desk.text("finishError"),
+                                  QString("Požadavek T124720 je uzavřen."), 10000);
+        QVERIFY(!desk.find<QWidget>("finishError")->isHidden());
+        QCOMPARE(desk.button("finishArchive")->text(), QString("Odeslat & Archivovat"));
+        QVERIFY(desk.view()->dialog());
+        // Nothing was committed.
+        QCOMPARE(desk.owned().requests.size(), std::size_t(1));
+        QCOMPARE(desk.owned().requests[0].held, 36000.0);
+        QVERIFY(desk.owned().history.empty());
+
+        desk.rig.company.clearApiFailure();
+        const int before = desk.worklogPosts();
+        QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(desk.owned().requests.empty(), 10000);
+        QCOMPARE(desk.worklogPosts(), before + 1);
+        QCOMPARE(desk.owned().history[0].logged, 36000.0);
+    }
+
+    void networkFailureShowsItsMessage() {
+        SendDesk desk("finish");
+        desk.setRequests({dialogRequest("r1", "T124720", 3600, kTwoDays)});
+        QVERIFY(desk.signIn());
+        desk.rig.company.failApi(500, std::nullopt);
+        QVERIFY(openedFor(desk, "r1"));
+        QTest::mouseClick(desk.button("finishContinue"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(desk.text("finishError"), QString("HTTP 500"), 10000);
+        QCOMPARE(desk.owned().requests[0].held, 3600.0);
+    }
+
+    void buttonsFollowAmountAndStatus() {
+        SendDesk desk("finish");
+        desk.setRequests({dialogRequest("r1", "T1", 3600, kTwoDays, core::RequestStatus::Paused),
+                          dialogRequest("r2", "T2", 1800, kTwoDays)});
+        QVERIFY(openedFor(desk, "r1"));
+        // A paused request: "Odeslat".
+        QCOMPARE(desk.button("finishContinue")->text(), QString("Odeslat"));
+        // Half on the slider: the share and the discarded rest follow.
+        desk.find<QSlider>("finishSlider")->setValue(1800);
+        QCOMPARE(desk.text("finishShare"), QString("50%"));
+        QCOMPARE(desk.text("finishDiscard"), QString("zahodí se 30:00"));
+        // The same request again keeps the choice; another starts fresh.
+        QVERIFY(openedFor(desk, "r1"));
+        QCOMPARE(desk.text("finishAmount"), QString("30:00"));
+        QVERIFY(openedFor(desk, "r2"));
+        QCOMPARE(desk.text("finishAmount"), QString("30:00"));
+        QCOMPARE(desk.button("finishContinue")->text(), QString("Odeslat & Pokračovat"));
+        // A held time that shrank below the chosen amount caps it.
+        desk.find<QSlider>("finishSlider")->setValue(1500);
+        auto shrunk = desk.owned();
+        auto requests =
+            std::vector<core::TrackedRequest>(shrunk.requests.begin(), shrunk.requests.end());
+        requests[1].held = 900;
+        desk.setRequests(requests);
+        QCOMPARE(desk.text("finishAmount"), QString("15:00"));
+
+        // "Vynulovat": nothing to send, the request is archived without time.
+        QTest::mouseClick(desk.button("finishReset"), Qt::LeftButton);
+        QVERIFY(desk.button("finishContinue")->isHidden());
+        QCOMPARE(desk.button("finishArchive")->text(), QString("Archivovat bez času"));
+        QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
+        QTRY_COMPARE(desk.owned().requests.size(), std::size_t(1));
+        QCOMPARE(desk.owned().history[0].tno, std::string("T2"));
+        QCOMPARE(desk.owned().history[0].logged, 0.0);
+        QCOMPARE(desk.worklogPosts(), 0);
+    }
+
+    void continueKeepsTheRest() {
+        SendDesk desk("finish");
+        desk.setRequests({dialogRequest("r1", "T124720", 7200, kTwoDays)});
+        QVERIFY(desk.signIn());
+        QVERIFY(openedFor(desk, "r1"));
+        desk.find<QSlider>("finishSlider")->setValue(3600);
+        QTest::mouseClick(desk.button("finishContinue"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(desk.owned().requests[0].held == 3600.0, 10000);
+        QCOMPARE(desk.owned().requests[0].logged, 3600.0);
+        QCOMPARE(desk.rig.company.receivedWorklogs()[0]["entries"][0]["perDay"],
+                 json::parse(R"({"2026-12-14":1800,"2026-12-15":1800})"));
+    }
+
+    void escapeWhileSendingStillCommitsOnce() {
+        SendDesk desk("finish");
+        desk.setRequests({dialogRequest("r1", "T124720", 3600, kTwoDays)});
+        QVERIFY(desk.signIn());
+        desk.rig.company.setApiDelayMs(300);
+        QVERIFY(openedFor(desk, "r1"));
+        QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
+        QVERIFY(desk.view()->sender().sending());
+        QTest::keyClick(desk.find<QWidget>("noteEdit"), Qt::Key_Escape);
+        QVERIFY(!desk.view()->dialog());
+        QCOMPARE(desk.commandLog.back(), std::string("hide_finish"));
+        QTRY_VERIFY_WITH_TIMEOUT(desk.owned().requests.empty(), 10000);
+        QCOMPARE(desk.worklogPosts(), 1);
+        QCOMPARE(desk.owned().history.size(), std::size_t(1));
+        QCOMPARE(desk.owned().history[0].logged, 3600.0);
+    }
+
+    void unknownRequestShowsNothing() {
+        SendDesk desk("finish");
+        desk.setRequests({dialogRequest("r1", "T1", 3600, kTwoDays)});
+        QVERIFY(openedFor(desk, "gone"));
+        QVERIFY(desk.find<QWidget>("finishContent")->isHidden());
+    }
+};
+
+QTEST_MAIN(TestFinishDialog)
+#include "TestFinishDialog.moc"
