@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "ui/core/Bounds.h"
 #include "ui/core/DateKeys.h"
 #include "ui/core/RequestId.h"
 #include "ui/core/Text.h"
@@ -28,7 +29,12 @@ bool isRealDate(const std::string& key) {
 
 class Args {
 public:
-    explicit Args(const json& args) : m_args(args) {}
+    // Values held to their range are described in `warnings` (may be null).
+    Args(const json& args, std::vector<std::string>* warnings)
+        : m_args(args), m_warnings(warnings) {}
+
+    // A nested record (a selection, an update) read with the same warnings.
+    Args nested(const json& record) const { return Args(record, m_warnings); }
 
     const json* find(const char* key) const {
         if (!m_args.is_object()) return nullptr;
@@ -51,8 +57,24 @@ public:
         return textOf(*find(key), key);
     }
     double number(const char* key) const { return numberOf(required(key), key); }
-    // A non-negative number of seconds or minutes.
+    // Seconds that may be negative (the action floors them at 0), at most kMaxSeconds.
+    double seconds(const char* key) const {
+        return atMost(numberOf(required(key), key), kMaxSeconds, key);
+    }
+    // A non-negative number of seconds, at most kMaxSeconds.
     double amount(const char* key) const { return amountOf(required(key), key); }
+    // A non-negative number of minutes, at most kMaxSeconds in all.
+    double minutes(const char* key) const {
+        const double m = numberOf(required(key), key);
+        if (m < 0) throw BadArguments(std::string(key) + " is negative");
+        return atMost(m, kMaxSeconds / kSecondsPerMinute, key);
+    }
+    // A change of a day weight, within ±kMaxWeight (the result is held to the weight range).
+    double weightDelta(const char* key) const {
+        const double d = numberOf(required(key), key);
+        if (d < -kMaxWeight) return -atMost(-d, kMaxWeight, key);
+        return atMost(d, kMaxWeight, key);
+    }
     bool flag(const char* key) const {
         const json& v = required(key);
         if (!v.is_boolean()) throw BadArguments(std::string(key) + " is not a boolean");
@@ -75,6 +97,7 @@ public:
         return out;
     }
 
+private:
     static std::string textOf(const json& v, const char* key) {
         if (!v.is_string()) throw BadArguments(std::string(key) + " is not text");
         return v.get<std::string>();
@@ -85,14 +108,21 @@ public:
         if (!std::isfinite(d)) throw BadArguments(std::string(key) + " is not finite");
         return d;
     }
-    static double amountOf(const json& v, const char* key) {
+    double amountOf(const json& v, const char* key) const {
         const double d = numberOf(v, key);
         if (d < 0) throw BadArguments(std::string(key) + " is negative");
-        return d;
+        return atMost(d, kMaxSeconds, key);
+    }
+    double atMost(double value, double top, const char* key) const {
+        if (value <= top) return value;
+        if (m_warnings)
+            m_warnings->push_back(std::string(key) + " " + json(value).dump() + " held to " +
+                                  json(top).dump());
+        return top;
     }
 
-private:
     const json& m_args;
+    std::vector<std::string>* m_warnings;
 };
 
 using Result = std::optional<ActionOutcome>;
@@ -169,9 +199,9 @@ Result togglePause(const TrackerState& s, const Args&, ActionContext&) {
 }
 
 Result snooze(const TrackerState& s, const Args& a, ActionContext& c) {
-    const double minutes = a.amount("minutes");
+    const double minutes = a.minutes("minutes");
     TrackerState next = s;
-    next.snoozeUntil = static_cast<double>(c.nowMs) + minutes * 60000.0;
+    next.snoozeUntil = clampInstantMs(static_cast<double>(c.nowMs) + minutes * 60000.0);
     return changed(std::move(next));
 }
 
@@ -187,7 +217,7 @@ Result resumeRow(const TrackerState& s, const Args& a, ActionContext&) {
 
 Result setAbsolute(const TrackerState& s, const Args& a, ActionContext&) {
     const std::string id = a.text("id");
-    const double seconds = a.number("seconds");
+    const double seconds = a.seconds("seconds");
     return changeRequest(s, id, [&](TrackedRequest& r) { r = setHeldAbsolute(r, seconds); });
 }
 
@@ -213,8 +243,8 @@ Result redistribute(const TrackerState& s, const Args& a, ActionContext&) {
 Result redistributePair(const TrackerState& s, const Args& a, ActionContext&) {
     const std::string idA = a.text("idA");
     const std::string idB = a.text("idB");
-    const double heldA = a.number("heldA");
-    const double heldB = a.number("heldB");
+    const double heldA = a.seconds("heldA");
+    const double heldB = a.seconds("heldB");
     if (idA == idB) throw BadArguments("idA and idB name the same request");
     const std::size_t ia = indexOfId(s, idA);
     const std::size_t ib = indexOfId(s, idB);
@@ -240,7 +270,7 @@ Result toggleDay(const TrackerState& s, const Args& a, ActionContext&) {
 Result adjustDayWeight(const TrackerState& s, const Args& a, ActionContext&) {
     const std::string id = a.text("id");
     const DateKey date = a.date("date");
-    const double delta = a.number("delta");
+    const double delta = a.weightDelta("delta");
     return changeRequest(s, id,
                          [&](TrackedRequest& r) { r.days = adjustWeight(r.days, date, delta); });
 }
@@ -342,7 +372,7 @@ Result commitBulk(const TrackerState& s, const Args& a, ActionContext& c) {
     std::vector<CommitSelection> selections;
     for (const json& item : list) {
         if (!item.is_object()) throw BadArguments("a selection is not a record");
-        const Args one(item);
+        const Args one = a.nested(item);
         selections.push_back({one.text("id"), one.amount("amount")});
     }
     const bool finish = a.flag("finish");
@@ -478,7 +508,7 @@ Result applyNameUpdates(const TrackerState& s, const Args& a, ActionContext&) {
     std::unordered_map<std::string, Names> byNumber;
     for (const json& item : list) {
         if (!item.is_object()) throw BadArguments("an update is not a record");
-        const Args one(item);
+        const Args one = a.nested(item);
         // A later update for the same number wins.
         byNumber[upperCased(one.text("tno"))] =
             Names{one.text("project"), one.text("desc"), one.optionalText("task")};
@@ -592,7 +622,7 @@ std::optional<ActionOutcome> applyAction(const TrackerState& state, const std::s
         return std::nullopt;
     }
     try {
-        return it->second(state, Args(args), context);
+        return it->second(state, Args(args, context.warnings), context);
     } catch (const BadArguments& e) {
         if (error) *error = e.what();
     } catch (const std::exception& e) {

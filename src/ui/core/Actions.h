@@ -36,6 +36,8 @@ struct ActionContext {
     DateKey today;
     std::function<std::string()> newId;  // identifier for a new request row
     IntakeCounters* counters = nullptr;
+    // Arguments held to their range (an amount above 10^9 s and the like) are described here.
+    std::vector<std::string>* warnings = nullptr;
 };
 
 // What an action asks the store to do: make `state` current, then save and/or broadcast it.

@@ -2,6 +2,9 @@
 #include "ui/core/Allocation.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "ui/core/Bounds.h"
 
 namespace stintbar::core {
 
@@ -32,7 +35,7 @@ std::vector<TrackedRequest> accrue(const std::vector<TrackedRequest>& requests, 
     std::vector<TrackedRequest> out = requests;
     for (auto& r : out) {
         if (!isActive(r)) continue;
-        r.held += share;
+        r.held = addSeconds(r.held, share);
         // The first second of a new day adds that day; on every other second the list stays.
         if (today && !hasDay(r.days, *today)) r.days = addDay(r.days, *today);
     }
@@ -58,21 +61,22 @@ std::vector<TrackedRequest> redistributeShare(const std::vector<TrackedRequest>&
 
     const double rest = total - target;
     std::vector<TrackedRequest> out = requests;
+    // Several full requests can add up to more than one request may hold: that one saturates.
     for (auto& r : out) {
         if (r.id == id)
-            r.held = target;
+            r.held = clampSeconds(target);
         else if (othersHeld <= kEpsilon)
-            r.held = rest / static_cast<double>(others);
+            r.held = clampSeconds(rest / static_cast<double>(others));
         else
-            r.held = r.held * rest / othersHeld;
+            r.held = clampSeconds(r.held * (rest / othersHeld));
     }
     return out;
 }
 
 TrackedRequest setHeldAbsolute(const TrackedRequest& request, double seconds) {
     TrackedRequest out = request;
-    // Written as max(0, min(…)) so that a NaN lands on 0 rather than spreading.
-    out.held = std::max(0.0, std::min(seconds, request.held + kDailyCapSeconds));
+    // clampSeconds also lands a NaN on 0 rather than letting it spread.
+    out.held = clampSeconds(std::min(seconds, request.held + kDailyCapSeconds));
     return out;
 }
 
@@ -85,7 +89,9 @@ DayMap splitPerDay(double amount, const std::vector<DayWeight>& days) {
     };
     if (days.empty() || !(amount > kEpsilon)) return result();
 
-    double remaining = amount;
+    // Amounts and weights in their ranges keep every product and sum below finite limits.
+    auto weightOf = [&](std::size_t i) { return std::min(days[i].weight, kMaxWeight); };
+    double remaining = clampSeconds(amount);
     std::vector<std::size_t> open;
     for (std::size_t i = 0; i < days.size(); ++i) {
         if (days[i].weight > 0) open.push_back(i);
@@ -94,12 +100,12 @@ DayMap splitPerDay(double amount, const std::vector<DayWeight>& days) {
     // 12 h over weights 3 and 1: the first day fills at 8 h, its overflow goes to the second.
     for (int round = 0; remaining > kEpsilon && !open.empty() && round < kRoundLimit; ++round) {
         double weights = 0;
-        for (std::size_t i : open) weights += days[i].weight;
+        for (std::size_t i : open) weights += weightOf(i);
         if (weights <= 0) break;
         double overflow = 0;
         stillOpen.clear();
         for (std::size_t i : open) {
-            const double portion = remaining * days[i].weight / weights;
+            const double portion = remaining * weightOf(i) / weights;
             const double room = kDailyCapSeconds - value[i];
             if (portion >= room) {
                 value[i] = kDailyCapSeconds;
@@ -137,8 +143,9 @@ std::vector<DayWeight> addDay(const std::vector<DayWeight>& days, const DateKey&
     double weight = 1;
     if (!days.empty()) {
         double sum = 0;
-        for (const auto& d : days) sum += d.weight;
+        for (const auto& d : days) sum += std::min(d.weight, kMaxWeight);
         weight = sum / static_cast<double>(days.size());
+        if (!std::isfinite(weight)) weight = 1;
     }
     std::vector<DayWeight> out = days;
     out.push_back({date, weight});
@@ -163,7 +170,8 @@ std::vector<DayWeight> adjustWeight(const std::vector<DayWeight>& days, const Da
                                     double delta) {
     std::vector<DayWeight> out = days;
     for (auto& d : out) {
-        if (d.date == date) d.weight = std::max(kLowestWeight, d.weight + delta);
+        if (d.date == date)
+            d.weight = std::min(std::max(kLowestWeight, d.weight + delta), kMaxWeight);
     }
     return out;
 }
@@ -190,7 +198,7 @@ std::vector<TrackedRequest> subtractIdle(const std::vector<TrackedRequest>& requ
     }
     if (open.empty()) return requests;
 
-    double remaining = std::min(amount, openHeld);
+    double remaining = std::min(clampSeconds(amount), openHeld);
     std::vector<std::size_t> stillOpen;
     // 30 min from 10 and 60 min: 15 each; the first runs out at 10, its 5 come off the second.
     for (int round = 0; remaining > kEpsilon && !open.empty() && round < kRoundLimit; ++round) {
@@ -221,8 +229,9 @@ std::vector<TrackedRequest> addAwayTime(const std::vector<TrackedRequest>& reque
     if (count == 0) return requests;
     const double share = amount / static_cast<double>(count);
     std::vector<TrackedRequest> out = requests;
+    // Two huge away amounts in a row end at the top of the range, never at infinity.
     for (auto& r : out) {
-        if (isActive(r)) r.held += share;
+        if (isActive(r)) r.held = addSeconds(r.held, share);
     }
     return out;
 }
@@ -240,7 +249,7 @@ CommitOutcome commitRequest(const TrackedRequest& request, double amount, bool k
         out.request.held = 0;
         out.result.discarded = request.held - take;
     }
-    out.request.logged = request.logged + take;
+    out.request.logged = addSeconds(request.logged, take);
     if (newDay) out.request.days = {{*newDay, 1.0}};
     return out;
 }
@@ -269,7 +278,7 @@ std::vector<HistoryEntry> mergeIntoHistory(const std::vector<HistoryEntry>& hist
     HistoryEntry merged = *found;
     merged.project = entry.project;
     merged.desc = entry.desc;
-    merged.logged = found->logged + entry.logged;
+    merged.logged = addSeconds(found->logged, entry.logged);
     merged.completedDate = entry.completedDate;
     for (auto it = history.begin(); it != history.end(); ++it) {
         if (it != found) out.push_back(*it);

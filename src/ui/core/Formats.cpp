@@ -1,15 +1,20 @@
 // Duration formats shared by every view.
 #include "ui/core/Formats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace stintbar::core {
 
 namespace {
+// Far above any total the program can reach (amounts stop at 10^9 s each), and exact in both
+// a double and a long long, so the conversion below is defined for any input, infinity included.
+constexpr double kLargestShownSeconds = 1e15;
+
 long long wholeSeconds(double seconds) {
     if (!(seconds > 0)) return 0;  // negative and NaN count as 0
-    return static_cast<long long>(std::floor(seconds + 0.5));
+    return static_cast<long long>(std::floor(std::min(seconds, kLargestShownSeconds) + 0.5));
 }
 }  // namespace
 

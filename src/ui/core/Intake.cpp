@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "ui/core/Bounds.h"
+
 namespace stintbar::core {
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 TrackerState foldIdleRun(const TrackerState& state, IntakeCounters& counters,
                          const DateKey& today) {
     TrackerState next = state;
-    next.idleDays[today] += static_cast<double>(counters.idleRun);
+    next.idleDays[today] = addSeconds(next.idleDays[today], static_cast<double>(counters.idleRun));
     next.idleLive = 0;
     counters.idleRun = 0;
     return next;
@@ -23,6 +25,7 @@ std::optional<TrackerState> applyIdleReport(const TrackerState& state, IntakeCou
                                             double seconds, double thresholdSeconds,
                                             const DateKey& today) {
     if (!std::isfinite(seconds)) return std::nullopt;
+    seconds = std::min(seconds, kMaxSeconds);  // the run must fit the counter
     if (state.paused) {
         if (counters.idleRun > 0) return foldIdleRun(state, counters, today);
         return std::nullopt;
@@ -45,6 +48,7 @@ std::optional<TrackerState> applyIdleReport(const TrackerState& state, IntakeCou
 std::optional<TrackerState> applyAwayReport(const TrackerState& state, IntakeCounters& counters,
                                             double seconds, const DateKey& today) {
     if (!std::isfinite(seconds)) return std::nullopt;
+    seconds = std::min(seconds, kMaxSeconds);
     if (state.paused) {
         // Away time during a pause is not recorded.
         counters.awayRun = 0;
@@ -65,7 +69,7 @@ std::optional<TrackerState> applyAwayReport(const TrackerState& state, IntakeCou
     }
     if (!state.away) return std::nullopt;
     TrackerState next = state;
-    next.awayDays[today] += counters.awayRun;
+    next.awayDays[today] = addSeconds(next.awayDays[today], counters.awayRun);
     next.away = false;
     counters.awayRun = 0;
     return next;

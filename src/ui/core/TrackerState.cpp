@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/core/Bounds.h"
+
 namespace stintbar::core {
 
 namespace {
@@ -20,10 +22,25 @@ std::string textOr(const json& obj, const char* key, std::string fallback = {}) 
     return fallback;
 }
 
-double nonNegativeNumberOr(const json& obj, const char* key, double fallback) {
+void note(std::vector<std::string>* problems, std::string text) {
+    if (problems) problems->push_back(std::move(text));
+}
+
+std::string numberText(double v) {
+    return json(v).dump();
+}
+
+// An amount of time within 0 … kMaxSeconds. Negative amounts count as 0, as they always did;
+// one above the top is held there and described, since it can only come from a damaged copy.
+double secondsOr(const json& obj, const char* key, double fallback,
+                 std::vector<std::string>* problems) {
     auto it = obj.find(key);
-    if (it != obj.end() && isFiniteNumber(*it)) return std::max(0.0, it->get<double>());
-    return fallback;
+    if (it == obj.end() || !isFiniteNumber(*it)) return fallback;
+    const double v = it->get<double>();
+    if (v > kMaxSeconds)
+        note(problems,
+             std::string(key) + " " + numberText(v) + " held to " + numberText(kMaxSeconds) + " s");
+    return clampSeconds(v);
 }
 
 bool looksLikeDateKey(const std::string& s) {
@@ -101,19 +118,24 @@ json toJson(const TrackerState& s) {
             {"awayDays", toJson(s.awayDays)}};
 }
 
-std::optional<DayMap> dayMapFromJson(const json& value) {
+std::optional<DayMap> dayMapFromJson(const json& value, std::vector<std::string>* problems) {
     if (!value.is_object()) return std::nullopt;
     DayMap out;
     for (auto it = value.begin(); it != value.end(); ++it) {
-        if (isFiniteNumber(it.value())) out[it.key()] = it.value().get<double>();
+        if (!isFiniteNumber(it.value())) continue;
+        const double v = it.value().get<double>();
+        if (v > kMaxSeconds)
+            note(problems, "day " + it.key() + " " + numberText(v) + " held to " +
+                               numberText(kMaxSeconds) + " s");
+        out[it.key()] = clampSeconds(v);
     }
     return out;
 }
 
 std::optional<TrackedRequest> trackedRequestFromJson(const json& v, const DateKey& today,
-                                                     std::string* problem) {
+                                                     std::vector<std::string>* problems) {
     auto fail = [&](const char* why) -> std::optional<TrackedRequest> {
-        if (problem) *problem = why;
+        note(problems, std::string("dropped a record (") + why + ")");
         return std::nullopt;
     };
     if (!v.is_object()) return fail("request is not an object");
@@ -130,8 +152,8 @@ std::optional<TrackedRequest> trackedRequestFromJson(const json& v, const DateKe
     r.project = textOr(v, "project");
     r.desc = textOr(v, "desc");
     if (auto t = v.find("task"); t != v.end() && t->is_string()) r.task = t->get<std::string>();
-    r.held = nonNegativeNumberOr(v, "held", 0);
-    r.logged = nonNegativeNumberOr(v, "logged", 0);
+    r.held = secondsOr(v, "held", 0, problems);
+    r.logged = secondsOr(v, "logged", 0, problems);
     // An unknown status keeps the row and its time, but collecting nothing.
     r.status = statusFromName(textOr(v, "status", "active")).value_or(RequestStatus::Paused);
     if (auto d = v.find("days"); d != v.end() && d->is_array()) {
@@ -143,7 +165,12 @@ std::optional<TrackedRequest> trackedRequestFromJson(const json& v, const DateKe
             if (std::any_of(r.days.begin(), r.days.end(),
                             [&](const DayWeight& x) { return x.date == date; }))
                 continue;
-            r.days.push_back({date, w->get<double>()});
+            const double weight = w->get<double>();
+            // Weights outside the range would split time into nothing or into infinity.
+            if (weight != clampWeight(weight))
+                note(problems, "weight " + numberText(weight) + " of " + date + " held to " +
+                                   numberText(clampWeight(weight)));
+            r.days.push_back({date, clampWeight(weight)});
         }
         std::sort(r.days.begin(), r.days.end(),
                   [](const DayWeight& a, const DayWeight& b) { return a.date < b.date; });
@@ -152,9 +179,10 @@ std::optional<TrackedRequest> trackedRequestFromJson(const json& v, const DateKe
     return r;
 }
 
-std::optional<HistoryEntry> historyEntryFromJson(const json& v, std::string* problem) {
+std::optional<HistoryEntry> historyEntryFromJson(const json& v,
+                                                 std::vector<std::string>* problems) {
     auto fail = [&](const char* why) -> std::optional<HistoryEntry> {
-        if (problem) *problem = why;
+        note(problems, std::string("dropped a record (") + why + ")");
         return std::nullopt;
     };
     if (!v.is_object()) return fail("history entry is not an object");
@@ -168,7 +196,7 @@ std::optional<HistoryEntry> historyEntryFromJson(const json& v, std::string* pro
     h.project = textOr(v, "project");
     h.desc = textOr(v, "desc");
     if (auto t = v.find("task"); t != v.end() && t->is_string()) h.task = t->get<std::string>();
-    h.logged = nonNegativeNumberOr(v, "logged", 0);
+    h.logged = secondsOr(v, "logged", 0, problems);
     h.completedDate = textOr(v, "completedDate");
     return h;
 }
@@ -182,20 +210,16 @@ std::optional<TrackerState> trackerStateFromJson(const json& v, const DateKey& t
     if (histIt != v.end() && !histIt->is_array()) return std::nullopt;
 
     TrackerState s;
-    std::string problem;
     if (reqIt != v.end()) {
         std::vector<TrackedRequest> requests;
         requests.reserve(reqIt->size());
         for (const auto& item : *reqIt) {
-            auto r = trackedRequestFromJson(item, today, &problem);
-            if (!r) {
-                if (problems) problems->push_back(problem);
-                continue;
-            }
+            auto r = trackedRequestFromJson(item, today, problems);
+            if (!r) continue;
             // Identifiers are unique within the list; a repeated one would make actions ambiguous.
             if (std::any_of(requests.begin(), requests.end(),
                             [&](const TrackedRequest& x) { return x.id == r->id; })) {
-                if (problems) problems->push_back("request with a repeated id");
+                note(problems, "dropped a record (request with a repeated id)");
                 continue;
             }
             requests.push_back(std::move(*r));
@@ -206,24 +230,26 @@ std::optional<TrackerState> trackerStateFromJson(const json& v, const DateKey& t
         std::vector<HistoryEntry> history;
         history.reserve(histIt->size());
         for (const auto& item : *histIt) {
-            auto h = historyEntryFromJson(item, &problem);
-            if (!h) {
-                if (problems) problems->push_back(problem);
-                continue;
-            }
+            auto h = historyEntryFromJson(item, problems);
+            if (!h) continue;
             history.push_back(std::move(*h));
         }
         s.history = std::move(history);
     }
     if (auto p = v.find("paused"); p != v.end() && p->is_boolean()) s.paused = p->get<bool>();
-    if (auto z = v.find("snoozeUntil"); z != v.end() && isFiniteNumber(*z))
-        s.snoozeUntil = z->get<double>();
+    if (auto z = v.find("snoozeUntil"); z != v.end() && isFiniteNumber(*z)) {
+        const double until = z->get<double>();
+        if (until > kMaxInstantMs)
+            note(problems,
+                 "snoozeUntil " + numberText(until) + " held to " + numberText(kMaxInstantMs));
+        s.snoozeUntil = clampInstantMs(until);
+    }
     if (auto d = v.find("idleDays"); d != v.end())
-        s.idleDays = dayMapFromJson(*d).value_or(DayMap{});
-    s.idleLive = nonNegativeNumberOr(v, "idleLive", 0);
+        s.idleDays = dayMapFromJson(*d, problems).value_or(DayMap{});
+    s.idleLive = secondsOr(v, "idleLive", 0, problems);
     if (auto a = v.find("away"); a != v.end() && a->is_boolean()) s.away = a->get<bool>();
     if (auto d = v.find("awayDays"); d != v.end())
-        s.awayDays = dayMapFromJson(*d).value_or(DayMap{});
+        s.awayDays = dayMapFromJson(*d, problems).value_or(DayMap{});
     return s;
 }
 

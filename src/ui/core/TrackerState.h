@@ -81,15 +81,19 @@ nlohmann::json toJson(const DayMap& days);
 // `history` is present but not a list, is not a state (nullopt). Inside a state, a record that
 // cannot be a request (no id, no number, held not a number) or a history entry (no number) is
 // dropped and described in `problems`; optional fields that are missing take their defaults.
-// A request without a usable day collects on `today`.
+// A request without a usable day collects on `today`. Amounts of time above 10^9 s, weights
+// outside 0.1 … 10^6 and a snooze end past the year 2286 are held to their range and described
+// in `problems` too (see Bounds.h).
 std::optional<TrackerState> trackerStateFromJson(const nlohmann::json& value, const DateKey& today,
                                                  std::vector<std::string>* problems = nullptr);
 std::optional<TrackedRequest> trackedRequestFromJson(const nlohmann::json& value,
                                                      const DateKey& today,
-                                                     std::string* problem = nullptr);
+                                                     std::vector<std::string>* problems = nullptr);
 std::optional<HistoryEntry> historyEntryFromJson(const nlohmann::json& value,
-                                                 std::string* problem = nullptr);
-// A per-day map; entries that are not numbers are left out. Not an object: nullopt.
-std::optional<DayMap> dayMapFromJson(const nlohmann::json& value);
+                                                 std::vector<std::string>* problems = nullptr);
+// A per-day map; entries that are not numbers are left out, amounts held to 0 … 10^9 s. Not an
+// object: nullopt.
+std::optional<DayMap> dayMapFromJson(const nlohmann::json& value,
+                                     std::vector<std::string>* problems = nullptr);
 
 }  // namespace stintbar::core

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "ui/core/Actions.h"
+#include "ui/core/Bounds.h"
 #include "ui/core/Intake.h"
 
 using namespace stintbar::core;
@@ -419,6 +420,11 @@ private slots:
         QTest::newRow("idle reports while away are not idle")
             << "i1300 a5 i1306 a6 i0 a0" << 0.0 << 0.0 << false << 6.0;
         QTest::newRow("pause ends an away period") << "a60 p a70" << 0.0 << 0.0 << false << 0.0;
+        // Reports beyond 10^9 s (about 31 years) are held there.
+        QTest::newRow("huge idle report") << "i1e300" << 1e9 << 0.0 << false << 0.0;
+        QTest::newRow("huge idle run folds in range")
+            << "i1e300 i0 i1e300 i0" << 0.0 << 1e9 << false << 0.0;
+        QTest::newRow("huge away report") << "a1e300 a0" << 0.0 << 0.0 << false << 1e9;
     }
     void intake() {
         QFETCH(QString, reports);
@@ -445,6 +451,64 @@ private slots:
         QCOMPARE(s.idleDays.count(kToday) ? s.idleDays.at(kToday) : 0.0, idleToday);
         QCOMPARE(s.away, away);
         QCOMPARE(s.awayDays.count(kToday) ? s.awayDays.at(kToday) : 0.0, awayToday);
+    }
+
+    void outOfRangeArgumentsAreHeldWithAWarning_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QString>("path");  // JSON pointer into the state
+        QTest::addColumn<double>("value");
+        QTest::newRow("applyAway") << "applyAway"
+                                   << R"({"amount":1e300})"
+                                   << "/requests/0/held" << 3600 + 5e8;
+        QTest::newRow("commitIdleDays") << "commitIdleDays"
+                                        << R"({"days":{"2026-12-15":1e300}})"
+                                        << "/idleDays/2026-12-15" << 1e9;
+        QTest::newRow("redistributePair") << "redistributePair"
+                                          << R"({"idA":"r1","idB":"r2","heldA":1e300,"heldB":5})"
+                                          << "/requests/0/held" << 1e9;
+        QTest::newRow("setAbsolute") << "setAbsolute"
+                                     << R"({"id":"r1","seconds":1e300})"
+                                     << "/requests/0/held" << 3600.0 + 28800;
+        QTest::newRow("adjustDayWeight") << "adjustDayWeight"
+                                         << R"({"id":"r1","date":"2026-12-14","delta":1e300})"
+                                         << "/requests/0/days/0/weight" << 1e6;
+        QTest::newRow("snooze") << "snooze"
+                                << R"({"minutes":1e300})"
+                                << "/snoozeUntil" << double(kNowMs) + 1e12;
+    }
+    void outOfRangeArgumentsAreHeldWithAWarning() {
+        QFETCH(QString, name);
+        QFETCH(QString, args);
+        QFETCH(QString, path);
+        QFETCH(double, value);
+        auto ctx = context();
+        std::vector<std::string> warnings;
+        ctx.warnings = &warnings;
+        const auto outcome = applyAction(fixture(json::array()), name.toStdString(),
+                                         json::parse(args.toStdString()), ctx);
+        QVERIFY(outcome);
+        const json state = toJson(outcome->state);
+        QCOMPARE(state.at(json::json_pointer(path.toStdString())).get<double>(), value);
+        QCOMPARE(warnings.size(), std::size_t(1));
+        QVERIFY(QString::fromStdString(warnings[0]).contains("held to"));
+    }
+
+    // Two away amounts at the top of the double range once made held infinite, which saves as
+    // null and was dropped at the next start.
+    void hugeAwayAmountsSaturateAndSurviveASave() {
+        TrackerState s = fixture(json::array());
+        auto ctx = context();
+        for (int i = 0; i < 2; ++i) {
+            auto outcome = applyAction(s, "applyAway", json{{"amount", 1.7e308}}, ctx);
+            QVERIFY(outcome);
+            s = outcome->state;
+        }
+        QCOMPARE(s.requests[0].held, kMaxSeconds);
+        QCOMPARE(s.requests[2].held, kMaxSeconds);
+        const auto back = trackerStateFromJson(json::parse(toJson(s).dump()), kToday);
+        QVERIFY(back);
+        QCOMPARE(*back, s);
     }
 
     void intakeSetsNoStateWhenNothingChanges() {

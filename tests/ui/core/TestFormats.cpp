@@ -1,6 +1,8 @@
 // Duration formats, date keys and their Czech labels, selectors and row colours.
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <regex>
 
 #include "ui/core/DateKeys.h"
@@ -23,6 +25,11 @@ private slots:
         QTest::newRow("negative") << -3.0 << "0:00";
         QTest::newRow("ten hours") << 36000.0 << "10:00:00";
         QTest::newRow("NaN") << std::nan("") << "0:00";
+        // Beyond any real amount the conversion stays defined: 10^15 s is the largest shown.
+        QTest::newRow("1e300") << 1e300 << "277777777777:46:40";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity()
+                                  << "277777777777:46:40";
+        QTest::newRow("1e19") << 1e19 << "277777777777:46:40";
     }
     void clock() {
         QFETCH(double, seconds);
@@ -42,6 +49,8 @@ private slots:
         QTest::newRow("hours and minutes") << 3900.0 << "1h 5m";
         QTest::newRow("carry into hour") << 7170.0 << "2h";
         QTest::newRow("minutes") << 300.0 << "5m";
+        QTest::newRow("1e300") << 1e300 << "277777777777h 47m";
+        QTest::newRow("-infinity") << -std::numeric_limits<double>::infinity() << "—";
     }
     void duration() {
         QFETCH(double, seconds);
