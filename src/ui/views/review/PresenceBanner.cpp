@@ -203,8 +203,8 @@ void PresenceBanner::render() {
     const core::TrackerState& s = m_context.store.currentState();
     m_total = m_kind == Kind::Idle ? core::pendingIdleTotal(s) : core::pendingAwayTotal(s);
     if (!(m_total > 0)) {
-        // Gone from the screen: the next period starts from the whole amount again.
-        if (!isHidden()) hide();
+        // Gone from the screen: the next period starts from the whole amount again (hideEvent).
+        setVisible(false);
         return;
     }
     m_totalLabel->setText(QString::fromStdString(core::formatClock(m_total)));
@@ -217,7 +217,7 @@ void PresenceBanner::render() {
     m_badge->setVisible(count > 1);
     m_daysButton->setAccessibleDescription(count > 1 ? QStringLiteral("%1 dní").arg(count)
                                                      : QString());
-    if (isHidden()) show();
+    setVisible(true);
     placeBadge();
 }
 
@@ -230,7 +230,7 @@ void PresenceBanner::hideEvent(QHideEvent* event) {
 }
 
 void PresenceBanner::placeBadge() {
-    if (!m_badge->isVisible()) return;
+    if (m_badge->isHidden()) return;
     m_badge->adjustSize();
     const QRect button(m_daysButton->mapTo(this, QPoint(0, 0)), m_daysButton->size());
     m_badge->move(button.right() + 1 + kBadgeOutside - m_badge->width(),
