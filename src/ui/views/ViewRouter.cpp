@@ -5,6 +5,9 @@
 #include "ui/views/StripView.h"
 #include "ui/views/Theme.h"
 #include "ui/views/panel/PanelView.h"
+#include "ui/views/panel/PreviewView.h"
+
+#include <set>
 
 namespace stintbar::views {
 
@@ -14,6 +17,10 @@ QWidget* ViewRouter::createView(const std::optional<std::string>& label, ViewCon
     if (label == "strip") return new StripView(context, parent);
     if (label == "hotspot") return new HotspotView(context, parent);
     if (label == "panel") return new PanelView(context, parent);
+    // A window without a label, or with one the program does not have, shows the preview.
+    static const std::set<std::string> kLabels = {"strip",    "hotspot", "panel", "finish", "send",
+                                                  "settings", "update",  "add",   "alert",  "main"};
+    if (!label || !kLabels.contains(*label)) return new PreviewView(context, parent);
     auto* view = new QWidget(parent);
     view->setObjectName(QString::fromStdString(label.value_or("preview")) + "View");
     return view;
