@@ -29,6 +29,7 @@
 #include "ui/UiInstance.h"
 #include "ui/core/Clock.h"
 #include "ui/store/SqliteStorage.h"
+#include "ui/views/panel/PreviewHost.h"
 
 namespace {
 // Notes the moment the strip is first painted (read by the start-up measurement script).
@@ -48,6 +49,21 @@ public:
 int main(int argc, char* argv[]) {
     using namespace stintbar;
     if (auto code = app::answerInfoOptions(argc, argv)) return *code;
+    // The preview: one ordinary window on a state of its own in a temporary folder, without the
+    // host, the log or the user's data, so it can run beside the real program.
+    if (argc > 1 && std::string(argv[1]) == "--preview") {
+        QApplication app(argc, argv);
+        try {
+            views::PreviewHost preview;
+            ui::UiInstance instance(preview);
+            instance.start();
+            preview.window().show();
+            return QApplication::exec();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Stintbar: náhled nelze spustit: %s\n", e.what());
+            return 1;
+        }
+    }
     std::vector<std::string> startLinks;
 #ifdef Q_OS_LINUX
     // One Stintbar per user session and data folder: a second start hands its links (or, without

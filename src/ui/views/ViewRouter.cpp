@@ -8,6 +8,9 @@
 #include "ui/views/main/MainWindowView.h"
 #include "ui/views/add/AddWindowView.h"
 #include "ui/views/dialogs/DialogWindowView.h"
+#include "ui/views/panel/PreviewView.h"
+
+#include <set>
 
 namespace stintbar::views {
 
@@ -21,6 +24,10 @@ QWidget* ViewRouter::createView(const std::optional<std::string>& label, ViewCon
     if (label == "add") return new AddWindowView(context, parent);
     if (label == "finish") return new FinishWindowView(context, parent);
     if (label == "send") return new SendWindowView(context, parent);
+    // A window without a label, or with one the program does not have, shows the preview.
+    static const std::set<std::string> kLabels = {"strip",    "hotspot", "panel", "finish", "send",
+                                                  "settings", "update",  "add",   "alert",  "main"};
+    if (!label || !kLabels.contains(*label)) return new PreviewView(context, parent);
     auto* view = new QWidget(parent);
     view->setObjectName(QString::fromStdString(label.value_or("preview")) + "View");
     return view;
