@@ -64,8 +64,15 @@ DayCell::DayCell(const Theme& theme, QWidget* parent) : QAbstractButton(parent),
 }
 
 void DayCell::setLook(const Look& look) {
-    if (look == m_look && !accessibleName().isEmpty()) return;
+    // The amount grows every second but shows in minutes: repaint only when the cell looks
+    // different.
+    const bool sameLook =
+        !accessibleName().isEmpty() && look.date == m_look.date && look.inMonth == m_look.inMonth &&
+        look.future == m_look.future && look.active == m_look.active &&
+        (look.amount > DayCalendar::kOverCapDraw) == (m_look.amount > DayCalendar::kOverCapDraw);
+    const QString before = amountText();
     m_look = look;
+    if (sameLook && before == amountText()) return;
     setChecked(look.active);
     setCursor(look.future ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
     QString name = QString::number(look.dayOfMonth);
@@ -183,6 +190,9 @@ DayCalendar::DayCalendar(std::string id, Mode mode, std::function<void()> onClos
     heldRow->setSpacing(6);
     m_held = plainLabel(QStringLiteral("calendarHeld"), QString(), body);
     m_held->setFont(monoFont(24, QFont::DemiBold));
+    // The held time changes every second: a box of fixed size repaints without a new layout.
+    m_held->setFixedSize(m_held->fontMetrics().horizontalAdvance(QStringLiteral("000:00:00")),
+                         m_held->fontMetrics().height());
     m_dayCount = plainLabel(QStringLiteral("calendarDayCount"), QString(), body);
     m_dayCount->setFont(bodyFont(11));
     heldRow->addWidget(m_held, 0, Qt::AlignBaseline);

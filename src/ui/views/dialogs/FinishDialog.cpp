@@ -96,6 +96,11 @@ FinishDialog::FinishDialog(std::string id, Mode mode, std::function<void()> onCl
     QFont big = monoFont(30, QFont::DemiBold);
     big.setLetterSpacing(QFont::AbsoluteSpacing, -0.02 * 30);
     m_amountLabel->setFont(big);
+    // Texts that change every second in boxes of fixed size: a new text repaints the label
+    // without laying out the dialog again.
+    m_amountLabel->setFixedSize(QFontMetrics(big).horizontalAdvance(QStringLiteral("000:00:00")),
+                                QFontMetrics(big).height());
+    m_amountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     amountRow->addWidget(m_caption, 0, Qt::AlignBaseline);
     amountRow->addStretch(1);
     amountRow->addWidget(m_share, 0, Qt::AlignBaseline);

@@ -95,13 +95,18 @@ public:
         total = plainLabel(QStringLiteral("sendRowTotal"), QString(), this);
         total->setTextFormat(Qt::RichText);
         total->setFont(bodyFont(10));
+        total->setFixedSize(
+            total->fontMetrics().horizontalAdvance(QStringLiteral("celkem 000:00:00")),
+            total->fontMetrics().height() + 2);
         days = new DialogButton(ButtonStyle::DayChip, QString(), theme, this);
         days->setObjectName(QStringLiteral("sendRowDays"));
         days->setToolTip(QStringLiteral("Rozložení do dní"));
         days->setAccessibleName(QStringLiteral("Rozložení do dní"));
         amount = plainLabel(QStringLiteral("sendRowAmount"), QString(), this);
         amount->setFont(monoFont(14, QFont::DemiBold));
-        amount->setFixedWidth(70);
+        // Texts that change every second sit in boxes of fixed size, so that a new text repaints
+        // the label without laying out the whole dialog again.
+        amount->setFixedSize(70, amount->fontMetrics().height() + 2);
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* stacked = new QVBoxLayout();
         stacked->setSpacing(3);
@@ -125,7 +130,7 @@ public:
         slider->setObjectName(QStringLiteral("sendRowSlider"));
         discard = plainLabel(QStringLiteral("sendRowDiscard"), QString(), this);
         discard->setFont(bodyFont(9.5));
-        discard->setFixedWidth(90);
+        discard->setFixedSize(90, discard->fontMetrics().height() + 2);
         discard->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         second->addWidget(slider, 1);
         second->addWidget(discard);
@@ -164,10 +169,14 @@ public:
         const double inUse = amountInUse(r.held, c.touched, c.amount);
         project->setFullText(QString::fromStdString(r.project));
         desc->setFullText(QString::fromStdString(r.desc));
-        dot->color = QColor(QString::fromLatin1(core::rowColor(index)));
-        dot->update();
+        const QColor color(QString::fromLatin1(core::rowColor(index)));
+        if (dot->color != color) {
+            dot->color = color;
+            dot->update();
+        }
         include->setChecked(c.include);
-        include->setAccessibleName(QString::fromStdString(r.tno + " " + r.project));
+        const QString name = QString::fromStdString(r.tno + " " + r.project);
+        if (include->accessibleName() != name) include->setAccessibleName(name);
         const QColor heldColor = r.status == core::RequestStatus::Active ? t.text : t.text3;
         total->setText(QStringLiteral("<span style=\"color:%1\">celkem </span>"
                                       "<span style=\"color:%2; font-family:'JetBrains Mono';\">%3"
@@ -251,7 +260,9 @@ SendDialog::SendDialog(Mode mode, std::function<void()> onClose,
     for (QLabel* l : {m_toSend, m_discarded}) {
         l->setTextFormat(Qt::RichText);
         l->setFont(bodyFont(10.5));
+        l->setFixedSize(260, l->fontMetrics().height() + 4);
     }
+    m_discarded->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     totals->addWidget(m_toSend);
     totals->addStretch(1);
     totals->addWidget(m_discarded);
@@ -300,6 +311,7 @@ SendDialog::SendDialog(Mode mode, std::function<void()> onClose,
     m_summary = plainLabel(QStringLiteral("sendSummary"), QString(), m_footer);
     m_summary->setTextFormat(Qt::RichText);
     m_summary->setFont(bodyFont(11));
+    m_summary->setFixedSize(300, m_summary->fontMetrics().height() + 4);
     m_cancel = new DialogButton(ButtonStyle::Secondary, QStringLiteral("Zrušit"), theme, m_footer);
     m_cancel->setObjectName(QStringLiteral("sendCancel"));
     m_continue = new DialogButton(ButtonStyle::AccentOutline, QString(), theme, m_footer);
