@@ -412,7 +412,7 @@ QWidget* AddRequestDialog::buildToolbar() {
     connect(m_number, &QLineEdit::returnPressed, this, [this] { addByNumber(); });
     line->addWidget(m_number);
 
-    m_addButton = new QPushButton(QStringLiteral("Přidat & aktivovat"), bar);
+    m_addButton = new QPushButton(bar);
     m_addButton->setObjectName(QStringLiteral("addNumberButton"));
     m_addButton->setToolTip(QStringLiteral("Načíst požadavek ze serveru a aktivovat"));
     m_addButton->setFont(bodyFont(11, QFont::DemiBold));
@@ -467,7 +467,8 @@ QWidget* AddRequestDialog::buildColumn(bool plan) {
     column->setObjectName(plan ? QStringLiteral("addPlanColumn")
                                : QStringLiteral("addHelpdeskColumn"));
     auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The plan column keeps 1 px at its right for its border.
+    layout->setContentsMargins(0, 0, plan ? 1 : 0, 0);
     layout->setSpacing(0);
 
     auto* head = new QWidget(column);
@@ -525,8 +526,11 @@ void AddRequestDialog::renderToolbar() {
     m_number->setEnabled(!m_adding);
     const bool enabled = !empty && !m_adding;
     m_addButton->setEnabled(enabled);
-    m_addButton->setText(m_adding ? QStringLiteral("Načítám…")
-                                  : QStringLiteral("Přidat & aktivovat"));
+    const QString label =
+        m_adding ? QStringLiteral("Načítám…") : QStringLiteral("Přidat & aktivovat");
+    // "&" would mark a keyboard shortcut in a button's text.
+    m_addButton->setText(QString(label).replace('&', QStringLiteral("&&")));
+    m_addButton->setAccessibleName(label);
     m_addButton->setCursor(enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
     setOpacity(m_addButton, enabled ? 1.0 : 0.5);
     m_error->setText(m_addError.value_or(QString()));

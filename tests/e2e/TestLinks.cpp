@@ -1,0 +1,173 @@
+// Links into the running program: second starts hand their links over and end at once, only one
+// program stays, and, once the scheme is registered, xdg-open delivers stintbar links. The program
+// runs on the demo backend here (placeholder names); the server's names over real HTTP are checked
+// in tests/ui/integration/TestDeepLink.
+#include <QtTest>
+
+#include "E2e.h"
+#include "host/platform/linux/SchemeRegistration.h"
+#include "ui/core/TrackerState.h"
+
+using namespace stintbar;
+using namespace stintbar::e2e;
+
+namespace {
+
+QProcessEnvironment environmentOf(const Program& program) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", program.home());
+    for (const char* v :
+         {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_DIRS",
+          "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP", "WAYLAND_DISPLAY", "BROWSER"})
+        env.remove(v);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    return env;
+}
+
+struct SecondStart {
+    int exitCode = -1;
+    qint64 ms = 0;
+};
+
+SecondStart startAgain(const Program& program, const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(environmentOf(program));
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral(STINTBAR_EXE), args);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, t.elapsed()};
+}
+
+QStringList trackedNumbers(const Program& program) {
+    QStringList out;
+    const auto text = program.stateFile();
+    if (!text) return out;
+    const auto value = nlohmann::json::parse(*text, nullptr, false);
+    if (value.is_discarded()) return out;
+    if (auto state = core::trackerStateFromJson(value, "2000-01-01")) {
+        for (const auto& r : state->requests) out << QString::fromStdString(r.tno);
+    }
+    return out;
+}
+
+int programsRunningFor(const Program& program) {
+    // Every Stintbar of this test's home (the environment is only readable for own processes).
+    int count = 0;
+    QDir proc("/proc");
+    for (const QString& pid : proc.entryList(QDir::Dirs)) {
+        QFile environ("/proc/" + pid + "/environ");
+        QFile exe("/proc/" + pid + "/cmdline");
+        if (!exe.open(QIODevice::ReadOnly) || !environ.open(QIODevice::ReadOnly)) continue;
+        if (!exe.readAll().startsWith(QByteArray(STINTBAR_EXE) + '\0')) continue;
+        if (environ.readAll().contains("HOME=" + program.home().toUtf8() + '\0')) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+class TestLinks : public QObject {
+    Q_OBJECT
+private slots:
+    void secondStartsHandTheirLinksOver() {
+        Program program;
+        QVERIFY2(program.start(), qPrintable(program.output()));
+
+        // How long it takes is measured, not asserted here (a loaded machine varies): the
+        // handover happens before the program builds anything of its own.
+        const SecondStart first = startAgain(program, {"stintbar://T123456"});
+        QCOMPARE(first.exitCode, 0);
+        qInfo("second start ended after %lld ms", static_cast<long long>(first.ms));
+        QVERIFY(waitFor([&] { return trackedNumbers(program).contains("T123456"); }, 5000));
+
+        for (const char* link :
+             {"STINTBAR://t77?from=list", "stintbar:///T1", "stintbar://open/T1"})
+            QCOMPARE(startAgain(program, {link}).exitCode, 0);
+        QVERIFY(waitFor([&] { return trackedNumbers(program).contains("T77"); }, 5000));
+        QTest::qWait(1000);
+        QCOMPARE(trackedNumbers(program), (QStringList{"T123456", "T77"}));
+
+        // Any number of second starts, with or without links: one program stays.
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(startAgain(program, i % 2 ? QStringList{"stintbar://T123456"} : QStringList{})
+                         .exitCode,
+                     0);
+        QVERIFY(program.running());
+        QCOMPARE(programsRunningFor(program), 1);
+        // Without links the running program shows its main window.
+        QVERIFY(waitFor(
+            [] {
+                for (const QString& id : windowsNamed("Stintbar", true)) {
+                    auto g = geometry(id);
+                    if (g && g->mapped && g->height > 300) return true;
+                }
+                return false;
+            },
+            5000));
+        QCOMPARE(program.stop(), 0);
+    }
+
+    void aStartAfterACrashTakesOver() {
+        Program crashed;
+        QVERIFY2(crashed.start(), qPrintable(crashed.output()));
+        crashed.kill();
+        // The same home: the socket and lock of the killed program are in the way.
+        QProcess p;
+        p.setProcessEnvironment(environmentOf(crashed));
+        p.start(QStringLiteral(STINTBAR_EXE), {"stintbar://T31"});
+        QVERIFY(p.waitForStarted());
+        QVERIFY(waitFor([&] { return trackedNumbers(crashed).contains("T31"); }, 15000));
+        QCOMPARE(p.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(15000));
+        QCOMPARE(p.exitCode(), 0);
+    }
+
+    // "Zaregistrovat" writes the entry (the same function the host command runs, called here with
+    // the program's path and home); then the desktop's own tools deliver links to the program.
+    void xdgOpenDeliversOnceRegistered() {
+        Program program;
+        QVERIFY2(program.start(), qPrintable(program.output()));
+        const QProcessEnvironment env = environmentOf(program);
+        const QByteArray savedHome = qgetenv("HOME");
+        QMap<QByteArray, QByteArray> saved;
+        for (const char* v :
+             {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+            saved[v] = qgetenv(v);
+            qunsetenv(v);
+        }
+        qputenv("HOME", program.home().toUtf8());
+        const auto answer = host::platform::registerUrlScheme(QStringLiteral(STINTBAR_EXE));
+        const bool registered = host::platform::isUrlSchemeRegistered(QStringLiteral(STINTBAR_EXE));
+        qputenv("HOME", savedHome);
+        for (auto it = saved.begin(); it != saved.end(); ++it) {
+            if (!it.value().isEmpty()) qputenv(it.key().constData(), it.value());
+        }
+        QVERIFY2(answer.ok, answer.text.c_str());
+        QVERIFY(registered);
+
+        QProcess query;
+        query.setProcessEnvironment(env);
+        query.start("xdg-mime", {"query", "default", "x-scheme-handler/stintbar"});
+        QVERIFY(query.waitForFinished(10000));
+        QCOMPARE(QString::fromUtf8(query.readAllStandardOutput()).trimmed(),
+                 QString("cz.stintbar.desktop.desktop"));
+
+        QProcess open;
+        open.setProcessEnvironment(env);
+        open.start("xdg-open", {"stintbar://T555"});
+        QVERIFY(open.waitForFinished(10000));
+        QCOMPARE(open.exitCode(), 0);
+        QVERIFY(waitFor([&] { return trackedNumbers(program).contains("T555"); }, 5000));
+        QCOMPARE(programsRunningFor(program), 1);
+        QCOMPARE(program.stop(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLinks)
+#include "TestLinks.moc"
