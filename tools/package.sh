@@ -36,9 +36,12 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 build=build-release
+# The same compile lines as the test build's (tools/test.sh), so the compiler cache serves both.
+export CCACHE_BASEDIR="$(dirname "$PWD")" CCACHE_NOHASHDIR=1
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTINTBAR_BUILD_TESTS=OFF \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DSTINTBAR_WERROR=ON -DSTINTBAR_BUILD_TESTS=OFF \
   -DSTINTBAR_BUILD_BENCH=OFF "${launcher[@]}" "${cmake_args[@]}"
 cmake --build "$build" -j "$(nproc)"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
