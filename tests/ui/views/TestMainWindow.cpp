@@ -9,6 +9,7 @@
 #include "TestMainWindowDesk.h"
 #include "ui/core/DateKeys.h"
 #include "ui/views/main/MainWindowView.h"
+#include "ui/views/DialogFrame.h"
 #include "ui/views/main/RequestRow.h"
 
 using namespace stintbar;
@@ -257,7 +258,7 @@ private slots:
         MainWindowView* view = mainView(desk);
         auto* timer = view->findChild<QTimer*>("toastTimer");
         view->showToast("první");
-        QTest::qWait(300);
+        QTest::qWait(600);
         const int firstLeft = timer->remainingTime();
         view->showToast("druhý");
         QCOMPARE(desk.text("toast"), QString("druhý"));
@@ -342,6 +343,25 @@ private slots:
         QTRY_VERIFY(!send);
         QVERIFY(!view->overlay(L::Send));
         QVERIFY(view->overlay(L::Finish));
+    }
+
+    void calendarAndSplitBar() {
+        MainDesk desk;
+        MainWindowView* view = mainView(desk);
+        desk.setRequests({mainRequest("T1", 600, RequestStatus::Active, 2), mainRequest("T2", 60)});
+        QVERIFY(desk.shown("splitBar"));
+        desk.click(desk.inRow<QPushButton>("T1", "calendarButton"));
+        auto* calendar =
+            qobject_cast<views::DialogFrame*>(view->overlay(MainWindowView::Layer::Calendar));
+        QVERIFY(calendar);
+        QCOMPARE(calendar->objectName(), QString("dayCalendar"));
+        QVERIFY(calendar->isVisible());
+        QCOMPARE(calendar->geometry(), view->rect());
+        calendar->close();
+        QTRY_VERIFY(!view->overlay(MainWindowView::Layer::Calendar));
+        // Nothing to split: the bar steps aside.
+        desk.setRequests({});
+        QVERIFY(!desk.shown("splitBar"));
     }
 
     void broadcastsUpdateInPlace() {

@@ -77,7 +77,7 @@ public:
         static const double sizes[] = {12, 10.5, 9.5};
         while (m_fields.size() < texts.size()) {
             const std::size_t rank = std::min<std::size_t>(m_fields.size(), 2);
-            auto* label = new ElidedLabel(
+            auto* label = makeElided(
                 QStringLiteral("entryField"),
                 bodyFont(sizes[rank], rank == 0 ? QFont::DemiBold : QFont::Normal), m_texts);
             column->addWidget(label);
@@ -85,7 +85,7 @@ public:
             setTheme(*m_theme);
         }
         for (std::size_t i = 0; i < texts.size(); ++i)
-            m_fields[i]->setText(QString::fromStdString(texts[i]));
+            m_fields[i]->setFullText(QString::fromStdString(texts[i]));
         setTextIfChanged(m_logged, QString::fromStdString(core::formatClock(entry.logged)));
     }
 

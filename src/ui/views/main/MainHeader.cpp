@@ -115,7 +115,7 @@ HeaderBar::HeaderBar(const Theme& theme, QWidget* parent) : QWidget(parent) {
     m_userIcon = new QLabel(m_right);
     m_userIcon->setObjectName(QStringLiteral("headerUserIcon"));
     m_userIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_user = new ElidedLabel(QStringLiteral("headerUser"), bodyFont(11), m_right);
+    m_user = makeElided(QStringLiteral("headerUser"), bodyFont(11), m_right);
     m_user->setMaximumWidth(kUserMaxWidth);
     m_user->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_user->setContentsMargins(4, 0, 6, 0);
@@ -145,7 +145,7 @@ void HeaderBar::setCounts(int active, int paused) {
 }
 
 void HeaderBar::setUser(const QString& name) {
-    m_user->setText(name);
+    m_user->setFullText(name);
     m_user->setVisible(!name.isEmpty());
     m_userIcon->setVisible(!name.isEmpty());
 }

@@ -1,45 +1,15 @@
 // Shared pieces of the main window and its style sheet.
 #include "ui/views/main/MainParts.h"
 
-#include <QPainter>
 #include <QPushButton>
 
 namespace stintbar::views {
 
-ElidedLabel::ElidedLabel(const QString& name, QFont font, QWidget* parent) : QWidget(parent) {
-    setObjectName(name);
-    setFont(font);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
-
-void ElidedLabel::setText(const QString& text) {
-    if (text == m_text) return;
-    m_text = text;
-    setAccessibleName(text);
-    updateGeometry();
-    update();
-}
-
-QSize ElidedLabel::sizeHint() const {
-    const QFontMetrics m(font());
-    const QMargins c = contentsMargins();
-    return {m.horizontalAdvance(m_text) + c.left() + c.right() + 1,
-            m.height() + c.top() + c.bottom()};
-}
-
-QSize ElidedLabel::minimumSizeHint() const {
-    const QFontMetrics m(font());
-    const QMargins c = contentsMargins();
-    return {c.left() + c.right(), m.height() + c.top() + c.bottom()};
-}
-
-void ElidedLabel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QRect r = contentsRect();
-    p.setPen(palette().color(QPalette::WindowText));
-    p.setFont(font());
-    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, r.width()));
+ElidedLabel* makeElided(const QString& name, const QFont& font, QWidget* parent) {
+    auto* label = new ElidedLabel(parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    return label;
 }
 
 QLabel* makeLabel(const QString& name, const QString& text, const QFont& font, QWidget* parent) {

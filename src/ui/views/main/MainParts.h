@@ -1,5 +1,5 @@
-// Small pieces the main window's parts share: a label that cuts its text with an ellipsis, plain
-// labels in a given font, and the window's own style sheet.
+// Small pieces the main window's parts share: labels and buttons in a given font, and the
+// window's own style sheet.
 #pragma once
 
 #include <QLabel>
@@ -7,28 +7,14 @@
 #include <QWidget>
 
 #include "ui/views/Theme.h"
+#include "ui/views/dialogs/DialogParts.h"
 
 class QPushButton;
 
 namespace stintbar::views {
 
-// One line of text that shrinks with its space and ends in "…" when it does not fit. Request names
-// come from the server, so they are never read as markup.
-class ElidedLabel : public QWidget {
-public:
-    ElidedLabel(const QString& name, QFont font, QWidget* parent = nullptr);
-    void setText(const QString& text);
-    const QString& text() const { return m_text; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_text;
-};
-
+// A one-line label that ends in "…" when it does not fit, with its object name and font.
+ElidedLabel* makeElided(const QString& name, const QFont& font, QWidget* parent);
 // A plain-text label with its object name and font.
 QLabel* makeLabel(const QString& name, const QString& text, const QFont& font, QWidget* parent);
 // A push button with its object name, font and tooltip, also its accessible name when given.

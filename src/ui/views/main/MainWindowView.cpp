@@ -18,6 +18,8 @@
 #include "ui/views/TrackingControls.h"
 #include "ui/views/TrackingStatus.h"
 #include "ui/views/UpdateBanner.h"
+#include "ui/views/dialogs/DayCalendar.h"
+#include "ui/views/dialogs/SplitBar.h"
 #include "ui/views/main/HistoryList.h"
 #include "ui/views/main/MainHeader.h"
 #include "ui/views/main/MainIcons.h"
@@ -125,6 +127,7 @@ MainWindowView::MainWindowView(ViewContext context, QWidget* parent)
     m_toastTimer = new QTimer(this);
     m_toastTimer->setObjectName(QStringLiteral("toastTimer"));
     m_toastTimer->setSingleShot(true);
+    m_toastTimer->setTimerType(Qt::PreciseTimer);
     m_toastTimer->setInterval(kToastMs);
     connect(m_toastTimer, &QTimer::timeout, this, [this] {
         m_toast.reset();
@@ -256,6 +259,10 @@ void MainWindowView::buildBody() {
     m_splitBarSlot = new QVBoxLayout;
     m_splitBarSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_splitBarSlot);
+    auto* splitBar = new SplitBar(theme, m_body);
+    splitBar->setObjectName(QStringLiteral("splitBar"));
+    splitBar->bindToStore(store);
+    m_splitBarSlot->addWidget(splitBar);
 
     // 6. and 7. Active requests.
     auto* activeHead = new SectionHead(QStringLiteral("Aktivní · sbírá čas"), theme, m_body);
@@ -570,9 +577,13 @@ void MainWindowView::openFinish(const std::string& id) {
 }
 
 void MainWindowView::openCalendar(const std::string& id) {
-    // The day calendar is the dialogs' piece; it is embedded here as the calendar layer.
+    const core::Clock& clock = m_context.host.clock();
+    auto* calendar = new DayCalendar(
+        id, DialogFrame::Mode::Overlay, [this] { closeOverlay(Layer::Calendar); }, clock.today(),
+        *m_theme, this);
+    calendar->bindToStore(m_context.store, clock);
+    showOverlay(Layer::Calendar, calendar);
     m_calendarTarget = id;
-    if (!overlay(Layer::Calendar)) m_calendarTarget.reset();
 }
 
 void MainWindowView::openRemoveMenu(const std::string& tno, double held, QPoint globalPos) {

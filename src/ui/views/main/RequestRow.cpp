@@ -324,15 +324,15 @@ void RequestRow::setFieldTexts(const std::vector<std::string>& texts) {
     static const double sizes[] = {12.5, 11, 10};
     while (m_fields.size() < texts.size()) {
         const std::size_t rank = std::min<std::size_t>(m_fields.size(), 2);
-        auto* label = new ElidedLabel(
-            QStringLiteral("rowField"),
-            bodyFont(sizes[rank], rank == 0 ? QFont::DemiBold : QFont::Normal), m_texts);
+        auto* label =
+            makeElided(QStringLiteral("rowField"),
+                       bodyFont(sizes[rank], rank == 0 ? QFont::DemiBold : QFont::Normal), m_texts);
         column->addWidget(label);
         m_fields.push_back(label);
         setTheme(*m_theme);
     }
     for (std::size_t i = 0; i < texts.size(); ++i)
-        m_fields[i]->setText(QString::fromStdString(texts[i]));
+        m_fields[i]->setFullText(QString::fromStdString(texts[i]));
 }
 
 void RequestRow::placeBadge() {
