@@ -44,11 +44,11 @@ private slots:
         QCOMPARE(desk.text("finishShare"), QString("100%"));
         QCOMPARE(desk.text("finishDiscard"), QString("zahodí se 0:00"));
         QCOMPARE(desk.button("finishDays")->text(), QString("2 dní"));
-        QCOMPARE(desk.button("finishArchive")->text(), QString("Odeslat & Archivovat"));
+        QCOMPARE(desk.button("finishArchive")->accessibleName(), QString("Odeslat & Archivovat"));
         QTest::keyClicks(desk.find<QWidget>("noteEdit"), "  Oprava tisku ");
 
         QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
-        QCOMPARE(desk.button("finishArchive")->text(), QString("Odesílám…"));
+        QCOMPARE(desk.button("finishArchive")->accessibleName(), QString("Odesílám…"));
         // A second press while sending does nothing.
         QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(desk.owned().requests.empty(), 10000);
@@ -75,7 +75,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(desk.text("finishError"),
                                   QString("Požadavek T124720 je uzavřen."), 10000);
         QVERIFY(!desk.find<QWidget>("finishError")->isHidden());
-        QCOMPARE(desk.button("finishArchive")->text(), QString("Odeslat & Archivovat"));
+        QCOMPARE(desk.button("finishArchive")->accessibleName(), QString("Odeslat & Archivovat"));
         QVERIFY(desk.view()->dialog());
         // Nothing was committed.
         QCOMPARE(desk.owned().requests.size(), std::size_t(1));
@@ -107,7 +107,7 @@ private slots:
                           dialogRequest("r2", "T2", 1800, kTwoDays)});
         QVERIFY(openedFor(desk, "r1"));
         // A paused request: "Odeslat".
-        QCOMPARE(desk.button("finishContinue")->text(), QString("Odeslat"));
+        QCOMPARE(desk.button("finishContinue")->accessibleName(), QString("Odeslat"));
         // Half on the slider: the share and the discarded rest follow.
         desk.find<QSlider>("finishSlider")->setValue(1800);
         QCOMPARE(desk.text("finishShare"), QString("50%"));
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(desk.text("finishAmount"), QString("30:00"));
         QVERIFY(openedFor(desk, "r2"));
         QCOMPARE(desk.text("finishAmount"), QString("30:00"));
-        QCOMPARE(desk.button("finishContinue")->text(), QString("Odeslat & Pokračovat"));
+        QCOMPARE(desk.button("finishContinue")->accessibleName(), QString("Odeslat & Pokračovat"));
         // A held time that shrank below the chosen amount caps it.
         desk.find<QSlider>("finishSlider")->setValue(1500);
         auto shrunk = desk.owned();
@@ -130,7 +130,7 @@ private slots:
         // "Vynulovat": nothing to send, the request is archived without time.
         QTest::mouseClick(desk.button("finishReset"), Qt::LeftButton);
         QVERIFY(desk.button("finishContinue")->isHidden());
-        QCOMPARE(desk.button("finishArchive")->text(), QString("Archivovat bez času"));
+        QCOMPARE(desk.button("finishArchive")->accessibleName(), QString("Archivovat bez času"));
         QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
         QTRY_COMPARE(desk.owned().requests.size(), std::size_t(1));
         QCOMPARE(desk.owned().history[0].tno, std::string("T2"));

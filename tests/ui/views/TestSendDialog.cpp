@@ -75,7 +75,7 @@ private slots:
         QVERIFY(!in<QPushButton>(shown[1], "sendRowContinue")->isEnabled());
 
         QTest::mouseClick(desk.button("sendContinue"), Qt::LeftButton);
-        QCOMPARE(desk.button("sendContinue")->text(), QString("Odesílám…"));
+        QCOMPARE(desk.button("sendContinue")->accessibleName(), QString("Odesílám…"));
         QTest::mouseClick(desk.button("sendArchive"), Qt::LeftButton);  // ignored while sending
         QTRY_VERIFY_WITH_TIMEOUT(!desk.view()->dialog(), 10000);
 

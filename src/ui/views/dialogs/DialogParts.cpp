@@ -65,6 +65,13 @@ QLabel* plainLabel(const QString& objectName, const QString& text, QWidget* pare
     return label;
 }
 
+void setButtonText(QAbstractButton* button, const QString& text) {
+    QString shown = text;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (button->text() != shown) button->setText(shown);
+    if (button->accessibleName() != text) button->setAccessibleName(text);
+}
+
 QIcon calendarIcon(const QColor& color) {
     // Drawn at twice the size so it stays sharp on scaled displays.
     QPixmap pixmap(24, 24);

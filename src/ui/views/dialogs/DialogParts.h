@@ -2,6 +2,7 @@
 // the small upper-case caption font.
 #pragma once
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QFont>
 #include <QIcon>
@@ -34,6 +35,9 @@ void setTextColor(QWidget* widget, const QColor& color);
 QFont captionFont(double pixelSize, int weight, double spacingEm);
 // A label of plain text (names come from the server and are never read as markup).
 QLabel* plainLabel(const QString& objectName, const QString& text, QWidget* parent);
+
+// Shows `text` on the button as written ("&" is not a shortcut mark) and names it so.
+void setButtonText(QAbstractButton* button, const QString& text);
 
 // A small calendar glyph for the day chips, drawn in the colour.
 QIcon calendarIcon(const QColor& color);

@@ -239,13 +239,13 @@ void FinishDialog::render() {
 
     const bool paused = r && r->status == core::RequestStatus::Paused;
     m_continue->setVisible(inUse > 0);
-    m_continue->setText(sending  ? QStringLiteral("Odesílám…")
-                        : paused ? QStringLiteral("Odeslat")
-                                 : QStringLiteral("Odeslat & Pokračovat"));
+    setButtonText(m_continue, sending  ? QStringLiteral("Odesílám…")
+                              : paused ? QStringLiteral("Odeslat")
+                                       : QStringLiteral("Odeslat & Pokračovat"));
     m_continue->setEnabled(!sending);
-    m_finish->setText(sending     ? QStringLiteral("Odesílám…")
-                      : inUse > 0 ? QStringLiteral("Odeslat & Archivovat")
-                                  : QStringLiteral("Archivovat bez času"));
+    setButtonText(m_finish, sending     ? QStringLiteral("Odesílám…")
+                            : inUse > 0 ? QStringLiteral("Odeslat & Archivovat")
+                                        : QStringLiteral("Archivovat bez času"));
     m_finish->setEnabled(!sending);
     m_rendering = false;
 }

@@ -57,7 +57,8 @@ protected:
 
 DialogButton* smallButton(const QString& text, const QString& name, const Theme& theme,
                           QWidget* parent) {
-    auto* b = new DialogButton(ButtonStyle::Secondary, text, theme, parent);
+    auto* b = new DialogButton(ButtonStyle::Secondary, QString(), theme, parent);
+    setButtonText(b, text);
     b->setObjectName(name);
     b->setFont(bodyFont(10.5, QFont::DemiBold));
     b->setStyleSheet(b->styleSheet().replace(QStringLiteral("padding: 8px 14px"),
@@ -448,10 +449,10 @@ void SendDialog::render() {
     m_error->setVisible(error.has_value());
     m_error->setText(error.value_or(QString()));
     m_cancel->setEnabled(!sending);
-    m_continue->setText(sending ? QStringLiteral("Odesílám…")
-                                : QStringLiteral("Odeslat & Pokračovat"));
-    m_finish->setText(sending ? QStringLiteral("Odesílám…")
-                              : QStringLiteral("Odeslat & Archivovat"));
+    setButtonText(m_continue,
+                  sending ? QStringLiteral("Odesílám…") : QStringLiteral("Odeslat & Pokračovat"));
+    setButtonText(m_finish,
+                  sending ? QStringLiteral("Odesílám…") : QStringLiteral("Odeslat & Archivovat"));
     m_continue->setEnabled(!sending);
     m_finish->setEnabled(!sending);
     m_rendering = false;
