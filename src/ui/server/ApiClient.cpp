@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <qcoronetworkreply.h>
 
+#include "common/BoundedJson.h"
+
 namespace stintbar::server {
 
 using nlohmann::json;
@@ -60,7 +62,8 @@ ApiClient::~ApiClient() {
 QCoro::Task<std::optional<json>> ApiClient::requestJson(std::string path, ApiOptions options) {
     const ApiAnswer answer = co_await sendWithRetry(std::move(path), std::move(options));
     if (answer.status == 204) co_return std::nullopt;
-    json parsed = json::parse(answer.body, nullptr, false);
+    // An answer nested deeper than any the server sends is as unreadable as one that is not JSON.
+    json parsed = parseBoundedJson(answer.body);
     if (parsed.is_discarded()) throw ApiError::invalidAnswer(answer.status);
     co_return parsed;
 }

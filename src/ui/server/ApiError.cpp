@@ -1,6 +1,8 @@
 // Reading a refused answer's body into the error the views show.
 #include "ui/server/ApiError.h"
 
+#include "common/BoundedJson.h"
+
 namespace stintbar::server {
 
 using nlohmann::json;
@@ -20,7 +22,8 @@ std::optional<std::string> textField(const json& body, const char* key) {
 }  // namespace
 
 ApiError ApiError::fromAnswer(int status, const std::string& body) {
-    const json parsed = json::parse(body, nullptr, false);
+    // A body nested deeper than any answer counts as none, like one that is not JSON.
+    const json parsed = parseBoundedJson(body);
     std::optional<std::string> message = textField(parsed, "detail");
     if (!message) message = textField(parsed, "title");
     return ApiError(status, message.value_or("HTTP " + std::to_string(status)),

@@ -22,7 +22,8 @@ public:
         "Server poslal odpověď, které Stintbar nerozumí.";
 
     // The error of a refused call from its status and body: `detail`, else `title`, else
-    // "HTTP <status>"; `code` when the body carries one. A body that is not JSON counts as none.
+    // "HTTP <status>"; `code` when the body carries one. Only text fields count; a body that is not
+    // JSON, or nests deeper than kMaxJsonDepth, counts as none.
     static ApiError fromAnswer(int status, const std::string& body);
     static ApiError invalidAnswer(int status) {
         return ApiError(status, kInvalidAnswerMessage, std::string(kInvalidAnswerCode));

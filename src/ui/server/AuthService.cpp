@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <qcoronetworkreply.h>
 
+#include "common/BoundedJson.h"
 #include "ui/server/Pkce.h"
 
 namespace stintbar::server {
@@ -21,6 +22,7 @@ namespace {
 
 constexpr const char* kScopes = "openid email profile";
 constexpr const char* kNoAccess = "Tento účet nemá přístup (není v kartexu).";
+constexpr const char* kTokenErrorWithoutText = "chyba bez popisu.";
 
 // A coroutine resumed after its service was destroyed stops here instead of touching it.
 void ensureAlive(const std::shared_ptr<bool>& alive) {
@@ -49,20 +51,30 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// A field that counts as present: a non-empty text (other non-null values as their JSON text).
-std::optional<std::string> presentField(const json& j, const char* key) {
-    if (!j.is_object() || !j.contains(key)) return std::nullopt;
-    const json& v = j[key];
-    if (v.is_null() || v == false) return std::nullopt;
-    std::string text = v.is_string() ? v.get<std::string>() : v.dump();
+// A text field: a non-empty text. Messages, tokens and codes are only ever taken from text;
+// any other value says nothing a user could read (and writing out a hostile one could take
+// the whole program down).
+std::optional<std::string> textField(const json& j, const char* key) {
+    if (!j.is_object()) return std::nullopt;
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_string()) return std::nullopt;
+    std::string text = it->get<std::string>();
     if (text.empty()) return std::nullopt;
     return text;
+}
+
+// Whether the answer reports an error at all: any value but null, false and empty text.
+bool hasErrorField(const json& j, const char* key) {
+    if (!j.is_object()) return false;
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null() || *it == false) return false;
+    return !(it->is_string() && it->get_ref<const std::string&>().empty());
 }
 
 // Parse errors of these bodies would quote the text around the fault, and the bodies carry
 // tokens, so the error says only what went wrong.
 json parseSecretBearingJson(const QByteArray& body, const char* what) {
-    json parsed = json::parse(body.begin(), body.end(), nullptr, false);
+    json parsed = parseBoundedJson(std::string_view(body.constData(), body.size()));
     if (parsed.is_discarded()) throw std::runtime_error(std::string("invalid JSON in the ") + what);
     return parsed;
 }
@@ -198,13 +210,13 @@ QCoro::Task<std::optional<std::string>> AuthService::silentSignIn() {
                               {"grant_type", "refresh_token"}};
     const json answer = co_await tokenRequest(std::move(refreshForm));
     ensureAlive(alive);
-    const auto idToken = presentField(answer, "id_token");
-    if (presentField(answer, "error") || !idToken) {
+    const auto idToken = textField(answer, "id_token");
+    if (hasErrorField(answer, "error") || !idToken) {
         // Google no longer honours the stored token: forget it so the next need opens the browser.
         invokeIgnoringAnswer("secret_delete", {{"key", kRefreshTokenKey}});
         co_return std::nullopt;
     }
-    if (auto refresh = presentField(answer, "refresh_token")) offerRefreshToken(*refresh);
+    if (auto refresh = textField(answer, "refresh_token")) offerRefreshToken(*refresh);
     co_return co_await exchangeIdToken(*idToken);
 }
 
@@ -269,12 +281,15 @@ QCoro::Task<std::string> AuthService::interactiveSignIn() {
                            {"redirect_uri", redirectUri}};
     const json answer = co_await tokenRequest(std::move(codeForm));
     ensureAlive(alive);
-    if (auto error = presentField(answer, "error")) {
-        const auto description = presentField(answer, "error_description");
-        throw AuthError("Google token: " + description.value_or(*error));
+    if (hasErrorField(answer, "error")) {
+        // An error that is not text still refuses the sign-in, with a message of our own.
+        const auto description = textField(answer, "error_description");
+        const auto error = textField(answer, "error");
+        throw AuthError("Google token: " +
+                        description.value_or(error.value_or(kTokenErrorWithoutText)));
     }
-    if (auto refresh = presentField(answer, "refresh_token")) offerRefreshToken(*refresh);
-    const auto idToken = presentField(answer, "id_token");
+    if (auto refresh = textField(answer, "refresh_token")) offerRefreshToken(*refresh);
+    const auto idToken = textField(answer, "id_token");
     if (!idToken) throw AuthError("Google nevrátil id_token.");
     co_return co_await exchangeIdToken(*idToken);
 }
@@ -311,8 +326,8 @@ QCoro::Task<std::string> AuthService::exchangeIdToken(std::string idToken) {
     const int code = status.toInt();
     const QByteArray body = reply->readAll();
     if (code == 403) {
-        const json parsed = json::parse(body.begin(), body.end(), nullptr, false);
-        auto detail = presentField(parsed, "detail");
+        const json parsed = parseBoundedJson(std::string_view(body.constData(), body.size()));
+        auto detail = textField(parsed, "detail");
         throw AuthError(detail.value_or(kNoAccess), std::string("not_in_kartex"));
     }
     if (code < 200 || code > 299)

@@ -1,14 +1,17 @@
 // The three endpoints of the company server and the checks on what they answer.
 #include "ui/server/ServerBackend.h"
 
+#include "common/BoundedJson.h"
+
 namespace stintbar::server {
 
 using nlohmann::json;
 
 namespace {
-// A body that is not JSON reads as a discarded value, which no answer's shape accepts.
+// A body that is not JSON, or nests too deeply, reads as a discarded value, which no answer's
+// shape accepts.
 json parsed(const ApiAnswer& answer) {
-    return json::parse(answer.body, nullptr, false);
+    return parseBoundedJson(answer.body);
 }
 }  // namespace
 

@@ -1,9 +1,12 @@
 // Reading, merging and writing the settings record, and the texts that a field list shows.
 #include "ui/settings/AppSettings.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "common/BoundedJson.h"
+#include "ui/core/Bounds.h"
 #include "ui/core/Text.h"
 
 namespace stintbar::settings {
@@ -69,7 +72,12 @@ bool applyKey(AppSettings& s, const std::string& key, const json& v, bool isUpda
         double& target = key == "idleThresholdMin"     ? s.idleThresholdMin
                          : key == "hotspotShowDelayMs" ? s.hotspotShowDelayMs
                                                        : s.panelHideDelayMs;
-        target = v.get<double>();
+        // Like every amount of time, 0 … 10^9 s; the views turn these into timer intervals.
+        const double top =
+            key == "idleThresholdMin" ? core::kMaxSeconds / 60.0 : core::kMaxSeconds * 1000.0;
+        const double value = v.get<double>();
+        if (value < 0 || value > top) note(problems, key + " " + v.dump() + " is out of range");
+        target = std::clamp(value, 0.0, top);
     } else if (key == "hotspotFullWidth") {
         if (v.is_boolean())
             s.hotspotFullWidth = v.get<bool>();
@@ -133,6 +141,11 @@ AppSettings settingsFromJson(const json& value, std::vector<std::string>* proble
         note(problems, "the stored settings are not a record");
         return s;
     }
+    // Unknown keys are kept by copying their values, and a copy recurses once per level.
+    if (!jsonDepthWithin(value)) {
+        note(problems, "the stored settings nest too deeply");
+        return s;
+    }
     for (auto it = value.begin(); it != value.end(); ++it) {
         if (!applyKey(s, it.key(), it.value(), false, problems)) s.otherKeys[it.key()] = it.value();
     }
@@ -144,6 +157,10 @@ AppSettings overlaySettings(const AppSettings& current, const json& partial,
     AppSettings s = current;
     if (!partial.is_object()) {
         note(problems, "the settings change is not a record");
+        return s;
+    }
+    if (!jsonDepthWithin(partial)) {
+        note(problems, "the settings change nests too deeply");
         return s;
     }
     for (auto it = partial.begin(); it != partial.end(); ++it) {

@@ -46,7 +46,9 @@ AppSettings defaultSettings();
 std::vector<FieldChoice> normalizeFieldChoices(const nlohmann::json& value);
 
 // A stored or received record over the defaults. A value of the wrong type for its key falls
-// back to that key's default (and is described in `problems`); unknown keys are kept.
+// back to that key's default (and is described in `problems`); unknown keys are kept. Times
+// outside 0 … 10^9 s are held to that range; a record nested deeper than kMaxJsonDepth is
+// unreadable and gives the defaults.
 AppSettings settingsFromJson(const nlohmann::json& value,
                              std::vector<std::string>* problems = nullptr);
 // The current record overlaid with a partial one; `anchorByDisplay` entries are added or

@@ -1,6 +1,8 @@
 // Loading, changing and receiving the settings of one window.
 #include "ui/settings/SettingsSync.h"
 
+#include "common/BoundedJson.h"
+
 namespace stintbar::settings {
 
 using nlohmann::json;
@@ -24,9 +26,9 @@ void SettingsSync::load() {
         m_settings = defaultSettings();
         return;
     }
-    json parsed = json::parse(*stored, nullptr, false);
+    json parsed = parseBoundedJson(*stored);
     if (parsed.is_discarded()) {
-        warn("stored settings are not JSON, using the defaults");
+        warn("stored settings are not JSON or nest too deeply, using the defaults");
         m_settings = defaultSettings();
         return;
     }

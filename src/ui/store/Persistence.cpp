@@ -2,6 +2,8 @@
 // state file.
 #include "ui/store/Persistence.h"
 
+#include "common/BoundedJson.h"
+
 namespace stintbar::store {
 
 using nlohmann::json;
@@ -14,8 +16,9 @@ void warn(bridge::HostBridge& host, const std::string& message) {
     host.log(bridge::LogLevel::Warn, message, std::string(kLogPlace));
 }
 
+// Text nested deeper than any state is as unreadable as broken text.
 json parseQuietly(const std::string& text) {
-    return json::parse(text, nullptr, false);
+    return parseBoundedJson(text);
 }
 
 // Whether a text may go to the backup: it holds a state that a later load can use.
@@ -32,8 +35,7 @@ StoredState stateFromJson(bridge::HostBridge& host, const json& value, const cha
         warn(host, std::string(copy) + " is not a tracking state");
         return {StoredKind::Corrupt, std::nullopt};
     }
-    for (const auto& problem : problems)
-        warn(host, std::string(copy) + ": dropped a record (" + problem + ")");
+    for (const auto& problem : problems) warn(host, std::string(copy) + ": " + problem);
     return {StoredKind::Ok, std::move(state)};
 }
 
@@ -42,7 +44,7 @@ StoredState stateFromJson(bridge::HostBridge& host, const json& value, const cha
 StoredState parseStoredState(bridge::HostBridge& host, const std::string& text, const char* copy) {
     json value = parseQuietly(text);
     if (value.is_discarded()) {
-        warn(host, std::string(copy) + " is not valid JSON");
+        warn(host, std::string(copy) + " is not valid JSON or nests too deeply");
         return {StoredKind::Corrupt, std::nullopt};
     }
     return stateFromJson(host, value, copy);
@@ -71,7 +73,7 @@ QCoro::Task<std::optional<json>> readStateFile(bridge::HostBridge& host) {
         co_return std::nullopt;
     json value = parseQuietly(answer.value.get_ref<const std::string&>());
     if (value.is_discarded()) {
-        warn(host, "the state file is not valid JSON");
+        warn(host, "the state file is not valid JSON or nests too deeply");
         co_return std::nullopt;
     }
     if (value.is_null()) co_return std::nullopt;

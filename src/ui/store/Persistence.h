@@ -24,8 +24,9 @@ struct StoredState {
     std::optional<core::TrackerState> state;  // Ok without a state: the copy holds JSON null
 };
 
-// One copy's text as a state. Text that does not parse, and JSON that cannot be a state (not an
-// object, or `requests` or `history` not a list), are Corrupt: the load moves on to the next copy.
+// One copy's text as a state. Text that does not parse or nests deeper than kMaxJsonDepth, and
+// JSON that cannot be a state (not an object, or `requests` or `history` not a list), are
+// Corrupt: the load moves on to the next copy.
 // Records inside a state that cannot be read are dropped and logged.
 StoredState parseStoredState(bridge::HostBridge& host, const std::string& text, const char* copy);
 

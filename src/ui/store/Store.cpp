@@ -1,6 +1,8 @@
 // Owner/mirror store of the tracking state and its cross-window sync.
 #include "ui/store/Store.h"
 
+#include "common/BoundedJson.h"
+#include "ui/core/Bounds.h"
 #include "ui/core/RequestId.h"
 
 namespace stintbar::store {
@@ -99,8 +101,11 @@ void Store::dispatchAction(const std::string& name, json args) {
     context.today = m_host.clock().today();
     context.counters = &m_counters;
     context.newId = [this] { return core::newRequestId(m_host.clock().nowMs(), m_startMs); };
+    std::vector<std::string> warnings;
+    context.warnings = &warnings;
     std::string error;
     auto outcome = core::applyAction(*m_state, name, args, context, &error);
+    for (const auto& w : warnings) logWarning("action " + name + ": " + w);
     if (!outcome) {
         if (!error.empty()) logWarning("action " + name + " ignored: " + error);
         return;
@@ -108,8 +113,18 @@ void Store::dispatchAction(const std::string& name, json args) {
     setTrackerState(std::move(outcome->state), outcome->persist, outcome->broadcast);
 }
 
+double Store::reportedSeconds(const char* event, double seconds) {
+    if (seconds > core::kMaxSeconds) {
+        logWarning(std::string(event) + " " + json(seconds).dump() + " held to " +
+                   json(core::kMaxSeconds).dump());
+        return core::kMaxSeconds;
+    }
+    return seconds;
+}
+
 void Store::onIdleSeconds(double seconds) {
     if (m_role != StoreRole::Owner) return;
+    seconds = reportedSeconds("idle-secs", seconds);
     const double threshold = m_hooks.idleThresholdSeconds ? m_hooks.idleThresholdSeconds()
                                                           : kDefaultIdleThresholdSeconds;
     if (auto next =
@@ -119,6 +134,7 @@ void Store::onIdleSeconds(double seconds) {
 
 void Store::onAwaySeconds(double seconds) {
     if (m_role != StoreRole::Owner) return;
+    seconds = reportedSeconds("away-secs", seconds);
     if (auto next = core::applyAwayReport(*m_state, m_counters, seconds, m_host.clock().today()))
         setTrackerState(std::move(*next), false, true);
 }
@@ -209,6 +225,10 @@ void Store::onMirrorState(const Payload& payload) {
         replaceState(std::move(native));
         return;
     }
+    if (!jsonDepthWithin(payload.json())) {
+        logWarning("cs:state ignored: the payload nests too deeply");
+        return;
+    }
     std::vector<std::string> problems;
     auto parsed = core::trackerStateFromJson(payload.json(), m_host.clock().today(), &problems);
     if (!parsed) {
@@ -222,6 +242,11 @@ void Store::onActionEvent(const Payload& payload) {
     const json& p = payload.json();
     if (!p.is_object() || !p.contains("name") || !p["name"].is_string()) {
         logWarning("cs:action ignored: the payload has no action name");
+        return;
+    }
+    // The arguments are copied below; a copy recurses once per level.
+    if (!jsonDepthWithin(p)) {
+        logWarning("cs:action ignored: the payload nests too deeply");
         return;
     }
     json args = p.value("args", json::object());

@@ -111,6 +111,8 @@ private:
     void onMirrorState(const Payload& payload);
     void onActionEvent(const Payload& payload);
     void logWarning(const std::string& message);
+    // A presence report held to the range of amounts of time, with a warning when it was above.
+    double reportedSeconds(const char* event, double seconds);
 
     bridge::HostBridge& m_host;
     StateBackend* m_backend;

@@ -127,6 +127,13 @@ private slots:
                                         << "HTTP 500" << QString();
         QTest::newRow("code not a text") << 400 << R"({"code":7})"
                                          << "HTTP 400" << QString();
+        // A 600 kB answer: a field shown as text once was written out recursively.
+        QTest::newRow("detail nested 300,000 deep")
+            << 403 << "{\"detail\":" + QString(300000, '[') + QString(300000, ']') + "}"
+            << "HTTP 403" << QString();
+        QTest::newRow("detail an object") << 403 << R"({"detail":{"a":[1]},"code":"x"})"
+                                          << "HTTP 403"
+                                          << "x";
     }
     void refusedAnswers() {
         QFETCH(int, status);
@@ -159,6 +166,16 @@ private slots:
         QCOMPARE(get->apiError->status(), 200);
         QCOMPARE(get->apiError->message(), std::string(ApiError::kInvalidAnswerMessage));
         QCOMPARE(get->apiError->code(), std::optional<std::string>(ApiError::kInvalidAnswerCode));
+    }
+
+    void successNestedTooDeeplyIsUnreadable() {
+        ServerRig rig;
+        QVERIFY(rig.signIn());
+        rig.company().failApi(200, QByteArray(300000, '[') + QByteArray(300000, ']'));
+        auto get = call(rig.api->apiRequest("/api/v1/assignable"));
+        QVERIFY(settled(get));
+        QVERIFY(get->apiError);
+        QCOMPARE(get->apiError->message(), std::string(ApiError::kInvalidAnswerMessage));
     }
 
     void networkFailureIsThePlatformsError() {

@@ -138,6 +138,16 @@ private slots:
                                         << "";
         QTest::newRow("403 body not JSON") << 12 << "Tento účet nemá přístup (není v kartexu)."
                                            << "not_in_kartex";
+        // A 600 kB answer: the detail was once written out recursively as the message.
+        QTest::newRow("403 detail nested 300,000 deep")
+            << 13 << "Tento účet nemá přístup (není v kartexu)."
+            << "not_in_kartex";
+        QTest::newRow("403 detail not a text") << 14 << "Tento účet nemá přístup (není v kartexu)."
+                                               << "not_in_kartex";
+        QTest::newRow("token error not a text") << 15 << "Google token: chyba bez popisu."
+                                                << "";
+        QTest::newRow("token description not a text") << 16 << "Google token: invalid_grant"
+                                                      << "";
     }
     void failuresCarryTheirMessages() {
         QFETCH(int, setup);
@@ -186,6 +196,20 @@ private slots:
                 break;
             case 12:
                 rig.company.failSignIn(403, "<html>Forbidden</html>");
+                break;
+            case 13:
+                rig.company.failSignIn(
+                    403, "{\"detail\":" + QByteArray(300000, '[') + QByteArray(300000, ']') + "}");
+                break;
+            case 14:
+                rig.company.failSignIn(403, R"({"detail":{"text":"x"}})");
+                break;
+            case 15:
+                rig.google.failTokenRequests(400, {{"error", {{"reason", "x"}}}});
+                break;
+            case 16:
+                rig.google.failTokenRequests(
+                    400, {{"error", "invalid_grant"}, {"error_description", {1, 2}}});
                 break;
         }
         auto auth = rig.service(config);

@@ -73,6 +73,15 @@ private slots:
         QTest::newRow("unknown keys kept") << R"({"future":{"x":[1]},"theme":"light"})"
                                            << R"([{"op":"add","path":"/future","value":{"x":[1]}},
                    {"op":"replace","path":"/theme","value":"light"}])";
+        // Unknown keys are kept by copying them: so deep a copy once overflowed the stack.
+        QTest::newRow("nested 30,000 deep")
+            << R"({"theme":"light","x":)" + QString("{\"a\":").repeated(30000) + "1" +
+                   QString(30000, '}') + "}"
+            << "[]";
+        QTest::newRow("times held to their range")
+            << R"({"idleThresholdMin":1e300,"hotspotShowDelayMs":-5,"panelHideDelayMs":1e300})"
+            << R"([{"op":"replace","path":"/idleThresholdMin","value":16666666.666666666},
+                   {"op":"replace","path":"/panelHideDelayMs","value":1000000000000}])";
         QTest::newRow("wrong types fall back to the defaults")
             << R"({"idleThresholdMin":"30","hotspotFullWidth":[true],"theme":5,"preferredDisplay":7,
                   "anchorByDisplay":"top","panelHideDelayMs":null,"stripFields":{"field":"tno"}})"

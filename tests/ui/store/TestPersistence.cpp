@@ -8,6 +8,8 @@
 #include "support/StandaloneBridge.h"
 #include "support/TestHost.h"
 #include "ui/UiInstance.h"
+#include "ui/core/Bounds.h"
+#include "ui/core/Formats.h"
 #include "ui/store/Persistence.h"
 #include "ui/store/SqliteStorage.h"
 
@@ -51,10 +53,18 @@ const QString kNothingRecovered = QStringLiteral(
     "zálohy.\n\nStintbar začíná s prázdným seznamem. Rozdělaný čas z minulé relace už bohužel "
     "není k dispozici.");
 
-// The notices the host writes to the log under "app_lib".
+// The notices the host writes to the log under "app_lib", and the views' warnings.
 QStringList g_notices;
+QStringList g_warnings;
 void recordNotice(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtWarningMsg && qstrcmp(context.category, "app_lib") == 0) g_notices << text;
+    if (type != QtWarningMsg) return;
+    if (qstrcmp(context.category, "app_lib") == 0) g_notices << text;
+    if (qstrcmp(context.category, "webview") == 0) g_warnings << text;
+}
+
+// A state nested `levels` deep, far beyond anything the program writes.
+QString deeplyNested(int levels) {
+    return "{\"requests\":" + QString(levels, '[') + QString(levels, ']') + "}";
 }
 
 }  // namespace
@@ -81,6 +91,7 @@ private slots:
         m_home = std::make_unique<QTemporaryDir>();
         qputenv("XDG_DATA_HOME", m_home->path().toLocal8Bit());
         g_notices.clear();
+        g_warnings.clear();
         m_previousHandler = qInstallMessageHandler(recordNotice);
     }
     void cleanup() { qInstallMessageHandler(m_previousHandler); }
@@ -117,6 +128,8 @@ private slots:
         QTest::newRow("broken main, file unreadable") << "{broken" << "<folder>" << c << "T3" << "backup" << true << kRecoveredFromBackup;
         QTest::newRow("broken main, backup null") << "{broken" << none << "null" << "" << "" << true << kNothingRecovered;
         QTest::newRow("broken everything") << "{broken" << "[" << "nul" << "" << "" << true << kNothingRecovered;
+        QTest::newRow("main nested 40,000 deep, good file") << deeplyNested(40000) << b << c << "T2" << "file" << true << kRecoveredFromFile;
+        QTest::newRow("broken main, file nested 40,000 deep") << "{broken" << deeplyNested(40000) << c << "T3" << "backup" << true << kRecoveredFromBackup;
         QTest::newRow("main with a record that cannot be a request")
             << R"({"requests":[{"tno":"T9"},{"id":"x","tno":"T8","held":"1h"},{"id":"y","tno":"T7"}]})"
             << b << c << "T7" << "" << false << "";
@@ -181,6 +194,50 @@ private slots:
         mirror.start();
         QTRY_COMPARE(mirror.store().currentState().requests.size(), std::size_t(1));
         QCOMPARE(g_notices.size(), 1);
+    }
+
+    void amountsOutOfRangeLoadHeldWithAWarning() {
+        testing::TestHost host;
+        auto storage = openStorage();
+        app::HostBridgeAdapter bridge(host.shell, "strip", *storage, host.clock);
+        storage->set(kStateKey, R"({"requests":[{"id":"a","tno":"T1","held":1e300,"logged":1e19,
+            "days":[{"date":"2026-12-15","weight":1e300}]}],"snoozeUntil":1e300})");
+        store::LoadResult result = QCoro::waitFor(store::loadTrackerState(bridge));
+        QVERIFY(result.state);
+        const core::TrackedRequest& r = result.state->requests[0];
+        QCOMPARE(r.held, core::kMaxSeconds);
+        QCOMPARE(r.logged, core::kMaxSeconds);
+        QCOMPARE(r.days[0].weight, core::kMaxWeight);
+        QCOMPARE(result.state->snoozeUntil, std::optional<double>(core::kMaxInstantMs));
+        QCOMPARE(QString::fromStdString(core::formatClock(r.held)), QString("277777:46:40"));
+        QVERIFY2(g_warnings.filter("held 1e+300 held to").size() == 1,
+                 qPrintable(g_warnings.join('|')));
+        QCOMPARE(g_warnings.filter("held to").size(), 4);
+    }
+
+    // Two away amounts at the top of the double range once made held infinite: the save wrote
+    // null and the next start dropped the request with all its time.
+    void hugeAwayAmountsSurviveARestart() {
+        testing::TestHost host;
+        host::registerFileCommands(host.shell.commands());
+        auto storage = openStorage();
+        app::HostBridgeAdapter bridge(host.shell, "strip", *storage, host.clock);
+        storage->set(kStateKey, textOf(stateWith("T1", 60)));
+        {
+            ui::UiInstance owner(bridge);
+            owner.start();
+            QTRY_COMPARE(owner.store().currentState().requests.size(), std::size_t(1));
+            owner.store().applyAway(1.7e308);
+            owner.store().applyAway(1.7e308);
+            QCOMPARE(owner.store().currentState().requests[0].held, core::kMaxSeconds);
+            owner.store().saveNow();
+        }
+        ui::UiInstance restarted(bridge);
+        restarted.start();
+        QTRY_COMPARE(restarted.store().currentState().requests.size(), std::size_t(1));
+        QCOMPARE(restarted.store().currentState().requests[0].held, core::kMaxSeconds);
+        QVERIFY(g_notices.isEmpty());
+        QCOMPARE(g_warnings.filter("action applyAway: amount").size(), 2);
     }
 
     void ownerSavesAfterAChangeAndAtOnceOnUnload() {
