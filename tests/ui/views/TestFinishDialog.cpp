@@ -8,6 +8,9 @@
 
 #include "TestSendDesk.h"
 #include "ui/views/dialogs/FinishDialog.h"
+#include "ui/views/dialogs/NoteField.h"
+
+#include <QPlainTextEdit>
 
 using namespace stintbar;
 using nlohmann::json;
@@ -166,6 +169,19 @@ private slots:
         QCOMPARE(desk.worklogPosts(), 1);
         QCOMPARE(desk.owned().history.size(), std::size_t(1));
         QCOMPARE(desk.owned().history[0].logged, 3600.0);
+    }
+
+    void noteKeepsAtMost2000Characters() {
+        views::NoteField note(views::Theme::dark());
+        QStringList changes;
+        connect(&note, &views::NoteField::changed, this, [&](const QString& t) { changes << t; });
+        note.editor()->setPlainText(QString(1990, QChar(u'a')));
+        note.editor()->moveCursor(QTextCursor::End);
+        note.editor()->insertPlainText(QString(20, QChar(u'b')));  // a paste past the limit
+        QCOMPARE(note.text().size(), 2000);
+        QVERIFY(note.text().endsWith(QString(10, QChar(u'b'))));
+        QCOMPARE(changes.last(), note.text());
+        QCOMPARE(note.editor()->placeholderText(), QString("Co se na požadavku dělalo…"));
     }
 
     void unknownRequestShowsNothing() {
