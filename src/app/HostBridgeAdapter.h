@@ -41,6 +41,8 @@ public:
              const std::optional<std::string>& location) override;
     bridge::UpdaterFacility* updater() override { return m_updater; }
     void setUpdater(bridge::UpdaterFacility* updater) { m_updater = updater; }
+    bridge::AutostartFacility* autostart() override { return m_autostart; }
+    void setAutostart(bridge::AutostartFacility* autostart) { m_autostart = autostart; }
 
 private:
     host::Shell& m_shell;
@@ -48,6 +50,7 @@ private:
     bridge::KeyValueStorage& m_storage;
     const core::Clock& m_clock;
     bridge::UpdaterFacility* m_updater = nullptr;
+    bridge::AutostartFacility* m_autostart = nullptr;
     std::map<std::string, std::unique_ptr<WindowAdapter>> m_handles;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BuildConfig.h"
+#include "app/AutostartAdapter.h"
 #include "app/HostBridgeAdapter.h"
 #include "app/UpdaterAdapter.h"
 #include "host/Folders.h"
@@ -71,6 +72,7 @@ int main(int argc, char* argv[]) {
     updaterConfig.restart = host::updater::orderlyRestart(shell);
     host::updater::Updater updater(std::move(updaterConfig));
     app::UpdaterAdapter updaterFacility(updater);
+    app::AutostartAdapter autostartFacility(host::platform::Autostart::forThisProgram());
 
     const QString dataFolder = host::appDataFolder();
     QDir().mkpath(dataFolder);
@@ -92,6 +94,7 @@ int main(int argc, char* argv[]) {
             bridges.push_back(std::make_unique<app::HostBridgeAdapter>(
                 shell, w->label().toStdString(), *storage, clock));
             bridges.back()->setUpdater(&updaterFacility);
+            bridges.back()->setAutostart(&autostartFacility);
             instances.push_back(std::make_unique<ui::UiInstance>(*bridges.back()));
         }
         for (auto& instance : instances) instance->start();

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/Payload.h"
+#include "ui/bridge/AutostartFacility.h"
 #include "ui/bridge/DisplayInfo.h"
 #include "ui/bridge/KeyValueStorage.h"
 #include "ui/bridge/Subscription.h"
@@ -72,6 +73,8 @@ public:
                      const std::optional<std::string>& location = std::nullopt) = 0;
     // The host's updater and process restart; none outside the desktop host.
     virtual UpdaterFacility* updater() { return nullptr; }
+    // The system's start at login for this program; none outside the desktop host.
+    virtual AutostartFacility* autostart() { return nullptr; }
 };
 
 // co_await hostCall(host, "state_file_read") inside a QCoro task.

@@ -4,6 +4,9 @@
 #include "ui/views/HotspotView.h"
 #include "ui/views/StripView.h"
 #include "ui/views/Theme.h"
+#include "ui/views/alert/AlertView.h"
+#include "ui/views/alert/UpdateView.h"
+#include "ui/views/settings/SettingsView.h"
 
 namespace stintbar::views {
 
@@ -12,6 +15,9 @@ QWidget* ViewRouter::createView(const std::optional<std::string>& label, ViewCon
     loadBundledFonts();
     if (label == "strip") return new StripView(context, parent);
     if (label == "hotspot") return new HotspotView(context, parent);
+    if (label == "alert") return new AlertView(context, parent);
+    if (label == "update") return new UpdateView(context, parent);
+    if (label == "settings") return new SettingsView(context, parent);
     auto* view = new QWidget(parent);
     view->setObjectName(QString::fromStdString(label.value_or("preview")) + "View");
     return view;
