@@ -21,7 +21,8 @@ std::optional<int> answerInfoOptions(int argc, char* argv[]) {
                 "\n"
                 "  ODKAZ       odkaz stintbar://T123456, který přidá požadavek; běží-li už\n"
                 "              Stintbar, dostane odkaz on\n"
-                "  --preview   otevře náhled rozhraní na vlastních ukázkových datech (pro vývojáře)\n"
+                "  --preview   otevře náhled rozhraní na vlastních ukázkových datech (pro "
+                "vývojáře)\n"
                 "  --version   vypíše verzi a skončí\n"
                 "  --help      vypíše tuto nápovědu a skončí\n");
             return 0;

@@ -43,6 +43,8 @@ public:
     void setUpdater(bridge::UpdaterFacility* updater) { m_updater = updater; }
     bridge::DeepLinkFacility* deepLinks() override { return m_deepLinks; }
     void setDeepLinks(bridge::DeepLinkFacility* deepLinks) { m_deepLinks = deepLinks; }
+    bridge::AutostartFacility* autostart() override { return m_autostart; }
+    void setAutostart(bridge::AutostartFacility* autostart) { m_autostart = autostart; }
 
 private:
     host::Shell& m_shell;
@@ -51,6 +53,7 @@ private:
     const core::Clock& m_clock;
     bridge::UpdaterFacility* m_updater = nullptr;
     bridge::DeepLinkFacility* m_deepLinks = nullptr;
+    bridge::AutostartFacility* m_autostart = nullptr;
     std::map<std::string, std::unique_ptr<WindowAdapter>> m_handles;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 

@@ -15,6 +15,7 @@
 #include "BuildConfig.h"
 #include "app/CommandLine.h"
 #include "app/DeepLinkAdapter.h"
+#include "app/AutostartAdapter.h"
 #include "app/HostBridgeAdapter.h"
 #include "app/UpdaterAdapter.h"
 #include "host/Folders.h"
@@ -139,6 +140,7 @@ int main(int argc, char* argv[]) {
     updaterConfig.restart = host::updater::orderlyRestart(shell);
     host::updater::Updater updater(std::move(updaterConfig));
     app::UpdaterAdapter updaterFacility(updater);
+    app::AutostartAdapter autostartFacility(host::platform::Autostart::forThisProgram());
 
     const QString dataFolder = host::appDataFolder();
     if (auto error = host::ensurePrivateFolder(dataFolder))
@@ -162,6 +164,7 @@ int main(int argc, char* argv[]) {
                 shell, w->label().toStdString(), *storage, clock));
             bridges.back()->setUpdater(&updaterFacility);
             bridges.back()->setDeepLinks(&deepLinks);
+            bridges.back()->setAutostart(&autostartFacility);
             instances.push_back(std::make_unique<ui::UiInstance>(*bridges.back()));
         }
         for (auto& instance : instances) instance->start();

@@ -12,6 +12,7 @@
 
 #include "common/Payload.h"
 #include "ui/bridge/DeepLinkFacility.h"
+#include "ui/bridge/AutostartFacility.h"
 #include "ui/bridge/DisplayInfo.h"
 #include "ui/bridge/KeyValueStorage.h"
 #include "ui/bridge/Subscription.h"
@@ -75,6 +76,8 @@ public:
     virtual UpdaterFacility* updater() { return nullptr; }
     // The links into the program (start links and arriving ones); none outside the desktop host.
     virtual DeepLinkFacility* deepLinks() { return nullptr; }
+    // The system's start at login for this program; none outside the desktop host.
+    virtual AutostartFacility* autostart() { return nullptr; }
 };
 
 // co_await hostCall(host, "state_file_read") inside a QCoro task.

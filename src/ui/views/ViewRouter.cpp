@@ -11,6 +11,9 @@
 #include "ui/views/panel/PreviewView.h"
 
 #include <set>
+#include "ui/views/alert/AlertView.h"
+#include "ui/views/alert/UpdateView.h"
+#include "ui/views/settings/SettingsView.h"
 
 namespace stintbar::views {
 
@@ -28,6 +31,9 @@ QWidget* ViewRouter::createView(const std::optional<std::string>& label, ViewCon
     static const std::set<std::string> kLabels = {"strip",    "hotspot", "panel", "finish", "send",
                                                   "settings", "update",  "add",   "alert",  "main"};
     if (!label || !kLabels.contains(*label)) return new PreviewView(context, parent);
+    if (label == "alert") return new AlertView(context, parent);
+    if (label == "update") return new UpdateView(context, parent);
+    if (label == "settings") return new SettingsView(context, parent);
     auto* view = new QWidget(parent);
     view->setObjectName(QString::fromStdString(label.value_or("preview")) + "View");
     return view;

@@ -1,0 +1,188 @@
+// The alert's due flag, its delayed cover of the work area, and the blinking frame.
+#include "ui/views/alert/AlertView.h"
+
+#include "ui/core/Selectors.h"
+#include "ui/overlay/Overlay.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QRegion>
+
+#include <algorithm>
+#include <utility>
+
+namespace stintbar::views {
+
+namespace {
+
+// The inset shadow 0 0 70px rgba(255, 60, 60, .45): a blur of 70 px is a Gaussian of sigma
+// 35 px across the edge, so inside it starts at half the colour and has faded out by 100 px.
+const QColor kGlow(255, 60, 60);
+constexpr double kGlowAlpha = 0.45;
+// (distance from the edge as a share of kGlowPx, share of the colour): 1 - Phi(d / 35 px).
+constexpr std::pair<double, double> kGlowStops[] = {{0.0, 0.5},     {0.175, 0.309}, {0.35, 0.159},
+                                                    {0.525, 0.067}, {0.7, 0.023},   {1.0, 0.0}};
+
+QLinearGradient glowGradient(QPointF from, QPointF to) {
+    QLinearGradient g(from, to);
+    for (const auto& [at, share] : kGlowStops) {
+        QColor c = kGlow;
+        c.setAlphaF(kGlowAlpha * share);
+        g.setColorAt(at, c);
+    }
+    return g;
+}
+
+// One side of the frame. Each side paints its share of the whole frame, so that the blink can
+// fade four small layers rather than one the size of the display.
+class AlertBand : public QWidget {
+public:
+    AlertBand(const Theme* const* theme, QWidget* parent) : QWidget(parent), m_theme(theme) {
+        setObjectName(QStringLiteral("alertBand"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.translate(-pos());
+        paintAlertFrame(p, parentWidget()->size(), (*m_theme)->danger);
+    }
+
+private:
+    const Theme* const* m_theme;
+};
+
+}  // namespace
+
+void paintAlertFrame(QPainter& p, QSize size, const QColor& danger) {
+    const double w = size.width();
+    const double h = size.height();
+    const double f = AlertView::kFramePx;
+    const double g = AlertView::kGlowPx;
+    // The glow lies inside the border. Drawn one side over the other, two sides meet in the
+    // corners as the blurred shadow does: 1 - (1 - a)(1 - b).
+    p.fillRect(QRectF(f, f, w - 2 * f, g), glowGradient({0, f}, {0, f + g}));
+    p.fillRect(QRectF(f, h - f - g, w - 2 * f, g), glowGradient({0, h - f}, {0, h - f - g}));
+    p.fillRect(QRectF(f, f, g, h - 2 * f), glowGradient({f, 0}, {f + g, 0}));
+    p.fillRect(QRectF(w - f - g, f, g, h - 2 * f), glowGradient({w - f, 0}, {w - f - g, 0}));
+    p.fillRect(QRectF(0, 0, w, f), danger);
+    p.fillRect(QRectF(0, h - f, w, f), danger);
+    p.fillRect(QRectF(0, f, f, h - 2 * f), danger);
+    p.fillRect(QRectF(w - f, f, f, h - 2 * f), danger);
+}
+
+AlertView::AlertView(ViewContext context, QWidget* parent)
+    : QWidget(parent), m_context(context), m_theme(&Theme::named(context.settings.appliedTheme())) {
+    setObjectName(QStringLiteral("alertView"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (int i = 0; i < 4; ++i) {
+        auto* band = new AlertBand(&m_theme, this);
+        band->hide();
+        m_bands.push_back(band);
+    }
+    m_showTimer.setSingleShot(true);
+    m_showTimer.setInterval(kShowDelayMs);
+    connect(&m_showTimer, &QTimer::timeout, this, [this] { coverAndShow(m_generation); });
+
+    m_subscriptions.push_back(
+        context.store.subscribeState([this](const core::TrackerState&) { render(); }));
+    m_subscriptions.push_back(context.settings.subscribeTheme([this](const std::string& name) {
+        m_theme = &Theme::named(name);
+        for (QWidget* band : m_bands) band->update();
+    }));
+    for (const char* event : {"cs:reset-positions", "cs:overlay-reapply", "cs:displays-changed"}) {
+        m_subscriptions.push_back(
+            context.host.listen(event, [this](const Payload&) { recover(); }));
+    }
+    render();
+}
+
+AlertView::~AlertView() {
+    *m_alive = false;
+    m_showTimer.stop();
+}
+
+void AlertView::render() {
+    const bool due =
+        core::isAlertDue(m_context.store.currentState(), m_context.host.clock().nowMs());
+    if (m_due == due) return;
+    m_due = due;
+    dueChanged();
+}
+
+void AlertView::dueChanged() {
+    ++m_generation;
+    m_showTimer.stop();
+    if (due()) {
+        for (QWidget* band : m_bands) band->show();
+        startBlink();
+    } else {
+        stopBlink();
+        for (QWidget* band : m_bands) band->hide();
+    }
+    if (!m_context.host.insideHost()) return;
+    if (due()) {
+        m_showTimer.start();
+    } else if (bridge::WindowHandle* window = m_context.host.ownWindow()) {
+        window->hide();
+    }
+}
+
+QCoro::Task<> AlertView::coverAndShow(int generation) {
+    auto alive = m_alive;
+    bridge::HostBridge& host = m_context.host;
+    co_await overlay::coverWorkArea(host, m_context.settings.currentSettings());
+    if (!*alive || generation != m_generation || !due()) co_return;
+    if (bridge::WindowHandle* window = host.ownWindow()) window->show();
+}
+
+void AlertView::recover() {
+    // Only while due: a hidden alert is placed when it next becomes due.
+    if (!core::isAlertDue(m_context.store.currentState(), m_context.host.clock().nowMs())) return;
+    overlay::coverWorkArea(m_context.host, m_context.settings.currentSettings());
+}
+
+void AlertView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutBands();
+}
+
+void AlertView::layoutBands() {
+    const int w = width();
+    const int h = height();
+    const int band = std::min({kFramePx + kGlowPx, w / 2, h / 2});
+    const QRect rects[] = {QRect(0, 0, w, band), QRect(0, h - band, w, band),
+                           QRect(0, band, band, h - 2 * band),
+                           QRect(w - band, band, band, h - 2 * band)};
+    QRegion shape;
+    for (std::size_t i = 0; i < m_bands.size(); ++i) {
+        m_bands[i]->setGeometry(rects[i]);
+        shape += rects[i];
+    }
+    // The window is shaped to the frame: on a desktop that composites nothing, the middle of a
+    // transparent window would otherwise hide the work area behind black.
+    QWidget* surface = m_context.host.surface();
+    if (!surface || surface != window()) return;
+    surface->setMask(shape.translated(mapTo(surface, QPoint(0, 0))));
+    // A new shape may bring back the window's input area: clicks must still pass through.
+    if (bridge::WindowHandle* own = m_context.host.ownWindow()) {
+        own->setIgnoreCursorEvents(false);
+        own->setIgnoreCursorEvents(true);
+    }
+}
+
+void AlertView::startBlink() {
+    if (!m_blinks.empty()) return;
+    for (QWidget* band : m_bands) m_blinks.emplace_back(startRedBlink(band, kBlinkMs));
+}
+
+void AlertView::stopBlink() {
+    for (auto& blink : m_blinks) {
+        if (blink) blink->stop();
+    }
+    m_blinks.clear();
+}
+
+}  // namespace stintbar::views

@@ -1,0 +1,65 @@
+// The alert: a blinking red frame around the overlay display's work area while nothing is being
+// logged and no snooze runs. It lets every click through; it is only there to be noticed.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <qcorotask.h>
+
+#include "ui/views/Theme.h"
+#include "ui/views/ViewContext.h"
+
+class QPropertyAnimation;
+
+namespace stintbar::views {
+
+class AlertView : public QWidget {
+    Q_OBJECT
+public:
+    // From becoming due to covering the work area and showing.
+    static constexpr int kShowDelayMs = 350;
+    static constexpr int kBlinkMs = 1050;
+    static constexpr int kFramePx = 7;
+    // How far the inner glow (an inset shadow blurred over 70 px) reaches into the work area.
+    static constexpr int kGlowPx = 100;
+
+    explicit AlertView(ViewContext context, QWidget* parent = nullptr);
+    ~AlertView() override;
+
+    // isAlertDue of the state last received, at the moment it was received.
+    bool due() const { return m_due.value_or(false); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void render();
+    void dueChanged();
+    QCoro::Task<> coverAndShow(int generation);
+    void recover();
+    void layoutBands();
+    void startBlink();
+    void stopBlink();
+
+    ViewContext m_context;
+    const Theme* m_theme;
+    std::optional<bool> m_due;
+    QTimer m_showTimer;
+    // Counts due changes, so that a cover that was waiting for the host shows nothing when the
+    // alert stopped being due meanwhile.
+    int m_generation = 0;
+    std::vector<QWidget*> m_bands;
+    std::vector<QPointer<QPropertyAnimation>> m_blinks;
+    std::vector<bridge::Subscription> m_subscriptions;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// The frame and its glow over an area of `size`, in the theme's --danger.
+void paintAlertFrame(QPainter& painter, QSize size, const QColor& danger);
+
+}  // namespace stintbar::views

@@ -1,0 +1,282 @@
+// The update dialog: shown centred once the check at start finds a newer version.
+#include "ui/views/alert/UpdateView.h"
+
+#include "ui/overlay/Overlay.h"
+#include "ui/views/Themed.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QTextLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace stintbar::views {
+
+namespace {
+
+constexpr double kLaterBusyOpacity = 0.5;
+constexpr double kApplyBusyOpacity = 0.7;
+
+// The header: an accent square and the title; the window is dragged by it.
+class UpdateHeader : public QWidget {
+public:
+    UpdateHeader(bridge::HostBridge& host, QWidget* parent) : QWidget(parent), m_host(host) {
+        setObjectName(QStringLiteral("updateHeader"));
+    }
+    QColor border;
+    QColor square;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(QRect(0, height() - 1, width(), 1), border);
+        // The 11 px square sits where the row's layout left room for it.
+        const int y = (height() - 1 - 11) / 2;
+        p.setPen(Qt::NoPen);
+        p.setBrush(square);
+        p.drawRoundedRect(QRectF(16, y, 11, 11), 3, 3);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        if (bridge::WindowHandle* window = m_host.insideHost() ? m_host.ownWindow() : nullptr)
+            window->startDragging();
+    }
+
+private:
+    bridge::HostBridge& m_host;
+};
+
+}  // namespace
+
+AnywhereWrapLabel::AnywhereWrapLabel(double lineHeight, QWidget* parent)
+    : QLabel(parent), m_lineHeight(lineHeight) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+}
+
+int AnywhereWrapLabel::layoutText(int width, QPainter* painter) const {
+    const QMargins m = contentsMargins();
+    const int inner = std::max(1, width - m.left() - m.right());
+    QTextLayout layout(text(), font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    layout.setTextOption(option);
+    const double lineHeight = QFontMetricsF(font()).height() * m_lineHeight;
+    double y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(inner);
+        // The extra leading is shared above and below the line, as line-height does.
+        line.setPosition(QPointF(0, y + (lineHeight - line.height()) / 2));
+        y += lineHeight;
+    }
+    layout.endLayout();
+    if (painter) {
+        painter->setPen(palette().color(QPalette::WindowText));
+        layout.draw(painter, QPointF(m.left(), m.top()));
+    }
+    return static_cast<int>(std::ceil(y)) + m.top() + m.bottom();
+}
+
+int AnywhereWrapLabel::heightForWidth(int width) const {
+    return layoutText(width, nullptr);
+}
+
+QSize AnywhereWrapLabel::sizeHint() const {
+    const int width = std::max(1, this->width());
+    return {width, heightForWidth(width)};
+}
+
+QSize AnywhereWrapLabel::minimumSizeHint() const {
+    return {1, heightForWidth(std::max(1, width()))};
+}
+
+void AnywhereWrapLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    layoutText(width(), &p);
+}
+
+UpdateView::UpdateView(ViewContext context, QWidget* parent)
+    : UpdateView(context, UpdateOfferModel::checkWith(context.host, context.auth), parent) {}
+
+UpdateView::UpdateView(ViewContext context, UpdateOfferModel::Check check, QWidget* parent)
+    : QWidget(parent), m_context(context), m_theme(&Theme::named(context.settings.appliedTheme())) {
+    setObjectName(QStringLiteral("updateView"));
+    applyBaseStyle(this, *m_theme);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
+
+    m_frame = new DialogFrame(
+        DialogFrame::Mode::Window, kWidth, [this] { postpone(); }, *m_theme, this);
+    outer->addWidget(m_frame, 0, Qt::AlignLeft | Qt::AlignTop);
+
+    auto* header = new UpdateHeader(context.host, m_frame->box());
+    m_header = header;
+    auto* headerRow = new QHBoxLayout(m_header);
+    // 16 px of padding, then the 11 px square and a 10 px gap; 14 px above the 1 px hairline.
+    headerRow->setContentsMargins(16 + 11 + 10, 14, 16, 15);
+    m_title = new QLabel(QStringLiteral("Nová verze k dispozici"), m_header);
+    m_title->setObjectName(QStringLiteral("updateTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(bodyFont(14, QFont::Bold));
+    headerRow->addWidget(m_title, 1);
+    m_frame->content()->addWidget(m_header);
+
+    auto* body = new QWidget(m_frame->box());
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(16, 16, 16, 16);
+    bodyColumn->setSpacing(10);
+    m_text = new QLabel(body);
+    m_text->setObjectName(QStringLiteral("updateText"));
+    m_text->setTextFormat(Qt::RichText);
+    m_text->setWordWrap(true);
+    m_text->setFont(bodyFont(12.5));
+    m_error = new AnywhereWrapLabel(1.45, body);
+    m_error->setObjectName(QStringLiteral("updateError"));
+    m_error->setFont(monoFont(11));
+    m_error->hide();
+    bodyColumn->addWidget(m_text);
+    bodyColumn->addWidget(m_error);
+    m_frame->content()->addWidget(body);
+
+    auto* buttons = new QWidget(m_frame->box());
+    auto* buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(16, 0, 16, 16);
+    buttonRow->setSpacing(8);
+    buttonRow->addStretch(1);
+    m_later = new QPushButton(QStringLiteral("Odložit"), buttons);
+    m_later->setObjectName(QStringLiteral("updateLater"));
+    m_apply = new QPushButton(buttons);
+    m_apply->setObjectName(QStringLiteral("updateApply"));
+    for (QPushButton* b : {m_later, m_apply}) {
+        b->setFont(bodyFont(12, QFont::DemiBold));
+        b->setCursor(Qt::PointingHandCursor);
+        buttonRow->addWidget(b);
+    }
+    m_frame->content()->addWidget(buttons);
+
+    connect(m_later, &QPushButton::clicked, this, [this] { postpone(); });
+    connect(m_apply, &QPushButton::clicked, this, [this] { m_model->apply(); });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (!m_model->busy()) postpone();
+    });
+
+    m_subscriptions.push_back(context.settings.subscribeTheme([this](const std::string& name) {
+        m_theme = &Theme::named(name);
+        applyBaseStyle(this, *m_theme);
+        // Replacing the style sheet restores the palette the old sheet had saved: the theme's
+        // palette is set again after it.
+        setPalette(themePalette(*m_theme));
+        retheme(this, *m_theme);
+        restyle();
+    }));
+    restyle();
+
+    // Content that changes size later (a wrapped line, the error) places the window again.
+    m_frame->box()->installEventFilter(this);
+
+    // One check when the view starts; this window never checks again until the next start.
+    m_model = std::make_unique<UpdateOfferModel>(context.host, std::move(check), std::nullopt);
+    connect(m_model.get(), &UpdateOfferModel::changed, this, &UpdateView::render);
+    render();
+}
+
+UpdateView::~UpdateView() = default;
+
+bool UpdateView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest && m_model && m_model->update()) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_model->update()) place();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QSize UpdateView::sizeHint() const {
+    if (!m_model || !m_model->update()) return {1, 1};
+    QLayout* column = m_frame->layout();
+    const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(kWidth)
+                                                   : column->totalSizeHint().height();
+    return {kWidth, height};
+}
+
+void UpdateView::restyle() {
+    const Theme& t = *m_theme;
+    auto* header = static_cast<UpdateHeader*>(m_header);
+    header->border = t.border;
+    header->square = t.accent;
+    header->update();
+    QPalette danger = m_error->palette();
+    danger.setColor(QPalette::WindowText, t.danger);
+    m_error->setPalette(danger);
+    m_later->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid %1; background: %2; color: %3;"
+                       " padding: 8px 14px; border-radius: %4px; }")
+            .arg(css(t.border2), css(t.surface2), css(t.text2))
+            .arg(t.radiusSm));
+    m_apply->setStyleSheet(QStringLiteral("QPushButton { border: none; background: %1; color: %2;"
+                                          " padding: 8px 16px; border-radius: %3px; }")
+                               .arg(css(t.accent), css(t.accentFg))
+                               .arg(t.radiusSm));
+    render();
+}
+
+void UpdateView::render() {
+    if (!m_model) return;
+    const auto& offer = m_model->update();
+    m_frame->setVisible(offer.has_value());
+    if (!offer) {
+        updateGeometry();
+        return;
+    }
+    const Theme& t = *m_theme;
+    const QString version = QString::fromStdString(offer->version).toHtmlEscaped();
+    m_text->setText(
+        QStringLiteral("<p style=\"margin:0; line-height:155%\">Je dostupná verze <span "
+                       "style=\"font-family:'%1'; font-weight:700; color:%2\">v%3</span>. Chceš "
+                       "ji nainstalovat a restartovat aplikaci?</p>")
+            .arg(monoFont(12.5).family(), t.accent.name(), version));
+    const bool busy = m_model->busy();
+    m_apply->setText(busy ? QStringLiteral("Aktualizuji…") : QStringLiteral("Aktualizovat"));
+    m_apply->setEnabled(!busy);
+    m_later->setEnabled(!busy);
+    setOpacity(m_apply, busy ? kApplyBusyOpacity : 1.0);
+    setOpacity(m_later, busy ? kLaterBusyOpacity : 1.0);
+    const auto error = m_model->error();
+    m_error->setText(error ? QStringLiteral("Aktualizace selhala: ") + *error : QString());
+    m_error->setVisible(error.has_value());
+    updateGeometry();
+    place();
+    if (!m_shown) {
+        // Shown once, when the check at start found the update.
+        m_shown = true;
+        m_context.host.invoke("show_update", nlohmann::json::object(),
+                              [](bridge::CommandResult) {});
+    }
+}
+
+void UpdateView::place() {
+    // Measured with the style sheets applied: an unpolished button is smaller than it shows.
+    ensurePolished();
+    const QSize size = sizeHint();
+    m_frame->setFixedHeight(size.height());
+    if (size == m_placedSize) return;
+    m_placedSize = size;
+    overlay::placeCentered(m_context.host, m_context.settings.currentSettings(), QSizeF(size));
+}
+
+void UpdateView::postpone() {
+    if (m_model->busy()) return;
+    m_context.host.invoke("hide_update", nlohmann::json::object(), [](bridge::CommandResult) {});
+    m_model->dismiss();
+}
+
+}  // namespace stintbar::views

@@ -1,0 +1,220 @@
+// The settings window of the real program, opened from the tray and used with the keyboard:
+// the light theme repaints the strip, "Dole" moves the strip to the bottom edge, and start at
+// login creates and removes the XDG autostart entry; screenshots of both themes.
+#include <QtTest>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+
+#include <nlohmann/json.hpp>
+
+#include "E2e.h"
+#include "TrayHost.h"
+#include "ui/views/Theme.h"
+
+using namespace stintbar;
+using namespace stintbar::e2e;
+using nlohmann::json;
+
+namespace {
+
+constexpr int kScreenHeight = 1080;
+
+// The settings card's controls in the order the keyboard reaches them, counted from "✕", which
+// holds the focus when the window opens.
+enum Tab {
+    kAuto = 1,
+    kDisplay = 2,
+    kTop = 3,
+    kBottom = 4,
+    kRefresh = 5,
+    kIdle = 6,
+    kAutostart = 7,
+    kFullWidth = 8,
+    kShowDelay = 9,
+    kHideDelay = 10,
+    kDark = 11,
+    kLight = 12,
+};
+
+std::optional<Geometry> mapped(const QString& title, int maxHeight = 100000) {
+    for (const QString& id : windowsNamed(title, true)) {
+        auto g = geometry(id);
+        if (g && g->mapped && g->height < maxHeight) return g;
+    }
+    return std::nullopt;
+}
+
+QString stripId() {
+    for (const QString& id : windowsNamed("Stintbar", true)) {
+        auto g = geometry(id);
+        if (g && g->mapped && g->height < 100) return id;
+    }
+    return {};
+}
+
+// Pixels of the image within a small distance of a colour.
+int pixelsNear(const QImage& image, const QColor& colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) +
+                    qAbs(c.blue() - colour.blue()) <=
+                12)
+                ++n;
+        }
+    }
+    return n;
+}
+
+QImage shoot(const QString& windowId, const QString& name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    const QString file = folder + "/" + name + ".png";
+    QFile::remove(file);
+    run("import", {"-window", windowId, file});
+    return QImage(file);
+}
+
+// The program with a tray; its settings window opened from the tray menu, focused.
+struct Session {
+    Program program;
+    QProcess tray;
+    QString settingsId;
+
+    bool open(const json& settings = nullptr) {
+        if (!settings.is_null()) program.setStorageValue("cs:settings", settings.dump());
+        if (!program.start()) return false;
+        if (!tray::startTray(tray, QCoreApplication::applicationFilePath())) return false;
+        tray::choose(tray::kSettingsEntry);
+        if (!waitFor([] { return mapped("Nastavení").has_value(); }, 5000)) return false;
+        settingsId = windowsNamed("Nastavení", true).first();
+        run("xdotool", {"windowactivate", "--sync", settingsId});
+        return waitFor([&] { return activeWindow() == settingsId; }, 5000);
+    }
+    ~Session() {
+        tray.kill();
+        tray.waitForFinished();
+    }
+    // Walks to the control `tabs` steps after "✕" and presses it with the space bar.
+    void press(int tabs) {
+        QStringList keys;
+        for (int i = 0; i < tabs; ++i) keys << "Tab";
+        keys << "space";
+        run("xdotool", QStringList{"key", "--delay", "60"} + keys);
+    }
+    json stored() {
+        const auto text = program.storageValue("cs:settings");
+        return text ? json::parse(*text, nullptr, false) : json();
+    }
+    QString autostartEntry() const {
+        return QDir(program.home()).filePath(".config/autostart/cz.stintbar.desktop.desktop");
+    }
+};
+
+}  // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void lightThemeRepaintsTheStrip() {
+        Session s;
+        QVERIFY2(s.open(), qPrintable(s.program.output()));
+        const QColor lightAccent = views::Theme::light().accent;
+        QCOMPARE(pixelsNear(shoot(stripId(), "strip-before"), lightAccent), 0);
+
+        s.press(kLight);
+        QVERIFY2(waitFor([&] { return s.stored().value("theme", "") == "light"; }, 3000),
+                 qPrintable(s.program.output()));
+        QElapsedTimer sinceStored;
+        sinceStored.start();
+        QVERIFY(waitFor(
+            [] {
+                return pixelsNear(shoot(stripId(), "strip-after"), views::Theme::light().accent) >
+                       10;
+            },
+            1000));
+        qInfo("strip in the light theme %lld ms after the setting was stored",
+              sinceStored.elapsed());
+        QCOMPARE(s.program.stop(SIGTERM), 0);
+    }
+
+    void bottomMovesTheStripAndBackToTop() {
+        Session s;
+        QVERIFY2(s.open(), qPrintable(s.program.output()));
+        s.press(kBottom);
+        QVERIFY2(waitFor(
+                     [] {
+                         auto g = mapped("Stintbar", 100);
+                         return g && g->y + g->height == kScreenHeight;
+                     },
+                     3000),
+                 qPrintable(s.program.output()));
+        const json anchors = s.stored().value("anchorByDisplay", json::object());
+        QCOMPARE(anchors.size(), std::size_t(1));
+        QCOMPARE(anchors.begin().value(), json("bottom"));
+
+        // "Nahoře" is the control before "Dole".
+        run("xdotool", {"key", "--delay", "60", "shift+Tab", "space"});
+        QVERIFY(waitFor(
+            [] {
+                auto g = mapped("Stintbar", 100);
+                return g && g->y == 0;
+            },
+            3000));
+        QCOMPARE(s.program.stop(SIGTERM), 0);
+    }
+
+    void startAtLoginCreatesAndRemovesTheEntry() {
+        Session s;
+        QVERIFY2(s.open(), qPrintable(s.program.output()));
+        QVERIFY(!QFile::exists(s.autostartEntry()));
+        s.press(kAutostart);
+        QVERIFY2(waitFor([&] { return QFile::exists(s.autostartEntry()); }, 3000),
+                 qPrintable(s.program.output()));
+        QFile entry(s.autostartEntry());
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(entry.readAll());
+        QVERIFY2(text.contains(QString("Exec=\"%1\"").arg(STINTBAR_EXE)), qPrintable(text));
+        QVERIFY(text.contains("X-GNOME-Autostart-enabled=true"));
+
+        // The focus stays on the switch: the space bar turns it off again.
+        run("xdotool", {"key", "space"});
+        QVERIFY(waitFor([&] { return !QFile::exists(s.autostartEntry()); }, 3000));
+        QCOMPARE(s.program.stop(SIGTERM), 0);
+    }
+
+    void screenshotsInBothThemes_data() {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void screenshotsInBothThemes() {
+        QFETCH(QString, theme);
+        Session s;
+        QVERIFY2(s.open(json{{"theme", theme.toStdString()},
+                             {"appFields", json::array({{{"field", "tno"}, {"show", true}},
+                                                        {{"field", "project"}, {"show", true}},
+                                                        {{"field", "requirement"}, {"show", true}},
+                                                        {{"field", "task"}, {"show", false}}})}}),
+                 qPrintable(s.program.output()));
+        QThread::msleep(400);
+        const QImage shot = shoot(s.settingsId, "settings-" + theme);
+        QVERIFY(!shot.isNull());
+        QCOMPARE(shot.width(), 460);
+        QVERIFY(pixelsNear(shot, views::Theme::named(theme.toStdString()).accent) > 20);
+        QCOMPARE(s.program.stop(SIGTERM), 0);
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], tray::kTrayHost) == 0) return tray::runTrayHost();
+    QCoreApplication app(argc, argv);
+    TestSettings test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestSettings.moc"

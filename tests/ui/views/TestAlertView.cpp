@@ -1,0 +1,199 @@
+// The alert window as the user meets it: over the work area 350 ms after nothing is logged, never
+// catching a click, gone the moment tracking resumes, back after a snooze runs out, placed again
+// on the three placement events; the frame it paints.
+#include <QtTest>
+
+#include <QPainter>
+#include <QWindow>
+
+#include "host/HostWindow.h"
+#include "support/TestHost.h"
+#include "ui/UiInstance.h"
+#include "ui/views/Theme.h"
+#include "ui/views/alert/AlertView.h"
+
+using namespace stintbar;
+using nlohmann::json;
+
+namespace {
+
+core::TrackedRequest active(const std::string& tno) {
+    core::TrackedRequest r;
+    r.id = "id-" + tno;
+    r.tno = tno;
+    r.project = "Kartex";
+    r.desc = "Import";
+    r.held = 60;
+    r.days = {{"2026-12-15", 1.0}};
+    return r;
+}
+
+// Counts how often a window is shown.
+class ShowCounter : public QObject {
+public:
+    int shows = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) ++shows;
+        return false;
+    }
+};
+
+// The owner (strip) and the alert window of a real shell; the host answers the work area.
+struct Desk {
+    testing::TestHost host;
+    std::unique_ptr<ui::UiInstance> strip;
+    std::unique_ptr<ui::UiInstance> alert;
+    json workArea = json::array({0, 0, 0, 0});
+    ShowCounter counter;
+
+    explicit Desk(std::vector<core::TrackedRequest> requests = {}) {
+        if (!requests.empty()) {
+            core::TrackerState s;
+            s.requests = std::move(requests);
+            host.storage.values["stintbar.state.v1"] = core::toJson(s).dump();
+        }
+        host.shell.commands().add("monitor_work_area",
+                                  {{"x", host::ArgType::Int32}, {"y", host::ArgType::Int32}},
+                                  [this](const host::CommandArgs&, host::Reply reply) {
+                                      reply(host::CommandAnswer::success(workArea));
+                                  });
+        host.shell.createWindows();
+        window()->installEventFilter(&counter);
+        strip = std::make_unique<ui::UiInstance>(host.bridge("strip"));
+        strip->start();
+        alert = std::make_unique<ui::UiInstance>(host.bridge("alert"));
+        alert->start();
+    }
+    host::HostWindow* window() { return host.shell.window("alert"); }
+    views::AlertView* view() { return static_cast<views::AlertView*>(alert->view()); }
+    bool shown() { return window()->isVisible(); }
+    store::Store& owner() { return strip->store(); }
+    void setState(std::vector<core::TrackedRequest> requests, bool paused = false,
+                  std::optional<double> snoozeUntil = std::nullopt) {
+        core::TrackerState s;
+        s.requests = std::move(requests);
+        s.paused = paused;
+        s.snoozeUntil = snoozeUntil;
+        owner().setTrackerState(std::move(s), false, true);
+    }
+    bool clickThrough() {
+        return window()->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput);
+    }
+};
+
+}  // namespace
+
+class TestAlertView : public QObject {
+    Q_OBJECT
+private slots:
+    void coversTheWorkAreaAfterTheDelayLettingClicksThrough() {
+        Desk desk;
+        desk.workArea = json::array({0, 30, 800, 500});
+        // Nothing is tracked at start: due, but not yet shown.
+        QTRY_VERIFY(desk.view()->due());
+        QTest::qWait(views::AlertView::kShowDelayMs / 3);
+        QVERIFY(!desk.shown());
+        QTRY_VERIFY(desk.shown());
+        QCOMPARE(desk.window()->frameGeometry(), QRect(0, 30, 800, 500));
+        QVERIFY(desk.clickThrough());
+        // The window is shaped to the frame: its middle is not part of it.
+        const QRegion shape = desk.window()->mask();
+        QVERIFY(shape.contains(QPoint(2, 2)));
+        QVERIFY(shape.contains(QPoint(799, 250)));
+        QVERIFY(!shape.contains(QPoint(400, 250)));
+    }
+
+    void startingARequestHidesAtOnce_data() {
+        QTest::addColumn<bool>("resume");
+        QTest::newRow("a request is started") << false;
+        QTest::newRow("tracking resumes") << true;
+    }
+    void startingARequestHidesAtOnce() {
+        QFETCH(bool, resume);
+        Desk desk(resume ? std::vector{active("T1")} : std::vector<core::TrackedRequest>{});
+        if (resume) desk.setState({active("T1")}, true);
+        QTRY_VERIFY(desk.shown());
+        // Seen from a listener that runs after the view's own: hidden on the same state.
+        std::optional<bool> shownWhenTracking;
+        auto listener = desk.alert->store().subscribeState([&](const core::TrackerState& s) {
+            if (!s.paused && !s.requests.empty()) shownWhenTracking = desk.shown();
+        });
+        desk.setState({active("T1")}, false);
+        QTRY_VERIFY(shownWhenTracking.has_value());
+        QCOMPARE(*shownWhenTracking, false);
+        QVERIFY(!desk.view()->due());
+    }
+
+    void pauseAndResumeWithinTheDelayNeverShows() {
+        Desk desk({active("T1")});
+        QTRY_VERIFY(!desk.view()->due());
+        QTest::qWait(views::AlertView::kShowDelayMs + 100);
+        const int shows = desk.counter.shows;
+        desk.setState({active("T1")}, true);
+        QTRY_VERIFY(desk.view()->due());
+        QTest::qWait(views::AlertView::kShowDelayMs / 3);
+        desk.setState({active("T1")}, false);
+        QTRY_VERIFY(!desk.view()->due());
+        QTest::qWait(views::AlertView::kShowDelayMs + 200);
+        QCOMPARE(desk.counter.shows, shows);
+        QVERIFY(!desk.shown());
+    }
+
+    void snoozeHidesAndTheEndOfItShowsAgain() {
+        Desk desk;
+        QTRY_VERIFY(desk.shown());
+        desk.owner().snooze(5);
+        QTRY_VERIFY(!desk.shown());
+        QVERIFY(!desk.view()->due());
+        // Five minutes later the owner's next once-a-second broadcast makes it due again.
+        desk.host.clock.advanceMs(5 * 60 * 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(desk.view()->due(), 3000);
+        QTRY_VERIFY(desk.shown());
+    }
+
+    void placedAgainOnThePlacementEventsOnlyWhileDue() {
+        Desk desk;
+        QTRY_VERIFY(desk.shown());
+        int height = 400;
+        for (const char* event :
+             {"cs:reset-positions", "cs:overlay-reapply", "cs:displays-changed"}) {
+            desk.workArea = json::array({0, 0, 640, ++height});
+            desk.host.shell.bus().emitEvent(event, nullptr);
+            QTRY_COMPARE(desk.window()->frameGeometry(), QRect(0, 0, 640, height));
+        }
+        desk.setState({active("T1")});
+        QTRY_VERIFY(!desk.shown());
+        desk.workArea = json::array({0, 0, 500, 300});
+        desk.host.shell.bus().emitEvent("cs:overlay-reapply", nullptr);
+        QTest::qWait(100);
+        QCOMPARE(desk.window()->frameGeometry(), QRect(0, 0, 640, height));
+    }
+
+    void frameIsTheDangerColourWithAGlowInside_data() {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void frameIsTheDangerColourWithAGlowInside() {
+        QFETCH(QString, theme);
+        const QColor danger = views::Theme::named(theme.toStdString()).danger;
+        QImage image(400, 300, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            views::paintAlertFrame(p, image.size(), danger);
+        }
+        const int f = views::AlertView::kFramePx;
+        for (QPoint edge : {QPoint(0, 150), QPoint(f - 1, 150), QPoint(200, 0), QPoint(399, 299)})
+            QCOMPARE(image.pixelColor(edge), danger);
+        // Inside the border the glow starts at about half of .45 and fades out towards the middle.
+        const QColor glow = image.pixelColor(f, 150);
+        QCOMPARE(glow.red(), 255);
+        QVERIFY(qAbs(glow.alphaF() - 0.45 * 0.5) < 0.03);
+        QVERIFY(image.pixelColor(f + 30, 150).alpha() < glow.alpha());
+        QCOMPARE(image.pixelColor(200, 150).alpha(), 0);
+    }
+};
+
+QTEST_MAIN(TestAlertView)
+#include "TestAlertView.moc"

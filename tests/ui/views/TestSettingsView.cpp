@@ -1,0 +1,380 @@
+// The settings window as the user meets it: typed numbers read and limited, the display list with
+// its edges, the field lists with their "hlavní" tag, the theme, start at login with its error,
+// and closing by hiding; every change saved and sent to the other windows.
+#include <QtTest>
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "host/HostWindow.h"
+#include "support/FakeBridge.h"
+#include "support/TestHost.h"
+#include "ui/UiInstance.h"
+#include "ui/settings/SettingsSync.h"
+#include "ui/store/Store.h"
+#include "ui/views/settings/FieldListEditor.h"
+#include "ui/views/settings/SegmentedChoice.h"
+#include "ui/views/settings/SettingsView.h"
+#include "ui/views/settings/ToggleSwitch.h"
+
+using namespace stintbar;
+using nlohmann::json;
+
+namespace {
+
+// The settings window over a made-up desktop of three displays: the primary, one without a name
+// and a third one.
+struct Window {
+    testing::FakeBridge host{"settings"};
+    store::Store store{host, nullptr};
+    settings::SettingsSync settings{host};
+    QWidget surface;
+    views::SettingsView* view = nullptr;
+
+    explicit Window(const json& stored = nullptr) {
+        if (!stored.is_null()) host.store.values["cs:settings"] = stored.dump();
+        host.displays = {{std::string("DP-1"), 2.0, 0, 0, 2880, 1800},
+                         {std::nullopt, 1.0, 2880, 0, 1920, 1080},
+                         {std::string("HDMI-1"), 1.0, 4800, 0, 2560, 1440}};
+        host.window("settings");
+        host.commands["hide_settings"] = [](const json&) {
+            return bridge::CommandResult::success();
+        };
+        settings.load();
+        auto* layout = new QVBoxLayout(&surface);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new views::SettingsView({host, store, settings}, &surface);
+        layout->addWidget(view);
+        surface.show();
+        if (!QTest::qWaitForWindowExposed(&surface)) qFatal("the settings view never showed");
+    }
+    template <class T = QWidget>
+    T* find(const char* name) {
+        return view->findChild<T*>(QString::fromLatin1(name));
+    }
+    template <class T = QWidget>
+    QList<T*> all(const char* name) {
+        return view->findChildren<T*>(QString::fromLatin1(name));
+    }
+    json stored() { return json::parse(host.store.values.at("cs:settings")); }
+    int calls(const std::string& command) {
+        int n = 0;
+        for (const auto& [name, args] : host.calls) n += name == command;
+        return n;
+    }
+    // Every display row: whether it is chosen, its title, its name line, whether it can be
+    // chosen and its edge ("" without an edge choice).
+    QStringList displayRows() {
+        QStringList out;
+        auto* list = find("displayList");
+        for (auto* option : list->findChildren<QRadioButton*>()) {
+            auto* edge = option->parentWidget()->findChild<views::SegmentedChoice*>();
+            const auto* title = option->findChild<QLabel*>("displayTitle");
+            out << QString("%1 %2 / %3 %4 %5")
+                       .arg(option->isChecked() ? "(o)" : "( )", title->text(),
+                            option->accessibleDescription(), option->isEnabled() ? "" : "greyed",
+                            edge ? QString::fromStdString(edge->value()) : "");
+        }
+        return out;
+    }
+    QRadioButton* option(int index) {
+        return find("displayList")->findChildren<QRadioButton*>()[index];
+    }
+    views::FieldListEditor* editor(const char* key) { return find<views::FieldListEditor>(key); }
+    // The rows of a field list as "label[*][+]": * tagged "hlavní", + shown.
+    QStringList fieldRows(const char* key) {
+        QStringList out;
+        for (QWidget* row : editor(key)->findChildren<QWidget*>("fieldRow")) {
+            QString s = row->findChild<QLabel*>("fieldLabel")->text();
+            if (!row->findChild<QLabel*>("fieldMainTag")->isHidden()) s += "*";
+            if (row->findChild<views::ToggleSwitch*>("fieldToggle")->isOn()) s += "+";
+            out << s;
+        }
+        return out;
+    }
+    QWidget* fieldRow(const char* key, int index) {
+        return editor(key)->findChildren<QWidget*>("fieldRow")[index];
+    }
+};
+
+// Start at login that answers as a test says.
+struct FakeAutostart final : bridge::AutostartFacility {
+    bool enabled = false;
+    std::optional<std::string> failure;
+    int changes = 0;
+    bool isEnabled() override { return enabled; }
+    void enable() override { change(true); }
+    void disable() override { change(false); }
+    void change(bool on) {
+        ++changes;
+        if (failure) throw bridge::AutostartError(*failure);
+        enabled = on;
+    }
+};
+
+// The real settings and strip windows of a shell, with start at login answered by a fake.
+struct Desk {
+    testing::TestHost host;
+    FakeAutostart autostart;
+    std::unique_ptr<ui::UiInstance> strip;
+    std::unique_ptr<ui::UiInstance> settings;
+    int hides = 0;
+
+    explicit Desk(bool enabled = false) {
+        autostart.enabled = enabled;
+        host.shell.commands().add("hide_settings", {},
+                                  [this](const host::CommandArgs&, host::Reply reply) {
+                                      ++hides;
+                                      host.shell.window("settings")->hide();
+                                      reply(host::CommandAnswer::success());
+                                  });
+        host.shell.createWindows();
+        host.bridge("settings").setAutostart(&autostart);
+        strip = std::make_unique<ui::UiInstance>(host.bridge("strip"));
+        strip->start();
+        settings = std::make_unique<ui::UiInstance>(host.bridge("settings"));
+        settings->start();
+    }
+    template <class T = QWidget>
+    T* find(const char* name) {
+        return settings->view()->findChild<T*>(QString::fromLatin1(name));
+    }
+};
+
+}  // namespace
+
+class TestSettingsView : public QObject {
+    Q_OBJECT
+private slots:
+    void typedNumbersAreReadAndLimited_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("idle 0 is 1") << "idleThreshold"
+                                     << "0"
+                                     << "idleThresholdMin" << 1.0;
+        QTest::newRow("idle 500 is 240") << "idleThreshold"
+                                         << "500"
+                                         << "idleThresholdMin" << 240.0;
+        QTest::newRow("idle 2.6 is 3") << "idleThreshold"
+                                       << "2.6"
+                                       << "idleThresholdMin" << 3.0;
+        QTest::newRow("idle 2,5 is 3") << "idleThreshold"
+                                       << "2,5"
+                                       << "idleThresholdMin" << 3.0;
+        QTest::newRow("idle empty is 1") << "idleThreshold"
+                                         << ""
+                                         << "idleThresholdMin" << 1.0;
+        QTest::newRow("idle text is 1") << "idleThreshold"
+                                        << "abc"
+                                        << "idleThresholdMin" << 1.0;
+        QTest::newRow("show delay empty is 0") << "showDelay"
+                                               << ""
+                                               << "hotspotShowDelayMs" << 0.0;
+        QTest::newRow("show delay 3001 is 3000") << "showDelay"
+                                                 << "3001"
+                                                 << "hotspotShowDelayMs" << 3000.0;
+        QTest::newRow("show delay -40 is 0") << "showDelay"
+                                             << "-40"
+                                             << "hotspotShowDelayMs" << 0.0;
+        QTest::newRow("hide delay 12000 is 10000") << "hideDelay"
+                                                   << "12000"
+                                                   << "panelHideDelayMs" << 10000.0;
+        QTest::newRow("hide delay 250.5 is 251") << "hideDelay"
+                                                 << "250.5"
+                                                 << "panelHideDelayMs" << 251.0;
+        QTest::newRow("hide delay text is 0") << "hideDelay"
+                                              << "x"
+                                              << "panelHideDelayMs" << 0.0;
+    }
+    void typedNumbersAreReadAndLimited() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, key);
+        QFETCH(double, stored);
+        Window w;
+        auto* edit = w.find<QLineEdit>(field.toLatin1().constData());
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(w.stored()[key.toStdString()].get<double>(), stored);
+        // While typing the field keeps the text; Enter shows what was stored.
+        QCOMPARE(edit->text(), typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(edit->text(), QString::number(stored));
+    }
+
+    void arrowKeysStepTheNumber() {
+        Window w(json{{"hotspotShowDelayMs", 2980}});
+        auto* edit = w.find<QLineEdit>("showDelay");
+        QCOMPARE(edit->text(), QString("2980"));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Up);
+        QCOMPARE(w.stored()["hotspotShowDelayMs"].get<double>(), 3000.0);
+        QTest::keyClick(edit, Qt::Key_Down);
+        QTest::keyClick(edit, Qt::Key_Down);
+        QCOMPARE(w.stored()["hotspotShowDelayMs"].get<double>(), 2900.0);
+        QCOMPARE(edit->text(), QString("2900"));
+    }
+
+    void displaysWithTheirEdges() {
+        Window w(json{{"anchorByDisplay", {{"HDMI-1", "bottom"}}}});
+        QCOMPARE(w.displayRows(),
+                 QStringList({"(o) Hlavní displej (automaticky) / Vždy na primárním — bezpečné "
+                              "při připojení z notebooku či přes RDP.  ",
+                              "( ) Displej 1 · 2880×1800 · hlavní / DP-1  top",
+                              "( ) Displej 2 · 1920×1080 / neznámý název greyed ",
+                              "( ) Displej 3 · 2560×1440 / HDMI-1  bottom"}));
+
+        QTest::mouseClick(w.option(3), Qt::LeftButton);
+        QCOMPARE(w.stored()["preferredDisplay"], json("HDMI-1"));
+        QVERIFY(w.option(3)->isChecked());
+        QVERIFY(!w.option(0)->isChecked());
+        // A display without a name cannot be chosen.
+        QTest::mouseClick(w.option(2), Qt::LeftButton);
+        QCOMPARE(w.stored()["preferredDisplay"], json("HDMI-1"));
+
+        const auto edges = w.all<views::SegmentedChoice>("displayEdge");
+        QTest::mouseClick(edges[0]->button("bottom"), Qt::LeftButton);
+        QCOMPARE(w.stored()["anchorByDisplay"], json({{"DP-1", "bottom"}, {"HDMI-1", "bottom"}}));
+        QCOMPARE(edges[0]->value(), std::string("bottom"));
+        QVERIFY(edges[0]->button("bottom")->isChecked());
+        QVERIFY(!edges[0]->button("top")->isChecked());
+
+        QTest::mouseClick(w.option(0), Qt::LeftButton);
+        QVERIFY(w.stored()["preferredDisplay"].is_null());
+        QVERIFY(w.option(0)->isChecked());
+        QVERIFY(!w.option(3)->isChecked());
+    }
+
+    void aDisconnectedPreferredDisplayMarksNoRow() {
+        Window w(json{{"preferredDisplay", "DP-9"}});
+        for (QRadioButton* option : w.find("displayList")->findChildren<QRadioButton*>())
+            QVERIFY(!option->isChecked());
+    }
+
+    void refreshReloadsTheDisplays() {
+        Window w;
+        w.host.displays.pop_back();
+        QTest::mouseClick(w.find<QPushButton>("displayRefresh"), Qt::LeftButton);
+        QCOMPARE(w.find<QPushButton>("displayRefresh")->text(),
+                 QString("Obnovit seznam displejů a opravit pozici"));
+        QCOMPARE(w.displayRows().size(), 3);
+    }
+
+    void theMainTagFollowsTheFirstShownField() {
+        Window w;
+        QCOMPARE(w.fieldRows("appFields"),
+                 QStringList({"Projekt*+", "Požadavek+", "Úkol+", "ID úkolu (T)"}));
+        QCOMPARE(w.fieldRows("stripFields"),
+                 QStringList({"Projekt+", "Požadavek+", "Úkol+", "ID úkolu (T)"}));
+        QVERIFY(!w.fieldRow("appFields", 0)->findChild<QPushButton*>("fieldUp")->isEnabled());
+        QVERIFY(!w.fieldRow("appFields", 3)->findChild<QPushButton*>("fieldDown")->isEnabled());
+
+        QTest::mouseClick(w.fieldRow("appFields", 0)->findChild<QPushButton*>("fieldDown"),
+                          Qt::LeftButton);
+        QCOMPARE(w.fieldRows("appFields"),
+                 QStringList({"Požadavek*+", "Projekt+", "Úkol+", "ID úkolu (T)"}));
+        QCOMPARE(w.stored()["appFields"][0], json({{"field", "requirement"}, {"show", true}}));
+
+        auto* toggle = w.fieldRow("appFields", 0)->findChild<views::ToggleSwitch*>("fieldToggle");
+        QCOMPARE(toggle->toolTip(), QString("Skrýt"));
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(w.fieldRows("appFields"),
+                 QStringList({"Požadavek", "Projekt*+", "Úkol+", "ID úkolu (T)"}));
+        QCOMPARE(toggle->toolTip(), QString("Zobrazit"));
+
+        // Hiding every strip field leaves the list with all four hidden.
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(
+                w.fieldRow("stripFields", i)->findChild<views::ToggleSwitch*>("fieldToggle"),
+                Qt::LeftButton);
+        }
+        for (const auto& f : w.stored()["stripFields"]) QCOMPARE(f["show"], json(false));
+    }
+
+    void themeChoiceSwitchesTheWindow() {
+        Window w;
+        auto* choice = w.find<views::SegmentedChoice>("themeChoice");
+        QVERIFY(choice->button("dark")->isChecked());
+        QCOMPARE(choice->button("light")->text(), QString("Světlý"));
+        QTest::mouseClick(choice->button("light"), Qt::LeftButton);
+        QCOMPARE(w.stored()["theme"], json("light"));
+        QVERIFY(choice->button("light")->isChecked());
+        QCOMPARE(w.view->palette().color(QPalette::Window), views::Theme::light().surfaceSolid);
+    }
+
+    void closingHides() {
+        Window w;
+        QCOMPARE(w.find<QPushButton>("settingsClose")->toolTip(), QString("Zavřít"));
+        QTest::mouseClick(w.find<QPushButton>("settingsClose"), Qt::LeftButton);
+        QCOMPARE(w.calls("hide_settings"), 1);
+        w.surface.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.surface));
+        QTest::keyClick(&w.surface, Qt::Key_Escape);
+        QCOMPARE(w.calls("hide_settings"), 2);
+    }
+
+    void aCloseRequestOnlyHidesAndChangesReachTheOtherWindows() {
+        Desk desk;
+        host::HostWindow* window = desk.host.shell.window("settings");
+        window->show();
+        QTRY_VERIFY(window->isVisible());
+
+        // The strip window's copy follows at once, without a save button.
+        QTest::mouseClick(desk.find<views::ToggleSwitch>("fullWidthSwitch"), Qt::LeftButton);
+        QTRY_VERIFY(desk.strip->settings().currentSettings().hotspotFullWidth);
+
+        window->close();
+        QTRY_COMPARE(desk.hides, 1);
+        QVERIFY(!window->isVisible());
+        QVERIFY(desk.host.shell.window("settings") == window);
+    }
+
+    void startAtLoginWithItsFailure() {
+        Desk desk(true);
+        auto* toggle = desk.find<views::ToggleSwitch>("autostartSwitch");
+        auto* error = desk.find<QLabel>("autostartError");
+        QVERIFY(toggle->isOn());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(toggle);
+        QCOMPARE(a->role(), QAccessible::CheckBox);
+        QCOMPARE(a->text(QAccessible::Name), QString("Spouštět po přihlášení"));
+        QVERIFY(a->state().checked);
+
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(desk.autostart.changes, 1);
+        QVERIFY(!toggle->isOn());
+        QVERIFY(!a->state().checked);
+        QVERIFY(error->isHidden());
+
+        desk.autostart.failure = "Složka je jen pro čtení.";
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(desk.autostart.changes, 2);
+        QVERIFY(!toggle->isOn());
+        QVERIFY(!error->isHidden());
+        QCOMPARE(error->text(), QString("Složka je jen pro čtení."));
+
+        desk.autostart.failure.reset();
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(toggle->isOn());
+        QVERIFY(error->isHidden());
+    }
+
+    void outsideTheHostTheSwitchOnlyFlips() {
+        Window w;
+        w.host.inside = false;
+        auto* toggle = w.find<views::ToggleSwitch>("autostartSwitch");
+        QVERIFY(!toggle->isOn());
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(toggle->isOn());
+    }
+};
+
+QTEST_MAIN(TestSettingsView)
+#include "TestSettingsView.moc"

@@ -1,0 +1,188 @@
+// The update window: one check at start; a found update centred and shown, installed with its
+// busy and error states, or put off with "Odložit" or Escape until the next start.
+#include <QtTest>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <qcorosignal.h>
+
+#include "support/FakeBridge.h"
+#include "ui/settings/SettingsSync.h"
+#include "ui/store/Store.h"
+#include "ui/views/alert/UpdateView.h"
+
+using namespace stintbar;
+
+class InstallGate : public QObject {
+    Q_OBJECT
+signals:
+    void opened();
+};
+
+namespace {
+
+struct Script {
+    std::optional<std::string> found;
+    int checks = 0;
+    int installs = 0;
+    InstallGate gate;
+};
+
+QCoro::Task<> install(Script* s) {
+    ++s->installs;
+    co_await qCoro(&s->gate, &InstallGate::opened);
+    throw bridge::UpdaterError("Podpis balíčku nesouhlasí: /var/tmp/stintbar-2.3.0.tar.zst");
+}
+
+QCoro::Task<std::optional<integration::UpdateOffer>> check(Script* s) {
+    ++s->checks;
+    if (!s->found) co_return std::nullopt;
+    co_return integration::UpdateOffer{*s->found, [s] { return install(s); }};
+}
+
+QString plainText(QLabel* label) {
+    QTextDocument doc;
+    doc.setHtml(label->text());
+    return doc.toPlainText();
+}
+
+// The update window's user interface on a 1920 x 1080 display at scale 1.
+struct Window {
+    testing::FakeBridge host{"update"};
+    store::Store store{host, nullptr};
+    settings::SettingsSync settings{host};
+    Script script;
+    QWidget surface;
+    views::UpdateView* view = nullptr;
+
+    explicit Window(std::optional<std::string> found) {
+        script.found = std::move(found);
+        host.displays = {{std::string("DP-1"), 1.0, 0, 0, 1920, 1080}};
+        host.window("update");
+        for (const char* command : {"show_update", "hide_update"})
+            host.commands[command] = [](const nlohmann::json&) {
+                return bridge::CommandResult::success();
+            };
+        settings.load();
+        auto* layout = new QVBoxLayout(&surface);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new views::UpdateView(
+            {host, store, settings}, [this] { return check(&script); }, &surface);
+        layout->addWidget(view);
+        surface.show();
+    }
+    template <class T = QWidget>
+    T* find(const char* name) {
+        return view->findChild<T*>(QString::fromLatin1(name));
+    }
+    int calls(const std::string& command) {
+        int n = 0;
+        for (const auto& [name, args] : host.calls) n += name == command;
+        return n;
+    }
+    testing::FakeWindow& window() { return host.window("update"); }
+    bool centred() {
+        const auto& w = window();
+        return w.size.width == view->sizeHint().width() &&
+               w.size.height == view->sizeHint().height() &&
+               w.position.x == (1920 - w.size.width + 1) / 2 &&
+               w.position.y == (1080 - w.size.height + 1) / 2;
+    }
+    void pressEscape() {
+        surface.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&surface));
+        QTest::keyClick(&surface, Qt::Key_Escape);
+    }
+};
+
+}  // namespace
+
+class TestUpdateView : public QObject {
+    Q_OBJECT
+private slots:
+    void foundAtStartIsCentredThenShown() {
+        Window w("2.3.0");
+        QTRY_COMPARE(w.calls("show_update"), 1);
+        QCOMPARE(w.view->sizeHint().width(), views::UpdateView::kWidth);
+        QTRY_VERIFY(w.centred());
+        QCOMPARE(w.find<QLabel>("updateTitle")->text(), QString("Nová verze k dispozici"));
+        QCOMPARE(
+            plainText(w.find<QLabel>("updateText")),
+            QString("Je dostupná verze v2.3.0. Chceš ji nainstalovat a restartovat aplikaci?"));
+        QCOMPARE(w.find<QPushButton>("updateLater")->text(), QString("Odložit"));
+        QCOMPARE(w.find<QPushButton>("updateApply")->text(), QString("Aktualizovat"));
+        QVERIFY(!w.find("updateError")->isVisible());
+        QCOMPARE(w.script.checks, 1);
+    }
+
+    void nothingFoundStaysHiddenAndTiny() {
+        Window w(std::nullopt);
+        QTRY_COMPARE(w.script.checks, 1);
+        QTest::qWait(50);
+        QCOMPARE(w.calls("show_update"), 0);
+        QCOMPARE(w.view->sizeHint(), QSize(1, 1));
+        QVERIFY(!w.find("dialogFrame")->isVisible());
+    }
+
+    void failedInstallShowsItsErrorAndBothButtonsReturn() {
+        Window w("2.3.0");
+        QTRY_VERIFY(w.centred());
+        const int height = w.window().size.height;
+        auto* apply = w.find<QPushButton>("updateApply");
+        auto* later = w.find<QPushButton>("updateLater");
+        QTest::mouseClick(apply, Qt::LeftButton);
+        QCOMPARE(apply->text(), QString("Aktualizuji…"));
+        QVERIFY(!apply->isEnabled());
+        QVERIFY(!later->isEnabled());
+        // Escape is ignored while installing.
+        w.pressEscape();
+        QCOMPARE(w.calls("hide_update"), 0);
+
+        emit w.script.gate.opened();
+        auto* error = w.find<QLabel>("updateError");
+        QTRY_VERIFY(error->isVisible());
+        QCOMPARE(error->text(), QString("Aktualizace selhala: Podpis balíčku nesouhlasí: "
+                                        "/var/tmp/stintbar-2.3.0.tar.zst"));
+        QVERIFY(apply->isEnabled());
+        QVERIFY(later->isEnabled());
+        QCOMPARE(apply->text(), QString("Aktualizovat"));
+        // The window grew with the error and is centred again; it was shown only once.
+        QTRY_VERIFY(w.window().size.height > height);
+        QVERIFY(w.centred());
+        QCOMPARE(w.calls("show_update"), 1);
+    }
+
+    void putOffUntilTheNextStart_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Odložit") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void putOffUntilTheNextStart() {
+        QFETCH(bool, escape);
+        Window w("2.3.0");
+        QTRY_COMPARE(w.calls("show_update"), 1);
+        if (escape)
+            w.pressEscape();
+        else
+            QTest::mouseClick(w.find<QPushButton>("updateLater"), Qt::LeftButton);
+        QCOMPARE(w.calls("hide_update"), 1);
+        QVERIFY(!w.view->offer().update());
+        QVERIFY(!w.find("dialogFrame")->isVisible());
+        QTest::qWait(100);
+        QCOMPARE(w.script.checks, 1);
+        QCOMPARE(w.calls("show_update"), 1);
+    }
+
+    void anErrorWrapsAnywhere() {
+        views::AnywhereWrapLabel label(1.45);
+        label.setFont(views::monoFont(11));
+        label.setText(QString(200, QChar('x')));
+        const int oneLine = label.heightForWidth(10000);
+        QVERIFY(label.heightForWidth(200) >= 4 * oneLine);
+    }
+};
+
+QTEST_MAIN(TestUpdateView)
+#include "TestUpdateView.moc"
