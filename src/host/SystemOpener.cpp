@@ -16,6 +16,8 @@ QString ProcessOpener::defaultProgram() {
 }
 
 std::optional<std::string> ProcessOpener::open(const QString& target) {
+    // xdg-open knows no end-of-options marker, and would read "--help" as its own option.
+    if (target.startsWith(QLatin1Char('-'))) return std::string(kOptionLikeTargetError);
     QProcess process;
     process.setProgram(m_program);
     process.setArguments({target});

@@ -454,6 +454,32 @@ private slots:
         QVERIFY(f.answer("open_external", {{"url", "https://a.example/"}}).ok);
     }
 
+    // The desktop's opener takes a first argument beginning with "-" for its own option
+    // ("xdg-open --help" prints its help): such a target never reaches it.
+    void theOpenerRefusesTargetsThatLookLikeOptions() {
+        QTemporaryDir dir;
+        const QString record = dir.filePath("args");
+        const QString script = dir.filePath("opener.sh");
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\n").arg(record).toUtf8());
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        host::ProcessOpener opener(script);
+        for (const char* target : {"--help", "-x", "--version"}) {
+            QCOMPARE(opener.open(QString::fromLatin1(target)),
+                     std::optional<std::string>(host::kOptionLikeTargetError));
+        }
+        QCOMPARE(opener.open(QStringLiteral("https://a.example/-x")), std::nullopt);
+        auto written = [&record] {
+            QFile args(record);
+            return args.open(QIODevice::ReadOnly) ? args.readAll() : QByteArray();
+        };
+        QTRY_COMPARE(written(), QByteArray("https://a.example/-x\n"));
+    }
+
     void openLogOpensTheFolderUntilTheFileExists() {
         QTemporaryDir state;
         qputenv("XDG_STATE_HOME", QDir(state.path()).filePath("nested/state").toUtf8());

@@ -100,9 +100,12 @@ private slots:
     }
 
     void malformedVersionsAreRejected() {
-        for (const char* text : {"", "2.2", "2.2.0.1", "02.2.0", "2.2.x", "2.2.0-", "2.2.0-a..b",
-                                 "2.2.0-01", "2.2.0+"})
+        for (const char* text :
+             {"", "2.2", "2.2.0.1", "02.2.0", "2.2.x", "2.2.0-", "2.2.0-a..b", "2.2.0-01", "2.2.0+",
+              "2.2.0+build\x01.7", "2.2.0+a b", "2.2.0+\xc3\xa9", "2.2.0+a..b", "2.2.0-\t"})
             QVERIFY2(!SemVer::parse(text), text);
+        // Build identifiers may start with zeros, unlike pre-release numbers.
+        QVERIFY(SemVer::parse("2.2.0+001.exp-sha.5114f85"));
     }
 
     void checkReadsTheReleaseRecord_data() {

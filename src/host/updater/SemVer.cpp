@@ -33,14 +33,17 @@ std::vector<std::string> split(const std::string& s, char sep) {
     }
 }
 
+// An identifier of ASCII letters, digits and hyphens, not empty.
+bool plainIdentifier(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               c == '-';
+    });
+}
+
+// A pre-release identifier: a number has no leading zero.
 bool validIdentifier(const std::string& s) {
-    if (s.empty()) return false;
-    if (!std::all_of(s.begin(), s.end(), [](char c) {
-            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                   c == '-';
-        }))
-        return false;
-    return !isDigits(s) || s.size() == 1 || s[0] != '0';
+    return plainIdentifier(s) && (!isDigits(s) || s.size() == 1 || s[0] != '0');
 }
 }  // namespace
 
@@ -48,8 +51,9 @@ std::optional<SemVer> SemVer::parse(const std::string& input) {
     std::string text = input;
     if (!text.empty() && text[0] == 'v') text.erase(0, 1);
     if (const auto plus = text.find('+'); plus != std::string::npos) {
+        // Build metadata is dropped, but must still be made of proper identifiers.
         for (const auto& id : split(text.substr(plus + 1), '.')) {
-            if (id.empty()) return std::nullopt;
+            if (!plainIdentifier(id)) return std::nullopt;
         }
         text.resize(plus);
     }

@@ -13,7 +13,9 @@ struct SemVer {
     std::uint64_t major = 0, minor = 0, patch = 0;
     std::vector<std::string> prerelease;  // dot-separated identifiers; build metadata is dropped
 
-    // "2.3.0", "v2.3.0-beta.2+build.7"; nothing when the text is not a version.
+    // "2.3.0", "v2.3.0-beta.2+build.7"; nothing when the text is not a version. Semantic
+    // Versioning 2.0.0 strictly (besides the optional leading "v"): pre-release and build
+    // identifiers of ASCII letters, digits and hyphens, numbers without leading zeros.
     static std::optional<SemVer> parse(const std::string& text);
 };
 

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <qcoro/qcoronetworkreply.h>
 
+#include "common/BoundedJson.h"
 #include "host/updater/Minisign.h"
 #include "host/updater/UpdateError.h"
 
@@ -95,8 +96,7 @@ QCoro::Task<std::optional<Update>> Updater::check(Headers headers,
                           reply->errorString().toStdString());
     requireHttps(reply->url(), "Adresa pro kontrolu aktualizací");
 
-    const nlohmann::json body =
-        nlohmann::json::parse(reply->readAll().toStdString(), nullptr, false);
+    const nlohmann::json body = parseBoundedJson(reply->readAll().toStdString());
     if (body.is_discarded()) throw UpdateError("Odpověď serveru aktualizací není platný JSON.");
     auto release = newerRelease(ReleaseRecord::parse(body, m_config.target + "-" + m_config.arch),
                                 m_config.currentVersion);
