@@ -1,18 +1,18 @@
-// The view of each window. A window whose view is not built yet shows an empty surface.
+// The view of each window, chosen by its label.
 #include "ui/views/ViewRouter.h"
+
+#include <set>
 
 #include "ui/views/HotspotView.h"
 #include "ui/views/StripView.h"
 #include "ui/views/Theme.h"
-#include "ui/views/panel/PanelView.h"
-#include "ui/views/main/MainWindowView.h"
 #include "ui/views/add/AddWindowView.h"
-#include "ui/views/dialogs/DialogWindowView.h"
-#include "ui/views/panel/PreviewView.h"
-
-#include <set>
 #include "ui/views/alert/AlertView.h"
 #include "ui/views/alert/UpdateView.h"
+#include "ui/views/dialogs/DialogWindowView.h"
+#include "ui/views/main/MainWindowView.h"
+#include "ui/views/panel/PanelView.h"
+#include "ui/views/panel/PreviewView.h"
 #include "ui/views/settings/SettingsView.h"
 
 namespace stintbar::views {
