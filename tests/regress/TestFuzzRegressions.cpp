@@ -9,6 +9,13 @@
 
 using namespace stintbar::fuzz;
 
+namespace {
+// fuzz/ of the checkout, as ctest tells every test where the sources are.
+QString fuzzDir() {
+    return qEnvironmentVariable("STINTBAR_TEST_SOURCE_DIR") + QStringLiteral("/fuzz");
+}
+}  // namespace
+
 class TestFuzzRegressions : public QObject {
     Q_OBJECT
 private slots:
@@ -19,7 +26,7 @@ private slots:
         for (const Target& t : targets()) {
             const QString name = QString::fromUtf8(t.name.data(), qsizetype(t.name.size()));
             for (const char* folder : {"corpus", "regressions"}) {
-                const QDir dir(QStringLiteral(STINTBAR_FUZZ_DIR "/%1/%2").arg(folder, name));
+                const QDir dir(fuzzDir() + QStringLiteral("/%1/%2").arg(folder, name));
                 for (const QString& file : dir.entryList(QDir::Files, QDir::Name)) {
                     const QString path = dir.filePath(file);
                     QTest::newRow(qPrintable(name + "/" + folder + "/" + file)) << name << path;
@@ -51,7 +58,7 @@ private slots:
     void everyTargetHasSeeds() {
         for (const Target& t : targets()) {
             const QString name = QString::fromUtf8(t.name.data(), qsizetype(t.name.size()));
-            const QDir dir(QStringLiteral(STINTBAR_FUZZ_DIR "/corpus/%1").arg(name));
+            const QDir dir(fuzzDir() + QStringLiteral("/corpus/%1").arg(name));
             QVERIFY2(!dir.entryList(QDir::Files).isEmpty(), qPrintable(name));
         }
     }
