@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/BoundedJson.h"
+
 namespace stintbar::overlay {
 
 namespace {
@@ -67,12 +69,17 @@ Rect hotspotRect(const HotspotInput& in) {
 
 std::optional<MainGeometry> restoredMainGeometry(const std::optional<std::string>& stored) {
     if (!stored) return std::nullopt;
-    nlohmann::json j = nlohmann::json::parse(*stored, nullptr, false);
+    nlohmann::json j = parseBoundedJson(*stored);
     if (!j.is_object()) return std::nullopt;
+    // No desktop reaches a million pixels; a number beyond that (1e300 from a damaged record)
+    // would not even convert to a pixel position, so the record counts as unreadable.
+    constexpr double kLimit = 1e6;
     auto number = [&](const char* key) -> std::optional<double> {
         auto it = j.find(key);
         if (it == j.end() || !it->is_number()) return std::nullopt;
-        return it->get<double>();
+        const double v = it->get<double>();
+        if (!std::isfinite(v) || std::abs(v) > kLimit) return std::nullopt;
+        return v;
     };
     auto x = number("x");
     auto y = number("y");

@@ -111,6 +111,11 @@ private slots:
         QTest::newRow("no x") << R"({"y":2,"w":1000,"h":700})" << false << QRect();
         QTest::newRow("x is text") << R"({"x":"1","y":2})" << false << QRect();
         QTest::newRow("broken") << "{" << false << QRect();
+        QTest::newRow("position beyond any desktop")
+            << R"({"x":1e300,"y":2,"w":1000,"h":700})" << false << QRect();
+        QTest::newRow("size beyond any desktop is default")
+            << R"({"x":1,"y":2,"w":-1e300,"h":1e300})" << true << QRect(1, 2, 900, 640);
+        QTest::newRow("nested too deep") << QString(100000, '[') << false << QRect();
     }
     void mainGeometry() {
         QFETCH(QString, stored);
