@@ -32,6 +32,10 @@ int runFocusHolder(int argc, char** argv) {
     return app.exec();
 }
 
+QString programPath() {
+    return QStringLiteral(STINTBAR_EXE);
+}
+
 QString run(const QString& program, const QStringList& args, int timeoutMs) {
     QProcess p;
     p.start(program, args);

@@ -26,6 +26,9 @@ struct Geometry {
 inline constexpr const char* kFocusHolder = "--focus-holder";
 int runFocusHolder(int argc, char** argv);
 
+// The program under test (its absolute path).
+QString programPath();
+
 // Runs a tool and answers its standard output (trimmed); empty on failure.
 QString run(const QString& program, const QStringList& args, int timeoutMs = 10000);
 

@@ -34,7 +34,7 @@ SecondStart startAgain(const Program& program, const QStringList& args) {
     p.setProcessEnvironment(environmentOf(program));
     QElapsedTimer t;
     t.start();
-    p.start(QStringLiteral(STINTBAR_EXE), args);
+    p.start(e2e::programPath(), args);
     if (!p.waitForFinished(10000)) {
         p.kill();
         p.waitForFinished();
@@ -63,7 +63,7 @@ int programsRunningFor(const Program& program) {
         QFile environ("/proc/" + pid + "/environ");
         QFile exe("/proc/" + pid + "/cmdline");
         if (!exe.open(QIODevice::ReadOnly) || !environ.open(QIODevice::ReadOnly)) continue;
-        if (!exe.readAll().startsWith(QByteArray(STINTBAR_EXE) + '\0')) continue;
+        if (!exe.readAll().startsWith(e2e::programPath().toUtf8() + '\0')) continue;
         if (environ.readAll().contains("HOME=" + program.home().toUtf8() + '\0')) ++count;
     }
     return count;
@@ -119,7 +119,7 @@ private slots:
         // The same home: the socket and lock of the killed program are in the way.
         QProcess p;
         p.setProcessEnvironment(environmentOf(crashed));
-        p.start(QStringLiteral(STINTBAR_EXE), {"stintbar://T31"});
+        p.start(e2e::programPath(), {"stintbar://T31"});
         QVERIFY(p.waitForStarted());
         QVERIFY(waitFor([&] { return trackedNumbers(crashed).contains("T31"); }, 15000));
         QCOMPARE(p.state(), QProcess::Running);
@@ -142,8 +142,8 @@ private slots:
             qunsetenv(v);
         }
         qputenv("HOME", program.home().toUtf8());
-        const auto answer = host::platform::registerUrlScheme(QStringLiteral(STINTBAR_EXE));
-        const bool registered = host::platform::isUrlSchemeRegistered(QStringLiteral(STINTBAR_EXE));
+        const auto answer = host::platform::registerUrlScheme(e2e::programPath());
+        const bool registered = host::platform::isUrlSchemeRegistered(e2e::programPath());
         qputenv("HOME", savedHome);
         for (auto it = saved.begin(); it != saved.end(); ++it) {
             if (!it.value().isEmpty()) qputenv(it.key().constData(), it.value());

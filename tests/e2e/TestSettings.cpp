@@ -178,7 +178,7 @@ private slots:
         QFile entry(s.autostartEntry());
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(entry.readAll());
-        QVERIFY2(text.contains(QString("Exec=\"%1\"").arg(STINTBAR_EXE)), qPrintable(text));
+        QVERIFY2(text.contains(QString("Exec=\"%1\"").arg(e2e::programPath())), qPrintable(text));
         QVERIFY(text.contains("X-GNOME-Autostart-enabled=true"));
 
         // The focus stays on the switch: the space bar turns it off again.
