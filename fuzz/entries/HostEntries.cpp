@@ -87,7 +87,7 @@ int minisign(const std::uint8_t* data, std::size_t size) {
     }
     const std::string signature = cut == std::string::npos ? text : text.substr(cut + 1);
     try {
-        verifyMinisign(fixedFile(), signature, fixedKey());
+        verifyMinisign(fixedFile(), signature, fixedKey(), qint64(1) << 20);
         require(false, "a signature verified against a key nobody holds");
     } catch (const UpdateError&) {
     }
