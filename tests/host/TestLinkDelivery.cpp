@@ -2,6 +2,7 @@
 // of a second start, and a running program that survives garbage, silence and floods.
 #include <QtTest>
 
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QtConcurrent>
@@ -215,6 +216,8 @@ private slots:
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
         ticker.start(10);
+        QElapsedTimer elapsed;
+        elapsed.start();
         InstanceLock owner(paths.lock);
         QVERIFY(owner.tryAcquire());
         QThreadPool pool;
@@ -232,7 +235,10 @@ private slots:
             20000);
         for (const auto& f : starts) QCOMPARE(f.result(), Claim::HandedOver);
         QCOMPARE(links.size(), 300);
-        QVERIFY(ticks > 10);
+        // The event loop kept turning while it served them: the 10 ms ticker fired at least a
+        // quarter as often as it would have on an idle loop (a fast machine may be done at once).
+        QVERIFY2(ticks >= elapsed.elapsed() / 40,
+                 qPrintable(QString("%1 ticks in %2 ms").arg(ticks).arg(elapsed.elapsed())));
     }
 };
 
