@@ -102,7 +102,10 @@ private slots:
         // Without links the running program shows its main window.
         QVERIFY(waitFor(
             [] {
-                for (const QString& id : windowsNamed("Stintbar", true)) {
+                // The main window's title starts with the program's name and version.
+                const QString ids =
+                    run("xdotool", {"search", "--onlyvisible", "--name", "^Stintbar"});
+                for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
                     auto g = geometry(id);
                     if (g && g->mapped && g->height > 300) return true;
                 }
