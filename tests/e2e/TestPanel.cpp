@@ -126,7 +126,9 @@ int received(const Program& program, const QString& window, const QString& event
 }
 
 bool mainWindowShown() {
-    for (const QString& id : windowsNamed("Stintbar", true)) {
+    // The main window's title starts with the program's name and version.
+    const QString ids = run("xdotool", {"search", "--onlyvisible", "--name", "^Stintbar "});
+    for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
         auto g = geometry(id);
         if (g && g->mapped && g->width == 900) return true;
     }
@@ -158,6 +160,7 @@ private slots:
         QVERIFY(waitFor(
             [] {
                 auto g = panel();
+                if (g) qInfo("panel at %d,%d %dx%d", g->x, g->y, g->width, g->height);
                 return g && g->width == kCardWidth && g->x == (kScreenWidth - kCardWidth) / 2 &&
                        g->y == 0 && g->height > 100;
             },
