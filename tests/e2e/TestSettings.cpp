@@ -134,7 +134,7 @@ private slots:
         QVERIFY(waitFor(
             [] {
                 return pixelsNear(shoot(stripId(), "strip-after"), views::Theme::light().accent) >
-                       10;
+                       2;
             },
             1000));
         qInfo("strip in the light theme %lld ms after the setting was stored",

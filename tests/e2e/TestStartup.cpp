@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -46,6 +47,13 @@ private slots:
         QVERIFY(catcherGeometry && catcherGeometry->y == 0 && catcherGeometry->height >= 100);
 
         Program program;
+        // Snoozed, so the alert (which frames the work area while nothing is tracked) stays away
+        // and the clicks below meet the strip alone.
+        program.setStorageValue(
+            "stintbar.state.v1",
+            QString(R"({"requests":[],"history":[],"paused":true,"snoozeUntil":%1})")
+                .arg(QDateTime::currentMSecsSinceEpoch() + 3600000)
+                .toStdString());
         QVERIFY2(program.start(), qPrintable(program.output()));
 
         // The strip and the hotspot: visible, the strip sized to its content and centred at the
@@ -77,16 +85,20 @@ private slots:
             5000));
         QVERIFY(hg->width >= 40 && hg->width < sg->width);
 
-        // The other eight exist, hidden, with their titles.
+        // The others exist, hidden, with their titles (the alert shows while nothing is tracked,
+        // which the alert's own test follows).
+        QCOMPARE(windowsNamed("alert").size(), 1);
         for (const char* title : {"panel", "Dokončit požadavek", "Odeslat čas", "Přidat požadavek",
-                                  "Nastavení", "Nová verze", "alert"}) {
+                                  "Nastavení", "Nová verze"}) {
             QStringList ids = windowsNamed(title);
             QVERIFY2(ids.size() == 1, qPrintable(title));
             auto g = geometry(ids.first());
             QVERIFY2(g && !g->mapped, qPrintable(title));
         }
         int hiddenMain = 0;
-        for (const auto& id : windowsNamed("Stintbar")) {
+        // The main window's title is the program's name and version.
+        const QString mains = run("xdotool", {"search", "--name", "^Stintbar "});
+        for (const auto& id : mains.split('\n', Qt::SkipEmptyParts)) {
             auto g = geometry(id);
             if (g && !g->mapped && g->width == 900 && g->height == 640) ++hiddenMain;
         }
