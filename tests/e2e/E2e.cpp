@@ -105,10 +105,13 @@ AtspiResult atspi(const QStringList& args, int timeoutMs) {
 }
 
 namespace {
-QStringList controlArgs(const QString& command, const Control& c) {
+// The value of set-text and set-value goes right after the name, before the options.
+QStringList controlArgs(const QString& command, const Control& c, const QString& value = {}) {
     QStringList args{command, c.name};
+    if (!value.isNull()) args << value;
     if (!c.role.isEmpty()) args << "--role" << c.role;
     if (!c.window.isEmpty()) args << "--window" << c.window;
+    if (c.partOfName) args << "--contains";
     return args;
 }
 }  // namespace
@@ -140,11 +143,13 @@ QJsonObject describeControl(const Control& control, double timeoutSecs) {
 }
 
 bool setControlText(const Control& control, const QString& text) {
-    return atspi(controlArgs("set-text", control) << text).ok;
+    return atspi(controlArgs("set-text", control, text)).ok;
 }
 
 bool setControlValue(const Control& control, double value) {
-    return atspi(controlArgs("set-value", control) << QString::number(value)).ok;
+    const AtspiResult r = atspi(controlArgs("set-value", control, QString::number(value)));
+    if (!r.ok) qWarning("set-value %s: %s", qPrintable(control.name), qPrintable(r.error));
+    return r.ok;
 }
 
 Program::Program() {

@@ -46,6 +46,7 @@ struct Control {
     QString name;
     QString role;
     QString window;
+    bool partOfName = false;  // `name` is a part of the control's name
 };
 struct AtspiResult {
     bool ok = false;

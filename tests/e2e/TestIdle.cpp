@@ -51,6 +51,9 @@ private slots:
         program.setEnvironment("DBUS_SYSTEM_BUS_ADDRESS", bus.address);
         program.setStorageValue("cs:settings", nlohmann::json({{"idleThresholdMin", 1}}).dump());
         program.setStorageValue(store::kStateKey, oneActiveRequest());
+        // A real move (the pointer may rest where an earlier test left it): the display's idle
+        // time starts from here.
+        run("xdotool", {"mousemove", "7", "702"});
         run("xdotool", {"mousemove", "5", "700"});
         QVERIFY2(program.start(), qPrintable(program.output()));
 

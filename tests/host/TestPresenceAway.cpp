@@ -73,19 +73,20 @@ private slots:
         Rig rig(period);
         QTRY_VERIFY(rig.held() >= 101);  // tracking runs
 
+        // The lock lasts from one signal to the other.
+        QElapsedTimer locked;
+        locked.start();
         services.signal("/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged", {true});
         QTRY_VERIFY_WITH_TIMEOUT(rig.owner.currentState().away, 3000);
         const double heldWhenAway = rig.held();
-        QElapsedTimer locked;
-        locked.start();
-        QTest::qWait(20000 - 1000);
+        QTest::qWait(20000 - locked.elapsed());
         QCOMPARE(rig.held(), heldWhenAway);
         QVERIFY(rig.owner.currentState().away);
         QCOMPARE(rig.awayToday(), 0.0);
 
+        const double lockedSeconds = locked.elapsed() / 1000.0;
         services.signal("/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged", {false});
         QTRY_VERIFY_WITH_TIMEOUT(!rig.owner.currentState().away, 3000);
-        const double lockedSeconds = locked.elapsed() / 1000.0;
         // About 20 s: from the signal to the first round that saw it, up to one round late.
         QVERIFY2(std::abs(rig.awayToday() - lockedSeconds) <= 2,
                  qPrintable(

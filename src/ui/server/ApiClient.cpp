@@ -127,7 +127,7 @@ QCoro::Task<ApiAnswer> ApiClient::attempt(std::string path, ApiOptions options,
     if (reply->error() == QNetworkReply::OperationCanceledError ||
         reply->error() == QNetworkReply::TimeoutError)
         throw std::runtime_error(kTimeoutMessage);
-    if (!status.isValid()) throw std::runtime_error(reply->errorString().toStdString());
+    if (!status.isValid()) throw std::runtime_error(networkFailureMessage(reply->error()));
     co_return ApiAnswer{status.toInt(), reply->readAll().toStdString()};
 }
 

@@ -30,8 +30,8 @@ struct ApiAnswer {
 };
 
 // Failures: ApiError for a refused call or an answer that is not JSON; AuthError from the sign-in;
-// a network failure as std::runtime_error with the platform's description. Texts never carry the
-// token.
+// a network failure as std::runtime_error with a Czech description (networkFailureMessage). Texts
+// never carry the token.
 class ApiClient {
 public:
     // `auth` may be null only for clients that make no authenticated calls.

@@ -1,6 +1,8 @@
 // Reading a refused answer's body into the error the views show.
 #include "ui/server/ApiError.h"
 
+#include <QNetworkReply>
+
 #include "common/BoundedJson.h"
 
 namespace stintbar::server {
@@ -28,6 +30,34 @@ ApiError ApiError::fromAnswer(int status, const std::string& body) {
     if (!message) message = textField(parsed, "title");
     return ApiError(status, message.value_or("HTTP " + std::to_string(status)),
                     textField(parsed, "code"));
+}
+
+std::string networkFailureMessage(int networkError) {
+    switch (static_cast<QNetworkReply::NetworkError>(networkError)) {
+    case QNetworkReply::ConnectionRefusedError:
+        return "Server odmítl spojení. Zkus to prosím později.";
+    case QNetworkReply::HostNotFoundError:
+        return "Server se nepodařilo najít. Zkontroluj připojení k síti.";
+    case QNetworkReply::RemoteHostClosedError:
+        return "Server ukončil spojení dřív, než odpověděl.";
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::InsecureRedirectError:
+        return "Zabezpečené spojení se serverem se nepodařilo navázat.";
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return "Síťové připojení není k dispozici.";
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return "Spojení přes proxy server selhalo.";
+    case QNetworkReply::TooManyRedirectsError:
+        return "Server přesměrovává příliš mnohokrát.";
+    default:
+        return "Spojení se serverem selhalo.";
+    }
 }
 
 }  // namespace stintbar::server

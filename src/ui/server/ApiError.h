@@ -38,4 +38,9 @@ private:
     std::optional<std::string> m_code;
 };
 
+// The Czech text of a call that got no answer, from its QNetworkReply::NetworkError: whether the
+// server refused or closed the connection, could not be found, the secure connection failed, or
+// the network itself is down.
+std::string networkFailureMessage(int networkError);
+
 }  // namespace stintbar::server

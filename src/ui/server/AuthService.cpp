@@ -12,6 +12,7 @@
 #include <qcoronetworkreply.h>
 
 #include "common/BoundedJson.h"
+#include "ui/server/ApiError.h"
 #include "ui/server/Pkce.h"
 
 namespace stintbar::server {
@@ -322,7 +323,7 @@ QCoro::Task<std::string> AuthService::exchangeIdToken(std::string idToken) {
     reply->deleteLater();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) throw std::runtime_error(reply->errorString().toStdString());
+    if (!status.isValid()) throw std::runtime_error(networkFailureMessage(reply->error()));
     const int code = status.toInt();
     const QByteArray body = reply->readAll();
     if (code == 403) {

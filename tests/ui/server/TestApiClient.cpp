@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(get->apiError->message(), std::string(ApiError::kInvalidAnswerMessage));
     }
 
-    void networkFailureIsThePlatformsError() {
+    void networkFailureIsSaidInCzech() {
         ServerRig rig;
         QVERIFY(rig.signIn());
         // A port that nothing listens on any more.
@@ -192,8 +192,8 @@ private slots:
         auto get = call(offline.apiRequest("/api/v1/assignable"));
         QVERIFY(settled(get));
         QVERIFY(!get->apiError);
-        QVERIFY(get->error);
-        QVERIFY(!get->error->empty());
+        QCOMPARE(get->error, std::optional<std::string>(
+                                 "Server odmítl spojení. Zkus to prosím později."));
         for (const QString& secret : rig.sign.secretValues())
             QVERIFY(!QString::fromStdString(*get->error).contains(secret));
     }

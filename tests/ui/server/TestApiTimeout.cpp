@@ -43,6 +43,28 @@ private slots:
         QCOMPARE(held.size(), std::size_t(1));
     }
 
+    void serverClosingWithoutAnAnswerIsSaidInCzech() {
+        QTcpServer closing;
+        QVERIFY(closing.listen(QHostAddress::LocalHost));
+        connect(&closing, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket* s = closing.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [s] {
+                    s->readAll();
+                    s->close();
+                    s->deleteLater();
+                });
+            }
+        });
+        ApiClient api("http://127.0.0.1:" + std::to_string(closing.serverPort()), nullptr);
+        ApiOptions options;
+        options.authenticated = false;
+        auto outcome = call(api.apiRequest("/api/v1/assignable", options));
+        QVERIFY(settled(outcome, 5000));
+        QVERIFY(!outcome->apiError);
+        QCOMPARE(outcome->error, std::optional<std::string>(
+                                     "Server ukončil spojení dřív, než odpověděl."));
+    }
+
     void slowAnswerInTimeSucceeds() {
         fakes::FakeCompanyServer company;
         company.setApiDelayMs(150);

@@ -364,6 +364,74 @@ private slots:
         QVERIFY(!desk.shown("splitBar"));
     }
 
+    void dialogsOpenInsideTheWindow() {
+        MainDesk desk;
+        MainWindowView* view = mainView(desk);
+        using L = MainWindowView::Layer;
+        desk.setRequests({mainRequest("T1", 600, RequestStatus::Active, 2), mainRequest("T2", 60)});
+        // "Odeslat čas": the send dialog over the whole window.
+        desk.click(desk.find<QPushButton>("sendButton"));
+        auto* send = qobject_cast<views::DialogFrame*>(view->overlay(L::Send));
+        QVERIFY(send);
+        QCOMPARE(send->objectName(), QString("sendDialog"));
+        QVERIFY(send->isVisible());
+        QCOMPARE(send->geometry(), view->rect());
+        send->close();
+        QTRY_VERIFY(!view->overlay(L::Send));
+
+        // "Hotovo" on a row: its finish dialog; the same row again keeps the dialog and its
+        // choices, another row gets a dialog of its own.
+        desk.click(desk.inRow<QPushButton>("T1", "doneButton"));
+        QPointer<QWidget> finish = view->overlay(L::Finish);
+        QVERIFY(finish);
+        QCOMPARE(finish->objectName(), QString("finishDialog"));
+        QCOMPARE(view->finishTarget(), std::optional<std::string>("id-T1"));
+        desk.click(desk.inRow<QPushButton>("T1", "doneButton"));
+        QCOMPARE(view->overlay(L::Finish), finish.data());
+        desk.click(desk.inRow<QPushButton>("T2", "doneButton"));
+        QTRY_VERIFY(!finish);
+        QCOMPARE(view->finishTarget(), std::optional<std::string>("id-T2"));
+        // Its day chips open the calendar above it.
+        view->openCalendar("id-T2");
+        const QObjectList& kids = view->children();
+        QVERIFY(kids.indexOf(view->overlay(L::Finish)) < kids.indexOf(view->overlay(L::Calendar)));
+        qobject_cast<views::DialogFrame*>(view->overlay(L::Finish))->close();
+        QTRY_VERIFY(!view->overlay(L::Finish));
+        QVERIFY(!view->finishTarget());
+    }
+
+    void idleAndAwayBannersWithTheirTotals() {
+        MainDesk desk;
+        core::TrackerState s;
+        s.requests = {mainRequest("T1", 600)};
+        s.paused = true;
+        desk.setState(s);
+        QVERIFY(!desk.shown("idleBanner"));
+        QVERIFY(!desk.shown("awayBanner"));
+        s.idleDays = {{"2026-12-14", 600}, {"2026-12-15", 300}};
+        s.awayDays = {{"2026-12-15", 1200}};
+        desk.setState(s);
+        QWidget* idle = desk.find("idleBanner");
+        QWidget* away = desk.find("awayBanner");
+        QVERIFY(desk.shown("idleBanner") && desk.shown("awayBanner"));
+        // Idle first, both above the split bar.
+        QVERIFY(idle->y() < away->y());
+        QVERIFY(away->y() < desk.find("splitBar")->y());
+        // The day editor covers the window above the dialogs.
+        desk.click(desk.find<QPushButton>("sendButton"));
+        desk.click(idle->findChild<QPushButton*>("reviewDaysButton"));
+        auto* editor = desk.window()->findChild<QWidget*>("dayAmountsEditor");
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->mapTo(desk.window(), QPoint(0, 0)), QPoint(0, 0));
+        QCOMPARE(editor->size(), desk.window()->size());
+        QWidget* top = desk.window()->childAt(desk.window()->rect().center());
+        QVERIFY(top == editor || editor->isAncestorOf(top));
+        // Keeping the away time hides its banner.
+        desk.click(away->findChild<QPushButton*>("reviewDismiss"));
+        QVERIFY(desk.settles([](const core::TrackerState& st) { return st.awayDays.empty(); }));
+        QTRY_VERIFY(!desk.shown("awayBanner"));
+    }
+
     void broadcastsUpdateInPlace() {
         MainDesk desk;
         std::vector<core::HistoryEntry> history;

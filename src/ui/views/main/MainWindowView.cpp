@@ -19,7 +19,10 @@
 #include "ui/views/TrackingStatus.h"
 #include "ui/views/UpdateBanner.h"
 #include "ui/views/dialogs/DayCalendar.h"
+#include "ui/views/dialogs/FinishDialog.h"
+#include "ui/views/dialogs/SendDialog.h"
 #include "ui/views/dialogs/SplitBar.h"
+#include "ui/views/dialogs/WorklogSender.h"
 #include "ui/views/main/HistoryList.h"
 #include "ui/views/main/MainHeader.h"
 #include "ui/views/main/MainIcons.h"
@@ -27,6 +30,9 @@
 #include "ui/views/main/PauseBanner.h"
 #include "ui/views/main/RemoveMenu.h"
 #include "ui/views/main/RequestRow.h"
+#include "ui/views/review/AwayBanner.h"
+#include "ui/views/review/DayAmountsEditor.h"
+#include "ui/views/review/IdleBanner.h"
 
 namespace stintbar::views {
 
@@ -97,6 +103,7 @@ MainWindowView::MainWindowView(ViewContext context, QWidget* parent)
     if (const QString version = QString::fromLatin1(build::kVersion); !version.isEmpty())
         m_version = version;
 
+    m_sender = new WorklogSender(context.backend, this);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -255,6 +262,11 @@ void MainWindowView::buildBody() {
     // 4. and 5. The idle and away banners and the split bar take their places here.
     m_presenceSlot = new QVBoxLayout;
     m_presenceSlot->setContentsMargins(0, 0, 0, 0);
+    m_presenceSlot->setSpacing(0);
+    // Each shows itself while its total is above 0, idle first; their day editors cover the
+    // window above every other overlay.
+    m_presenceSlot->addWidget(new IdleBanner(m_context, theme, m_body));
+    m_presenceSlot->addWidget(new AwayBanner(m_context, theme, m_body));
     column->addLayout(m_presenceSlot);
     m_splitBarSlot = new QVBoxLayout;
     m_splitBarSlot->setContentsMargins(0, 0, 0, 0);
@@ -567,13 +579,24 @@ void MainWindowView::raiseOverlays() {
 }
 
 void MainWindowView::openSend() {
-    // The send dialog is the dialogs' piece; it is embedded here as the send layer.
+    // A fresh dialog starts without the last one's error.
+    m_sender->clearError();
+    showOverlay(Layer::Send,
+                new SendDialog(
+                    DialogFrame::Mode::Overlay, [this] { closeOverlay(Layer::Send); },
+                    [this](const std::string& id) { openCalendar(id); }, m_context.store,
+                    *m_sender, *m_theme, this));
 }
 
 void MainWindowView::openFinish(const std::string& id) {
-    // The finish dialog is the dialogs' piece; it is embedded here as the finish layer.
+    if (m_finishTarget == id && overlay(Layer::Finish)) return;
+    m_sender->clearError();
+    showOverlay(Layer::Finish,
+                new FinishDialog(
+                    id, DialogFrame::Mode::Overlay, [this] { closeOverlay(Layer::Finish); },
+                    [this](const std::string& request) { openCalendar(request); },
+                    m_context.store, *m_sender, *m_theme, this));
     m_finishTarget = id;
-    if (!overlay(Layer::Finish)) m_finishTarget.reset();
 }
 
 void MainWindowView::openCalendar(const std::string& id) {

@@ -31,6 +31,7 @@ class HistoryList;
 class PauseBanner;
 class RequestRow;
 class SectionHead;
+class WorklogSender;
 
 class MainWindowView : public QWidget {
     Q_OBJECT
@@ -54,10 +55,11 @@ public:
     void closeOverlay(Layer layer);
     QWidget* overlay(Layer layer) const;
 
-    // The dialogs that open inside the window. Each is the piece of its own area; until a piece
-    // is part of the program, asking for it shows nothing.
+    // The dialogs that open inside the window. The finish dialog of the request already shown
+    // keeps its choices; the send dialog starts fresh each time.
     void openSend();
     void openFinish(const std::string& id);
+    const std::optional<std::string>& finishTarget() const { return m_finishTarget; }
     void openCalendar(const std::string& id);
     void openRemoveMenu(const std::string& tno, double held, QPoint globalPos);
 
@@ -118,6 +120,9 @@ private:
     std::map<std::string, RequestRow*> m_rows;
     QString m_chipLook;
 
+    // Submissions outlive the dialog that started them: a closed dialog's accepted worklogs are
+    // still committed.
+    WorklogSender* m_sender = nullptr;
     std::unique_ptr<UpdateOfferModel> m_updates;
     std::array<QPointer<QWidget>, kLayers> m_overlays;
     std::vector<bridge::Subscription> m_subscriptions;
