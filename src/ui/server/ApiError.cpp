@@ -34,29 +34,29 @@ ApiError ApiError::fromAnswer(int status, const std::string& body) {
 
 std::string networkFailureMessage(int networkError) {
     switch (static_cast<QNetworkReply::NetworkError>(networkError)) {
-    case QNetworkReply::ConnectionRefusedError:
-        return "Server odmítl spojení. Zkus to prosím později.";
-    case QNetworkReply::HostNotFoundError:
-        return "Server se nepodařilo najít. Zkontroluj připojení k síti.";
-    case QNetworkReply::RemoteHostClosedError:
-        return "Server ukončil spojení dřív, než odpověděl.";
-    case QNetworkReply::SslHandshakeFailedError:
-    case QNetworkReply::InsecureRedirectError:
-        return "Zabezpečené spojení se serverem se nepodařilo navázat.";
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-        return "Síťové připojení není k dispozici.";
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-    case QNetworkReply::UnknownProxyError:
-        return "Spojení přes proxy server selhalo.";
-    case QNetworkReply::TooManyRedirectsError:
-        return "Server přesměrovává příliš mnohokrát.";
-    default:
-        return "Spojení se serverem selhalo.";
+        case QNetworkReply::ConnectionRefusedError:
+            return "Server odmítl spojení. Zkus to prosím později.";
+        case QNetworkReply::HostNotFoundError:
+            return "Server se nepodařilo najít. Zkontroluj připojení k síti.";
+        case QNetworkReply::RemoteHostClosedError:
+            return "Server ukončil spojení dřív, než odpověděl.";
+        case QNetworkReply::SslHandshakeFailedError:
+        case QNetworkReply::InsecureRedirectError:
+            return "Zabezpečené spojení se serverem se nepodařilo navázat.";
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+            return "Síťové připojení není k dispozici.";
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyConnectionClosedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::ProxyTimeoutError:
+        case QNetworkReply::ProxyAuthenticationRequiredError:
+        case QNetworkReply::UnknownProxyError:
+            return "Spojení přes proxy server selhalo.";
+        case QNetworkReply::TooManyRedirectsError:
+            return "Server přesměrovává příliš mnohokrát.";
+        default:
+            return "Spojení se serverem selhalo.";
     }
 }
 

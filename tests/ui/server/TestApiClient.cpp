@@ -192,8 +192,8 @@ private slots:
         auto get = call(offline.apiRequest("/api/v1/assignable"));
         QVERIFY(settled(get));
         QVERIFY(!get->apiError);
-        QCOMPARE(get->error, std::optional<std::string>(
-                                 "Server odmítl spojení. Zkus to prosím později."));
+        QCOMPARE(get->error,
+                 std::optional<std::string>("Server odmítl spojení. Zkus to prosím později."));
         for (const QString& secret : rig.sign.secretValues())
             QVERIFY(!QString::fromStdString(*get->error).contains(secret));
     }

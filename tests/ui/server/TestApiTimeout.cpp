@@ -61,8 +61,8 @@ private slots:
         auto outcome = call(api.apiRequest("/api/v1/assignable", options));
         QVERIFY(settled(outcome, 5000));
         QVERIFY(!outcome->apiError);
-        QCOMPARE(outcome->error, std::optional<std::string>(
-                                     "Server ukončil spojení dřív, než odpověděl."));
+        QCOMPARE(outcome->error,
+                 std::optional<std::string>("Server ukončil spojení dřív, než odpověděl."));
     }
 
     void slowAnswerInTimeSucceeds() {

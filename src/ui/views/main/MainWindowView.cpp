@@ -581,11 +581,10 @@ void MainWindowView::raiseOverlays() {
 void MainWindowView::openSend() {
     // A fresh dialog starts without the last one's error.
     m_sender->clearError();
-    showOverlay(Layer::Send,
-                new SendDialog(
-                    DialogFrame::Mode::Overlay, [this] { closeOverlay(Layer::Send); },
-                    [this](const std::string& id) { openCalendar(id); }, m_context.store,
-                    *m_sender, *m_theme, this));
+    showOverlay(Layer::Send, new SendDialog(
+                                 DialogFrame::Mode::Overlay, [this] { closeOverlay(Layer::Send); },
+                                 [this](const std::string& id) { openCalendar(id); },
+                                 m_context.store, *m_sender, *m_theme, this));
 }
 
 void MainWindowView::openFinish(const std::string& id) {
@@ -594,8 +593,8 @@ void MainWindowView::openFinish(const std::string& id) {
     showOverlay(Layer::Finish,
                 new FinishDialog(
                     id, DialogFrame::Mode::Overlay, [this] { closeOverlay(Layer::Finish); },
-                    [this](const std::string& request) { openCalendar(request); },
-                    m_context.store, *m_sender, *m_theme, this));
+                    [this](const std::string& request) { openCalendar(request); }, m_context.store,
+                    *m_sender, *m_theme, this));
     m_finishTarget = id;
 }
 
