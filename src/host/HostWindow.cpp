@@ -36,6 +36,26 @@ HostWindow::HostWindow(const WindowSpec& desc) : QWidget(nullptr), m_spec(desc) 
     }
     // The native window exists from the start, hidden or not, so operations apply at once.
     winId();
+    if (QWindow* w = windowHandle()) w->installEventFilter(this);
+}
+
+bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
+    QWindow* w = windowHandle();
+    if (watched == w && event->type() == QEvent::Show) m_awaitingExpose = true;
+    if (watched == w && event->type() == QEvent::Expose && m_awaitingExpose && w->isExposed()) {
+        m_awaitingExpose = false;
+        // An X11 window manager frames the window when it is mapped and gives the frame the
+        // input area the window had then; it follows later changes only. A click-through window
+        // that was made so while unmapped would leave a frame that catches every click: once
+        // framed and on screen, the window's empty input area is set again, so the frame takes
+        // it over.
+        if (w->flags().testFlag(Qt::WindowTransparentForInput) &&
+            QGuiApplication::platformName() == QLatin1String("xcb")) {
+            w->setFlag(Qt::WindowTransparentForInput, false);
+            w->setFlag(Qt::WindowTransparentForInput, true);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HostWindow::setWindowFlagLive(Qt::WindowType flag, bool on) {

@@ -38,10 +38,13 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setWindowFlagLive(Qt::WindowType flag, bool on);
     const WindowSpec& m_spec;
+    // Whether the window has not been exposed since it was last shown.
+    bool m_awaitingExpose = false;
 };
 
 }  // namespace stintbar::host

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include "BuildConfig.h"
 #include "ui/store/SqliteStorage.h"
 
 #ifndef STINTBAR_EXE
@@ -30,6 +31,10 @@ int runFocusHolder(int argc, char** argv) {
     w.setGeometry(200, 300, 400, 200);
     w.show();
     return app.exec();
+}
+
+QString mainWindowTitle() {
+    return QStringLiteral("Stintbar ") + QString::fromLatin1(build::kVersion);
 }
 
 QString programPath() {

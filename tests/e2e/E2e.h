@@ -28,6 +28,8 @@ int runFocusHolder(int argc, char** argv);
 
 // The program under test (its absolute path).
 QString programPath();
+// The main window's title without a signed-in user: the program's name and version.
+QString mainWindowTitle();
 
 // Runs a tool and answers its standard output (trimmed); empty on failure.
 QString run(const QString& program, const QStringList& args, int timeoutMs = 10000);

@@ -92,10 +92,6 @@ private slots:
         QVERIFY2(waitFor(coversTheScreen, 5000), qPrintable(program.output()));
         qInfo("alert over the work area %lld ms after the strip showed", sinceStrip.elapsed());
 
-        // Pressing through the frame's band from this test does not reach the window below,
-        // while the same presses from a shell script under the same display do; until that is
-        // understood the presses are not claimed here.
-        QSKIP("clicks through the alert are checked by hand, see the note above");
         const auto targetGeometry = geometry(windowsNamed("click-target", true).first());
         QVERIFY(targetGeometry);
         // In the frame's band (the glow, 107 px wide) and in the middle: both presses reach the

@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QJsonArray>
 
-#include "BuildConfig.h"
 #include "E2e.h"
 #include "ui/core/TrackerState.h"
 #include "ui/store/Persistence.h"
@@ -113,8 +112,7 @@ private slots:
         QVERIFY(showsControl(t1));
         QCOMPARE(valueOf(t1), 17.0);
         // The main window's title is the program's name and version (no user on the demo data).
-        const QString mainTitle =
-            QStringLiteral("Stintbar ") + QString::fromLatin1(build::kVersion);
+        const QString mainTitle = mainWindowTitle();
         QVERIFY(showsControl({"2:00:00", "label", mainTitle}));
 
         // T101 to half of the two hours; the other two keep their 2 : 3.

@@ -112,10 +112,11 @@ QList<qint64> receivedByStrip(const QString& output, const QString& event) {
     return times;
 }
 
+// `width` 0: any width (the settings window is sized to its content).
 bool mappedWindow(const QString& title, int width) {
     for (const QString& id : windowsNamed(title, true)) {
         auto g = geometry(id);
-        if (g && g->mapped && g->width == width) return true;
+        if (g && g->mapped && (width == 0 || g->width == width)) return true;
     }
     return false;
 }
@@ -148,10 +149,10 @@ private slots:
 
         // "Otevřít aplikaci" (first entry) and "Nastavení" (fifth) show their windows.
         chooseFromTrayMenu(1);
-        QVERIFY2(waitFor([] { return mappedWindow("Stintbar", 900); }, 5000),
+        QVERIFY2(waitFor([] { return mappedWindow(mainWindowTitle(), 900); }, 5000),
                  qPrintable(program.output()));
         chooseFromTrayMenu(5);
-        QVERIFY(waitFor([] { return mappedWindow("Nastavení", 480); }, 5000));
+        QVERIFY(waitFor([] { return mappedWindow("Nastavení", 0); }, 5000));
 
         // "Pauza / Pokračovat" (second) reaches the strip's store as one action.
         chooseFromTrayMenu(2);
