@@ -326,11 +326,11 @@ private slots:
                  qPrintable(QString::number(scroll->verticalScrollBar()->value())));
     }
 
-    // With STINTBAR_SHOTS set to a folder: the dialog on the demo data in both themes and with a
-    // search, as PNG files for the documentation.
+    // With STINTBAR_SCREENSHOTS set to a folder: the dialog on the demo data in both themes and
+    // with a search, as PNG files for the documentation.
     void screenshots() {
-        const QString folder = qEnvironmentVariable("STINTBAR_SHOTS");
-        if (folder.isEmpty()) QSKIP("STINTBAR_SHOTS not set");
+        const QString folder = qEnvironmentVariable("STINTBAR_SCREENSHOTS");
+        if (folder.isEmpty()) QSKIP("STINTBAR_SCREENSHOTS not set");
         for (const char* theme : {"dark", "light"}) {
             Desk desk;
             desk.host.storage.values["cs:settings"] = json{{"theme", theme}}.dump();

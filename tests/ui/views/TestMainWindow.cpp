@@ -3,6 +3,8 @@
 #include <QtTest>
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 
 #include "BuildConfig.h"
@@ -369,6 +371,7 @@ private slots:
         MainWindowView* view = mainView(desk);
         using L = MainWindowView::Layer;
         desk.setRequests({mainRequest("T1", 600, RequestStatus::Active, 2), mainRequest("T2", 60)});
+        desk.window()->resize(900, 900);
         // "Odeslat čas": the send dialog over the whole window.
         desk.click(desk.find<QPushButton>("sendButton"));
         auto* send = qobject_cast<views::DialogFrame*>(view->overlay(L::Send));
@@ -376,6 +379,9 @@ private slots:
         QCOMPARE(send->objectName(), QString("sendDialog"));
         QVERIFY(send->isVisible());
         QCOMPARE(send->geometry(), view->rect());
+        // The box grows with the rows built after it opened: in a tall window nothing scrolls.
+        auto* body = send->findChild<QScrollArea*>("sendBody");
+        QTRY_VERIFY(body->verticalScrollBar()->maximum() == 0);
         send->close();
         QTRY_VERIFY(!view->overlay(L::Send));
 
@@ -475,8 +481,10 @@ private slots:
                  views::Theme::light().text);
     }
 
-    // Not a check: with STINTBAR_SCREENSHOTS set to a folder, saves the window in both themes
-    // with active, paused and archived requests (run under Xvfb for real fonts and pixels).
+    // Not a check: with STINTBAR_SCREENSHOTS set to a folder, saves in both themes the window
+    // with active, paused and archived requests and the idle and away banners, the per-day editor
+    // of idle time, and the send, finish and calendar dialogs that open inside it
+    // (tools/screenshots.sh runs it under Xvfb for real fonts and pixels).
     void screenshots() {
         const QString folder = qEnvironmentVariable("STINTBAR_SCREENSHOTS");
         if (folder.isEmpty()) QSKIP("STINTBAR_SCREENSHOTS not set");
@@ -498,14 +506,47 @@ private slots:
         s.history = std::vector<core::HistoryEntry>{
             mainEntry("T120001", "2026-12-10", 7200), mainEntry("T120002", "2026-12-14", 5400),
             mainEntry("T120003", "2026-12-14", 1800), mainEntry("T120004", "2026-12-15", 2700)};
-        s.idleDays = {{"2026-12-15", 1500}};
+        s.idleDays = {{"2026-12-13", 1800}, {"2026-12-14", 900}, {"2026-12-15", 1500}};
         s.awayDays = {{"2026-12-15", 2400}};
         desk.setState(s);
-        desk.window()->resize(900, 760);
-        for (const char* theme : {"dark", "light"}) {
+        desk.window()->resize(900, 900);
+        MainWindowView* view = mainView(desk);
+        using L = MainWindowView::Layer;
+        auto box = [&](L layer) {
+            return qobject_cast<views::DialogFrame*>(view->overlay(layer))->box()->grab();
+        };
+        for (const std::string theme : {"dark", "light"}) {
+            const QString suffix = QString::fromStdString("-" + theme + ".png");
             desk.main().settings().updateSettings({{"theme", theme}});
             QTest::qWait(300);
-            desk.window()->grab().save(folder + "/main-" + theme + ".png");
+            desk.window()->grab().save(folder + "/main" + suffix);
+            desk.click(desk.find("idleBanner")->findChild<QPushButton*>("reviewDaysButton"));
+            QTest::qWait(200);
+            auto* editor = desk.window()->findChild<views::DialogFrame*>("dayAmountsEditor");
+            editor->box()->grab().save(folder + "/day-editor" + suffix);
+            editor->close();
+            QTest::qWait(100);
+
+            // The dialogs: three requests to send, one holding 10 hours on a single day.
+            core::TrackedRequest ten = b;
+            ten.held = 36000;
+            ten.days = {{"2026-12-15", 1}};
+            core::TrackerState d = s;
+            d.requests = std::vector<core::TrackedRequest>{a, ten, c};
+            desk.setState(d);
+            view->openSend();
+            QTest::qWait(200);
+            box(L::Send).save(folder + "/send" + suffix);
+            view->closeOverlay(L::Send);
+            view->openFinish(a.id);
+            QTest::qWait(200);
+            box(L::Finish).save(folder + "/finish" + suffix);
+            view->openCalendar(ten.id);
+            QTest::qWait(200);
+            box(L::Calendar).save(folder + "/calendar" + suffix);
+            view->closeOverlay(L::Calendar);
+            view->closeOverlay(L::Finish);
+            desk.setState(s);
         }
     }
 };

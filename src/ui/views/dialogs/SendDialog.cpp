@@ -38,6 +38,14 @@ public:
         return {inner.width(), inner.height() + 2 * frameWidth()};
     }
     QSize minimumSizeHint() const override { return {0, 80}; }
+
+protected:
+    // Rows added or removed inside change this area's size: the dialog's layout learns of it (an
+    // overlay box is sized from it).
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
 };
 
 class Dot : public QWidget {
