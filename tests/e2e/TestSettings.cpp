@@ -87,13 +87,26 @@ struct Session {
 
     bool open(const json& settings = nullptr) {
         if (!settings.is_null()) program.setStorageValue("cs:settings", settings.dump());
-        if (!program.start()) return false;
-        if (!tray::startTray(tray, QCoreApplication::applicationFilePath())) return false;
-        tray::choose(tray::kSettingsEntry);
-        if (!waitFor([] { return mapped("Nastavení").has_value(); }, 5000)) return false;
+        if (!program.start()) return failed("the program did not start");
+        if (!tray::startTray(tray, QCoreApplication::applicationFilePath()))
+            return failed("no tray");
+        // A menu walk whose first key came before the menu had the keyboard ends elsewhere (on
+        // an entry that shows nothing): it is walked again.
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            tray::choose(tray::kSettingsEntry);
+            shown = waitFor([] { return mapped("Nastavení").has_value(); }, 4000);
+        }
+        if (!shown) return failed("the settings window did not show");
         settingsId = windowsNamed("Nastavení", true).first();
         run("xdotool", {"windowactivate", "--sync", settingsId});
-        return waitFor([&] { return activeWindow() == settingsId; }, 5000);
+        if (!waitFor([&] { return activeWindow() == settingsId; }, 5000))
+            return failed("the settings window is not active");
+        return true;
+    }
+    bool failed(const char* why) {
+        qWarning("%s", why);
+        return false;
     }
     ~Session() {
         tray.kill();
