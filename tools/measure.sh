@@ -13,6 +13,18 @@ fi
 exe=./build/src/stintbar
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
+# Three requests collecting time, as a working day has them.
+data="$home/.local/share/cz.stintbar.desktop"
+mkdir -p "$data" && chmod 700 "$data"
+today=$(date +%F)
+request() {
+  printf '{"id":"id-%s","tno":"%s","project":"Projekt %s","desc":"Požadavek %s","task":"Úkol",' "$1" "$1" "$1" "$1"
+  printf '"held":%s,"days":[{"date":"%s","weight":1}],"status":"active"}' "$2" "$today"
+}
+state="{\"requests\":[$(request T101 1200),$(request T102 2400),$(request T103 3600)],\"history\":[]}"
+sqlite3 "$data/storage.sqlite3" "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+  INSERT INTO kv VALUES('stintbar.state.v1', '$state');"
+chmod 600 "$data/storage.sqlite3"
 echo "start-up to strip painted (ms), $runs runs:"
 for i in $(seq 1 "$runs"); do
   log="$home/out.$i"
@@ -24,7 +36,7 @@ for i in $(seq 1 "$runs"); do
   [ -n "$painted" ] && echo "  run $i: $((painted - start))" || echo "  run $i: strip not painted"
   if [ "$i" -lt "$runs" ]; then kill -TERM $pid; wait $pid || true; fi
 done
-echo "memory after 30 s:"
+echo "memory after 30 s with three active requests:"
 sleep 30
 awk '/^Rss:/ {printf "  RSS %.1f MiB\n", $2/1024} /^Pss:/ {printf "  PSS %.1f MiB\n", $2/1024}' /proc/$pid/smaps_rollup
 kill -TERM $pid; wait $pid || true
