@@ -29,18 +29,10 @@ echo "== sanitizer build (address, undefined): unit and component tests"
 # host through their tests; the views' widget code is exercised by the view and end-to-end tests
 # of the first build. Line tables only (enough for the reports' stack traces) and -O1: a third
 # less compile time than full debug information, and the tests run faster.
-# STINTBAR_SANITIZE_BLOCKING=1 makes a sanitizer finding fail the run; by default it is reported
-# (with the failing tests) and the run goes on to its result, because the views, dialogs and
-# platform services that landed together have not had a sanitizer run of their own yet.
-if ! {
-  cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DSTINTBAR_WERROR=ON \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1 -Wno-maybe-uninitialized" \
-    -DSTINTBAR_SANITIZE=address,undefined -DSTINTBAR_BUILD_BENCH=OFF -DSTINTBAR_BUILD_E2E=OFF \
-    -DSTINTBAR_BUILD_VIEW_TESTS=OFF &&
-    cmake --build build-asan -j "$jobs" &&
-    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      ctest --test-dir build-asan -j "$jobs" --timeout 600
-}; then
-  echo "!! sanitizer stage FAILED (see above)"
-  if [ "${STINTBAR_SANITIZE_BLOCKING:-0}" = 1 ]; then exit 1; fi
-fi
+cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DSTINTBAR_WERROR=ON \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1 -Wno-maybe-uninitialized" \
+  -DSTINTBAR_SANITIZE=address,undefined -DSTINTBAR_BUILD_BENCH=OFF -DSTINTBAR_BUILD_E2E=OFF \
+  -DSTINTBAR_BUILD_VIEW_TESTS=OFF
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir build-asan -j "$jobs" --timeout 600
