@@ -236,6 +236,8 @@ void DayAmountsEditor::styleRow(const Row& row) {
     auto* remove = static_cast<LineIconButton*>(row.remove);
     remove->setIconColor(t.text3);
     remove->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    // The editor covers a whole window, outside the view whose style sheet shapes sliders.
+    row.slider->setStyleSheet(baseStyleSheet(t));
 }
 
 void DayAmountsEditor::setTheme(const Theme& theme) {
