@@ -42,7 +42,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DSTINTBAR_WERROR=ON -DSTINTBAR_BUILD_TESTS=OFF \
-  -DSTINTBAR_BUILD_BENCH=OFF "${launcher[@]}" "${cmake_args[@]}"
+  -DSTINTBAR_BUILD_BENCH=OFF -DSTINTBAR_ENDPOINTS_FROM_ENVIRONMENT=OFF "${launcher[@]}" "${cmake_args[@]}"
 cmake --build "$build" -j "$(nproc)"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 mkdir -p dist

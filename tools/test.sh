@@ -17,8 +17,10 @@ bash tools/format.sh --check
 
 echo "== build"
 # Optimised as a release, without debug information: that costs a third of the compile time.
+# The end-to-end tests point this build's program at their fake servers through the environment.
 cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DSTINTBAR_WERROR=ON \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DSTINTBAR_ENDPOINTS_FROM_ENVIRONMENT=ON
 cmake --build build -j "$jobs"
 
 echo "== unit, component and end-to-end tests"

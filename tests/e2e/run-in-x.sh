@@ -10,6 +10,20 @@ fi
 # or the program does reaches the machine's own session.
 eval "$(dbus-launch --sh-syntax)"
 export DBUS_SESSION_BUS_ADDRESS
+# The session's secret store, unlocked as a desktop session's is after login, its files in a
+# folder of its own: without one the bus would start a keyring that waits for an unlock prompt.
+keyring_home=$(mktemp -d)
+mkdir -p "$keyring_home/run" && chmod 700 "$keyring_home/run"
+printf 'e2e-keyring' | env -u DISPLAY HOME="$keyring_home" XDG_DATA_HOME="$keyring_home/data" \
+  XDG_RUNTIME_DIR="$keyring_home/run" gnome-keyring-daemon --foreground --unlock \
+  --components=secrets >/dev/null 2>&1 &
+keyring=$!
+for _ in $(seq 1 100); do
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null |
+    grep -q 'boolean true' && break
+  sleep 0.05
+done
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 # The window manager is ready once it has claimed the root window.
@@ -19,7 +33,8 @@ for _ in $(seq 1 100); do
 done
 status=0
 "$@" || status=$?
-kill "$wm" 2>/dev/null || true
+kill "$wm" "$keyring" 2>/dev/null || true
+rm -rf "$keyring_home"
 # The accessibility bus launcher and its registry follow the session bus down.
 pkill -TERM -f "at-spi-bus-launcher.*" -P "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
 kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true

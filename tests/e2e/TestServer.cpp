@@ -1,0 +1,228 @@
+// The real program against the fake company server and the fake Google over real HTTP on
+// 127.0.0.1 (a test build reads their addresses from the environment), signing in through a
+// "browser" that follows the consent page's redirect: a request holding 10 hours over two days is
+// finished from the main window, first refused with 422 (the message shows, nothing is committed)
+// and then sent once, split 5 h a day; a link handed over by a second start adds a request with
+// the server's names, in any letter case of the scheme, while links of the wrong shape change
+// nothing; the sign-in lasts through the session's secret store: the strip's instance and the
+// program started again renew it without the browser, and no file of the home holds a token.
+#include <QtTest>
+
+#include <QDate>
+#include <QFile>
+#include <QUrlQuery>
+
+#include "../host/PrivateKeyring.h"
+#include "E2e.h"
+#include "fakes/FakeCompanyServer.h"
+#include "fakes/FakeGoogle.h"
+#include "ui/core/TrackerState.h"
+#include "ui/store/Persistence.h"
+
+using namespace stintbar;
+using namespace stintbar::e2e;
+using nlohmann::json;
+
+namespace {
+
+const QString kClientId = QStringLiteral("stintbar-e2e-client");
+const QString kClientSecret = QStringLiteral("stintbar-e2e-secret");
+const QString kUser = QStringLiteral("jan.novak@firma.cz");
+
+std::string day(int offset) {
+    return QDate::currentDate().addDays(offset).toString(Qt::ISODate).toStdString();
+}
+
+// One request holding 10 hours on yesterday and today alike; tracking paused with a snooze, so
+// the time stands still and the alert stays away.
+std::string tenHoursOverTwoDays() {
+    core::TrackedRequest r;
+    r.id = "id-T500";
+    r.tno = "T500";
+    r.project = "Kartex";
+    r.desc = "Import objednávek";
+    r.held = 36000;
+    r.days = {{day(-1), 1}, {day(0), 1}};
+    core::TrackerState s;
+    s.requests = {r};
+    s.paused = true;
+    s.snoozeUntil = double(QDateTime::currentMSecsSinceEpoch() + 3600000);
+    return core::toJson(s).dump();
+}
+
+QProcessEnvironment environmentOf(const Program& program) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", program.home());
+    for (const char* v : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                          "WAYLAND_DISPLAY"})
+        env.remove(v);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    return env;
+}
+
+// A second start with `args`; its exit code (-1 when it did not end within 10 s).
+int startAgain(const Program& program, const QStringList& args, qint64* ms = nullptr) {
+    QProcess p;
+    p.setProcessEnvironment(environmentOf(program));
+    QElapsedTimer t;
+    t.start();
+    p.start(programPath(), args);
+    // The fake servers answer through this loop while the second start runs.
+    if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (ms) *ms = t.elapsed();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+std::optional<core::TrackerState> savedState(const Program& program) {
+    const auto text = program.stateFile();
+    if (!text) return std::nullopt;
+    const auto value = json::parse(*text, nullptr, false);
+    if (value.is_discarded()) return std::nullopt;
+    return core::trackerStateFromJson(value, "2000-01-01");
+}
+
+// Whether the control shows within 10 s. The fake servers answer through this process's event
+// loop, which a long accessibility query would hold: short queries with the loop running between.
+bool shows(const Control& control) {
+    return QTest::qWaitFor([&] { return showsControl(control, 0.2); }, 10000);
+}
+
+const core::TrackedRequest* find(const core::TrackerState& s, const std::string& tno) {
+    for (const auto& r : s.requests)
+        if (r.tno == tno) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestServer : public QObject {
+    Q_OBJECT
+private slots:
+    void finishingAndLinksAgainstTheServer() {
+#if !defined(STINTBAR_ENDPOINTS_FROM_ENVIRONMENT)
+        QSKIP("the program of this build does not read its server from the environment");
+#endif
+        fakes::FakeGoogle google(kClientId, kClientSecret);
+        google.setAccount(kUser);
+        fakes::FakeCompanyServer company;
+        company.addUser(
+            kUser, {{"firstName", "Jan"}, {"lastName", "Novák"}, {"email", kUser.toStdString()}});
+        company.setAnswerAnyNumber(true);
+
+        Program program;
+        // The system browser: fetches the consent page and follows its redirect to the program.
+        const QString browser = program.home() + "/browser";
+        {
+            QFile script(browser);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(
+                "#!/bin/sh\nexec /usr/bin/python3 -c 'import sys, urllib.request; "
+                "urllib.request.urlopen(sys.argv[1]).read()' \"$1\"\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        program.setEnvironment("BROWSER", browser);
+        program.setEnvironment("STINTBAR_API_BASE_URL", company.baseUrl());
+        program.setEnvironment("STINTBAR_GOOGLE_AUTH_URL", google.authUrl());
+        program.setEnvironment("STINTBAR_GOOGLE_TOKEN_URL", google.tokenUrl());
+        program.setEnvironment("STINTBAR_GOOGLE_CLIENT_ID", kClientId);
+        program.setEnvironment("STINTBAR_GOOGLE_CLIENT_SECRET", kClientSecret);
+        program.setStorageValue(store::kStateKey, tenHoursOverTwoDays());
+        QVERIFY2(program.start(), qPrintable(program.output()));
+
+        // The main window, and the finish dialog of the only request.
+        QCOMPARE(startAgain(program, {}), 0);
+        QVERIFY2(showsControl({"Hotovo", "push button", mainWindowTitle()}, 15),
+                 qPrintable(program.output()));
+        QVERIFY(press({"Hotovo", "push button", {}}));
+        const Control archive{"Odeslat & Archivovat", "push button", {}};
+        QVERIFY(showsControl(archive));
+
+        // Refused: the sign-in runs through the browser, the server's message shows, nothing is
+        // committed.
+        company.failApi(422, QByteArray(R"({"detail":"Požadavek T500 je uzavřen.","code":"x"})"));
+        QVERIFY(press(archive));
+        QVERIFY2(QTest::qWaitFor([&] { return !company.receivedWorklogs().isEmpty(); }, 30000),
+                 qPrintable(program.output()));
+        QCOMPARE(google.authorizations().size(), 1);
+        QVERIFY2(shows({"Požadavek T500 je uzavřen.", "label", {}}), qPrintable(program.output()));
+        QVERIFY(shows(archive));
+
+        // The server recovers: one more POST, with 5 hours on each day; the request is archived.
+        company.clearApiFailure();
+        QVERIFY(press(archive));
+        QVERIFY(QTest::qWaitFor([&] { return company.receivedWorklogs().size() == 2; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return controlGone(archive, 0.2); }, 10000));
+        QTest::qWait(1000);
+        QCOMPARE(company.receivedWorklogs().size(), 2);
+        const json sent = company.receivedWorklogs().last();
+        QCOMPARE(sent["entries"].size(), std::size_t(1));
+        QCOMPARE(sent["entries"][0]["tno"], json("T500"));
+        QCOMPARE(sent["entries"][0]["perDay"], json({{day(-1), 18000}, {day(0), 18000}}));
+
+        // Links handed over by second starts reach the strip's instance, which has a session of
+        // its own: renewed from the refresh token in the session's secret store, no browser.
+        qint64 ms = 0;
+        QCOMPARE(startAgain(program, {"stintbar://T123456"}, &ms), 0);
+        qInfo("second start with a link ended after %lld ms", ms);
+        QCOMPARE(startAgain(program, {"STINTBAR://t77?from=list"}), 0);
+        QCOMPARE(startAgain(program, {"stintbar:///T1"}), 0);
+        QCOMPARE(startAgain(program, {"stintbar://open/T1"}), 0);
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return company.lookedUpNumbers().contains("T123456") &&
+                                company.lookedUpNumbers().contains("T77");
+                     },
+                     15000),
+                 qPrintable(program.output()));
+        QTest::qWait(1500);
+        QCOMPARE(google.authorizations().size(), 1);
+        auto refreshGrants = [&] {
+            int n = 0;
+            for (const QUrlQuery& form : google.tokenForms())
+                n += form.queryItemValue("grant_type") == "refresh_token";
+            return n;
+        };
+        QVERIFY(refreshGrants() >= 1);
+
+        QCOMPARE(program.stop(SIGTERM), 0);
+
+        // Started again: a lookup needs no browser either. Nothing under the home folder holds a
+        // token or code of the sign-in.
+        const int grantsBefore = refreshGrants();
+        QVERIFY2(program.start(), qPrintable(program.output()));
+        QCOMPARE(startAgain(program, {"stintbar://T88"}), 0);
+        QVERIFY2(QTest::qWaitFor([&] { return company.lookedUpNumbers().contains("T88"); }, 15000),
+                 qPrintable(program.output()));
+        QCOMPARE(google.authorizations().size(), 1);
+        QVERIFY(refreshGrants() > grantsBefore);
+        QTest::qWait(1500);  // the answer is applied before the program ends
+        QCOMPARE(program.stop(SIGTERM), 0);
+        for (const QString& secret : google.issuedSecrets())
+            QVERIFY2(testing::filesHolding(program.home(), secret.toUtf8()).isEmpty(),
+                     qPrintable(secret));
+
+        const auto saved = savedState(program);
+        QVERIFY(saved);
+        QVERIFY(!find(*saved, "T500"));
+        QCOMPARE(saved->history.size(), std::size_t(1));
+        QCOMPARE(saved->history[0].tno, std::string("T500"));
+        QCOMPARE(saved->history[0].logged, 36000.0);
+        const core::TrackedRequest* linked = find(*saved, "T123456");
+        QVERIFY(linked);
+        QCOMPARE(linked->project, std::string("Projekt ze serveru"));
+        QCOMPARE(linked->desc, std::string("Požadavek T123456"));
+        QCOMPARE(linked->status, core::RequestStatus::Active);
+        QVERIFY(find(*saved, "T77"));
+        QVERIFY(!find(*saved, "T1"));
+        QVERIFY(find(*saved, "T88"));
+        QCOMPARE(saved->requests.size(), std::size_t(3));
+    }
+};
+
+QTEST_MAIN(TestServer)
+#include "TestServer.moc"
