@@ -134,38 +134,9 @@ private slots:
         program.setStorageValue(store::kStateKey, tenHoursOverTwoDays());
         QVERIFY2(program.start(), qPrintable(program.output()));
 
-        // The main window, and the finish dialog of the only request.
-        QCOMPARE(startAgain(program, {}), 0);
-        QVERIFY2(showsControl({"Hotovo", "push button", mainWindowTitle()}, 15),
-                 qPrintable(program.output()));
-        QVERIFY(press({"Hotovo", "push button", {}}));
-        const Control archive{"Odeslat & Archivovat", "push button", {}};
-        QVERIFY(showsControl(archive));
-
-        // Refused: the sign-in runs through the browser, the server's message shows, nothing is
-        // committed.
-        company.failApi(422, QByteArray(R"({"detail":"Požadavek T500 je uzavřen.","code":"x"})"));
-        QVERIFY(press(archive));
-        QVERIFY2(QTest::qWaitFor([&] { return !company.receivedWorklogs().isEmpty(); }, 30000),
-                 qPrintable(program.output()));
-        QCOMPARE(google.authorizations().size(), 1);
-        QVERIFY2(shows({"Požadavek T500 je uzavřen.", "label", {}}), qPrintable(program.output()));
-        QVERIFY(shows(archive));
-
-        // The server recovers: one more POST, with 5 hours on each day; the request is archived.
-        company.clearApiFailure();
-        QVERIFY(press(archive));
-        QVERIFY(QTest::qWaitFor([&] { return company.receivedWorklogs().size() == 2; }, 15000));
-        QVERIFY(QTest::qWaitFor([&] { return controlGone(archive, 0.2); }, 10000));
-        QTest::qWait(1000);
-        QCOMPARE(company.receivedWorklogs().size(), 2);
-        const json sent = company.receivedWorklogs().last();
-        QCOMPARE(sent["entries"].size(), std::size_t(1));
-        QCOMPARE(sent["entries"][0]["tno"], json("T500"));
-        QCOMPARE(sent["entries"][0]["perDay"], json({{day(-1), 18000}, {day(0), 18000}}));
-
-        // Links handed over by second starts reach the strip's instance, which has a session of
-        // its own: renewed from the refresh token in the session's secret store, no browser.
+        // Nobody signed in: a link handed over by a second start opens the sign-in in the browser
+        // and the request is added with the server's names once it completes; the scheme in any
+        // letter case, links of the wrong shape change nothing.
         qint64 ms = 0;
         QCOMPARE(startAgain(program, {"stintbar://T123456"}, &ms), 0);
         qInfo("second start with a link ended after %lld ms", ms);
@@ -187,7 +158,39 @@ private slots:
                 n += form.queryItemValue("grant_type") == "refresh_token";
             return n;
         };
+
+        // The main window, and the finish dialog of the request held from the start (the first
+        // row: the linked ones came after it).
+        QCOMPARE(startAgain(program, {}), 0);
+        QVERIFY2(showsControl({"Hotovo", "push button", mainWindowTitle()}, 15),
+                 qPrintable(program.output()));
+        QVERIFY(press({"Hotovo", "push button", {}}));
+        const Control archive{"Odeslat & Archivovat", "push button", {}};
+        QVERIFY(showsControl(archive));
+
+        // Refused: the server's message shows, nothing is committed. The main window's instance
+        // has a session of its own, renewed from the refresh token in the session's secret
+        // store: no browser.
+        company.failApi(422, QByteArray(R"({"detail":"Požadavek T500 je uzavřen.","code":"x"})"));
+        QVERIFY(press(archive));
+        QVERIFY2(QTest::qWaitFor([&] { return !company.receivedWorklogs().isEmpty(); }, 30000),
+                 qPrintable(program.output()));
+        QCOMPARE(google.authorizations().size(), 1);
         QVERIFY(refreshGrants() >= 1);
+        QVERIFY2(shows({"Požadavek T500 je uzavřen.", "label", {}}), qPrintable(program.output()));
+        QVERIFY(shows(archive));
+
+        // The server recovers: one more POST, with 5 hours on each day; the request is archived.
+        company.clearApiFailure();
+        QVERIFY(press(archive));
+        QVERIFY(QTest::qWaitFor([&] { return company.receivedWorklogs().size() == 2; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return controlGone(archive, 0.2); }, 10000));
+        QTest::qWait(1000);
+        QCOMPARE(company.receivedWorklogs().size(), 2);
+        const json sent = company.receivedWorklogs().last();
+        QCOMPARE(sent["entries"].size(), std::size_t(1));
+        QCOMPARE(sent["entries"][0]["tno"], json("T500"));
+        QCOMPARE(sent["entries"][0]["perDay"], json({{day(-1), 18000}, {day(0), 18000}}));
 
         QCOMPARE(program.stop(SIGTERM), 0);
 
