@@ -99,11 +99,22 @@ const Theme& Theme::named(const std::string& name) {
 
 void loadBundledFonts() {
     static const bool loaded = [] {
-        for (const char* file :
-             {":/fonts/Inter-Regular.otf", ":/fonts/Inter-Medium.otf", ":/fonts/Inter-SemiBold.otf",
-              ":/fonts/Inter-Bold.otf", ":/fonts/JetBrainsMono-Regular.ttf",
-              ":/fonts/JetBrainsMono-SemiBold.ttf", ":/fonts/JetBrainsMono-Bold.ttf"})
-            QFontDatabase::addApplicationFont(QString::fromUtf8(file));
+        // A family the system already has is taken from there: our copy would keep its whole
+        // font files in memory a second time (2.6 MB for the seven faces).
+        const QStringList installed = QFontDatabase::families();
+        struct Face {
+            const char* family;
+            const char* file;
+        };
+        for (const Face& face :
+             {Face{"Inter", ":/fonts/Inter-Regular.otf"}, Face{"Inter", ":/fonts/Inter-Medium.otf"},
+              Face{"Inter", ":/fonts/Inter-SemiBold.otf"}, Face{"Inter", ":/fonts/Inter-Bold.otf"},
+              Face{"JetBrains Mono", ":/fonts/JetBrainsMono-Regular.ttf"},
+              Face{"JetBrains Mono", ":/fonts/JetBrainsMono-SemiBold.ttf"},
+              Face{"JetBrains Mono", ":/fonts/JetBrainsMono-Bold.ttf"}}) {
+            if (!installed.contains(QString::fromLatin1(face.family)))
+                QFontDatabase::addApplicationFont(QString::fromUtf8(face.file));
+        }
         return true;
     }();
     (void)loaded;
