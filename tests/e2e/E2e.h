@@ -75,6 +75,8 @@ public:
 
     // Sets a variable of the program's environment (before start).
     void setEnvironment(const QString& name, const QString& value);
+    // The program's environment, for a second start of it.
+    QProcessEnvironment environment() const { return m_process.processEnvironment(); }
     // Starts the program and waits until its strip window is mapped.
     bool start(int timeoutMs = 15000);
     bool running() const { return m_process.state() != QProcess::NotRunning; }

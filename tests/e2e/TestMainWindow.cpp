@@ -76,13 +76,7 @@ void rightClickAt(QPoint at) {
 
 int exitCodeOfSecondStart(const Program& program) {
     QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", program.home());
-    for (const char* v : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
-                          "WAYLAND_DISPLAY"})
-        env.remove(v);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    second.setProcessEnvironment(env);
+    second.setProcessEnvironment(program.environment());
     second.start(programPath(), {});
     if (!second.waitForFinished(10000)) {
         second.kill();

@@ -50,20 +50,10 @@ std::string tenHoursOverTwoDays() {
     return core::toJson(s).dump();
 }
 
-QProcessEnvironment environmentOf(const Program& program) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", program.home());
-    for (const char* v : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
-                          "WAYLAND_DISPLAY"})
-        env.remove(v);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    return env;
-}
-
 // A second start with `args`; its exit code (-1 when it did not end within 10 s).
 int startAgain(const Program& program, const QStringList& args, qint64* ms = nullptr) {
     QProcess p;
-    p.setProcessEnvironment(environmentOf(program));
+    p.setProcessEnvironment(program.environment());
     QElapsedTimer t;
     t.start();
     p.start(programPath(), args);
