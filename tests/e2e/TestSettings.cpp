@@ -99,10 +99,15 @@ struct Session {
         }
         if (!shown) return failed("the settings window did not show");
         settingsId = windowsNamed("Nastavení", true).first();
-        run("xdotool", {"windowactivate", "--sync", settingsId});
-        if (!waitFor([&] { return activeWindow() == settingsId; }, 5000))
-            return failed("the settings window is not active");
-        return true;
+        // Activated as a user's click would; a request the window manager drops (it may still be
+        // busy with the menu that just closed) is made again.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            run("xdotool", {"windowactivate", "--sync", settingsId}, 3000);
+            if (waitFor([&] { return activeWindow() == settingsId; }, 2000)) return true;
+            run("xdotool", {"windowfocus", "--sync", settingsId}, 3000);
+            if (waitFor([&] { return activeWindow() == settingsId; }, 1000)) return true;
+        }
+        return failed("the settings window is not active");
     }
     bool failed(const char* why) {
         qWarning("%s", why);
