@@ -4,8 +4,11 @@
 #include <QApplication>
 
 #include <QFontDatabase>
+#include <QAbstractScrollArea>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QSlider>
 #include <QWidget>
 
 namespace stintbar::views {
@@ -167,36 +170,56 @@ QPalette themePalette(const Theme& t) {
     return p;
 }
 
-QString baseStyleSheet(const Theme& t) {
-    // The slider thumb is a 14 px circle with a 3 px ring outside it: 20 px over a 4 px track.
+QString sliderStyleSheet(const Theme& t) {
+    // The thumb is a 14 px circle with a 3 px ring outside it: 20 px over a 4 px track.
     return QStringLiteral(
                "QSlider::groove:horizontal { height: 4px; border-radius: 4px; background: %1; }\n"
                "QSlider::handle:horizontal { width: 14px; height: 14px; margin: -8px 0;"
-               " border-radius: 10px; background: %2; border: 3px solid %3; }\n"
-               "QSpinBox, QDoubleSpinBox { background: %4; border: 1px solid %1;"
-               " border-radius: %5px; padding: 2px 6px; }\n"
-               "QSpinBox::up-button, QSpinBox::down-button, QDoubleSpinBox::up-button,"
-               " QDoubleSpinBox::down-button { width: 0; border: none; }\n"
+               " border-radius: 10px; background: %2; border: 3px solid %3; }\n")
+        .arg(css(t.border2), css(t.accent), css(t.accentDim));
+}
+
+QString scrollBarStyleSheet(const Theme& t) {
+    return QStringLiteral(
                "QScrollBar:vertical { width: 9px; background: transparent; margin: 0; }\n"
                "QScrollBar:horizontal { height: 9px; background: transparent; margin: 0; }\n"
                "QScrollBar::handle { background: %1; border-radius: 6px; min-height: 20px;"
                " min-width: 20px; }\n"
                "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n"
                "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
-        .arg(css(t.border2), css(t.accent), css(t.accentDim), css(t.surface2))
-        .arg(t.radiusSm);
+        .arg(css(t.border2));
+}
+
+QString baseStyleSheet(const Theme& t) {
+    return sliderStyleSheet(t) +
+           QStringLiteral(
+               "QSpinBox, QDoubleSpinBox { background: %1; border: 1px solid %2;"
+               " border-radius: %3px; padding: 2px 6px; }\n"
+               "QSpinBox::up-button, QSpinBox::down-button, QDoubleSpinBox::up-button,"
+               " QDoubleSpinBox::down-button { width: 0; border: none; }\n")
+               .arg(css(t.surface2), css(t.border2))
+               .arg(t.radiusSm) +
+           scrollBarStyleSheet(t);
+}
+
+void styleSlider(QSlider* slider, const Theme& t) {
+    slider->setStyleSheet(sliderStyleSheet(t));
+}
+
+void styleScrollBars(QAbstractScrollArea* area, const Theme& t) {
+    const QString sheet = scrollBarStyleSheet(t);
+    area->verticalScrollBar()->setStyleSheet(sheet);
+    area->horizontalScrollBar()->setStyleSheet(sheet);
 }
 
 void applyBaseStyle(QWidget* view, const Theme& t) {
     loadBundledFonts();
     view->setFont(bodyFont());
     const QPalette palette = themePalette(t);
-    // Under a style sheet Qt resolves a child's palette from the application's rather than its
-    // parent's, so text that sets no colour of its own would be drawn in the platform default
-    // (black). Every window shows the same theme, so the application palette carries it too.
+    // Every window shows the same theme, so the application palette carries it too: widgets
+    // under a style sheet of their own resolve their palette from the application's.
     if (QApplication::palette() != palette) QApplication::setPalette(palette);
     view->setPalette(palette);
-    view->setStyleSheet(baseStyleSheet(t));
 }
 
 QPropertyAnimation* startPulse(QWidget* widget, int periodMs) {

@@ -10,6 +10,8 @@
 
 class QWidget;
 class QPropertyAnimation;
+class QSlider;
+class QAbstractScrollArea;
 
 namespace stintbar::views {
 
@@ -55,12 +57,20 @@ QString css(const QColor& c);
 // The colours of a theme as a palette: text in --text, placeholders in --text3, the accent as
 // highlight, opaque backgrounds in --surface-solid.
 QPalette themePalette(const Theme& theme);
-// The base style sheet of a view in a theme: sliders, scrollbars and inputs without spinners.
-// Fonts and text colours come from the view's font and palette, so that a widget's own font and
-// colour are not overridden by the sheet.
+// Style sheets of the controls that the platform style would draw out of place: the slider
+// (4 px track, ringed thumb), thin scroll bars without arrows, inputs without spinners.
+// A style sheet goes on the control itself, never on a view or a container: every widget below
+// a style sheet pays for Qt's per-widget style caches (about 9 kB each), so a sheet on a view
+// costs megabytes across the windows. Fonts and text colours come from the widget's own font and
+// palette.
+QString sliderStyleSheet(const Theme& theme);
+QString scrollBarStyleSheet(const Theme& theme);
+// All of them in one sheet, for a window that styles its parts by a sheet of its own.
 QString baseStyleSheet(const Theme& theme);
-// The body font, the palette and the base style sheet on a view's root widget; call again with
-// the other theme to switch live.
+void styleSlider(QSlider* slider, const Theme& theme);
+void styleScrollBars(QAbstractScrollArea* area, const Theme& theme);
+// The body font and the palette on a view's root widget (no style sheet); call again with the
+// other theme to switch live.
 void applyBaseStyle(QWidget* view, const Theme& theme);
 
 // The shared animations, on the widget's opacity; each loops until stopped or the widget goes.

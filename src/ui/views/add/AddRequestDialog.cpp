@@ -498,6 +498,7 @@ QWidget* AddRequestDialog::buildColumn(bool plan) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    styleScrollBars(scroll, *m_theme);
     auto* list = new QWidget(scroll);
     list->setObjectName(plan ? QStringLiteral("addPlanList") : QStringLiteral("addHelpdeskList"));
     list->setAutoFillBackground(false);
@@ -787,6 +788,7 @@ void AddRequestDialog::restyle() {
     }
     if (m_error) setTextColor(m_error, t.danger);
     if (m_frame) {
+        for (auto* scroll : m_frame->findChildren<QScrollArea*>()) styleScrollBars(scroll, t);
         for (auto* label : m_frame->findChildren<QLabel*>(QStringLiteral("addKnowLabel")))
             setTextColor(label, t.text3);
         for (auto* label : m_frame->findChildren<QLabel*>(QStringLiteral("addColumnRemark")))

@@ -172,9 +172,6 @@ UpdateView::UpdateView(ViewContext context, UpdateOfferModel::Check check, QWidg
     m_subscriptions.push_back(context.settings.subscribeTheme([this](const std::string& name) {
         m_theme = &Theme::named(name);
         applyBaseStyle(this, *m_theme);
-        // Replacing the style sheet restores the palette the old sheet had saved: the theme's
-        // palette is set again after it.
-        setPalette(themePalette(*m_theme));
         retheme(this, *m_theme);
         restyle();
     }));

@@ -206,6 +206,7 @@ void FinishDialog::setTheme(const Theme& theme) {
     setTextColor(m_discard, theme.text3);
     setTextColor(m_error, theme.danger);
     m_days->setIcon(calendarIcon(theme.text2));
+    styleSlider(m_slider, theme);
     render();
 }
 

@@ -214,6 +214,7 @@ public:
         setTextColor(amount, t.accent);
         setTextColor(discard, t.danger);
         days->setIcon(calendarIcon(t.text2));
+        styleSlider(slider, t);
     }
 
     QCheckBox* include;
@@ -247,6 +248,7 @@ SendDialog::SendDialog(Mode mode, std::function<void()> onClose,
         new DialogHeader(QStringLiteral("Odeslat zalogovaný čas"), m_onClose, theme, box()));
 
     auto* scroll = new BodyScroll(box());
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("sendBody"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -390,6 +392,7 @@ void SendDialog::setTheme(const Theme& theme) {
                                           " padding: 8px 15px; color: %3; }")
                                .arg(css(theme.surface2), css(theme.border), css(theme.danger)));
     setTextColor(m_all, theme.text2);
+    styleScrollBars(m_scroll, theme);
     for (SendRow* row : m_rows) row->setTheme(theme);
     render();
 }

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QLabel;
+class QAbstractScrollArea;
 class QScrollArea;
 
 namespace stintbar::store {
@@ -76,6 +77,7 @@ private:
     std::vector<SendRow*> m_rows;
     QLabel* m_error = nullptr;
     QWidget* m_footer = nullptr;
+    QAbstractScrollArea* m_scroll = nullptr;
     QLabel* m_summary = nullptr;
     DialogButton* m_cancel = nullptr;
     DialogButton* m_continue = nullptr;

@@ -100,6 +100,7 @@ void arrange(QVBoxLayout* layout, QVBoxLayout* other, const std::vector<RequestR
 MainWindowView::MainWindowView(ViewContext context, QWidget* parent)
     : QWidget(parent), m_context(context), m_theme(&Theme::named(context.settings.appliedTheme())) {
     setObjectName(QStringLiteral("mainView"));
+    m_looks = new MainLooks(this, *m_theme);
     if (const QString version = QString::fromLatin1(build::kVersion); !version.isEmpty())
         m_version = version;
 
@@ -198,8 +199,10 @@ void MainWindowView::buildBody() {
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
     m_body = new QWidget;
     m_body->setObjectName(QStringLiteral("mainBodyContent"));
+    m_body->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(m_body);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(0);
@@ -342,8 +345,11 @@ void MainWindowView::render() {
                      QString::fromStdString(core::formatClock(core::unloggedTotal(state))));
     setTextIfChanged(m_chip, status.label);
     const QString look =
-        QStringLiteral("#statusChip { background: %1; color: %2; }")
-            .arg(css(status.paused ? kPausedChip : m_theme->accentDim), css(status.color));
+        QStringLiteral(
+            "#statusChip { background: %1; color: %2; padding: 3px 9px;"
+            " border-radius: %3px; }")
+            .arg(css(status.paused ? kPausedChip : m_theme->accentDim), css(status.color))
+            .arg(m_theme->radiusSm);
     if (look != m_chipLook) {
         m_chipLook = look;
         m_chip->setStyleSheet(look);
@@ -423,10 +429,8 @@ void MainWindowView::toggleEditor(const std::string& id) {
 void MainWindowView::applyTheme(const std::string& name) {
     m_theme = &Theme::named(name);
     applyBaseStyle(this, *m_theme);
-    setStyleSheet(baseStyleSheet(*m_theme) + mainStyleSheet(*m_theme) +
-                  QStringLiteral("#mainHeader { border-top-left-radius: %1px;"
-                                 " border-top-right-radius: %1px; }\n")
-                      .arg(m_theme->radius));
+    m_looks->setTheme(*m_theme);
+    styleScrollBars(m_scroll, *m_theme);
     retheme(this, *m_theme);
     for (auto* b : findChildren<QPushButton*>(QStringLiteral("refreshButton")))
         b->setIcon(mainIcon(MainIcon::Refresh, m_theme->text2, 13));

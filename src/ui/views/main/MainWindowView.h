@@ -28,6 +28,7 @@ class QVBoxLayout;
 namespace stintbar::views {
 
 class HistoryList;
+class MainLooks;
 class PauseBanner;
 class RequestRow;
 class SectionHead;
@@ -102,6 +103,7 @@ private:
     QPointer<HeaderMenu> m_menu;
     QLabel* m_toastLabel = nullptr;
     QTimer* m_toastTimer = nullptr;
+    MainLooks* m_looks = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_body = nullptr;
     QLabel* m_total = nullptr;

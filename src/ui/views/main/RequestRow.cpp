@@ -200,6 +200,7 @@ void RequestRow::buildEditor() {
     editorLine->addWidget(editorLabel);
     m_editorSlider = new QSlider(Qt::Horizontal, m_editor);
     m_editorSlider->setObjectName(QStringLiteral("editorSlider"));
+    styleSlider(m_editorSlider, *m_theme);
     m_editorSlider->setSingleStep(1);
     m_editorSlider->setPageStep(60);
     m_editorSlider->setAccessibleName(QStringLiteral("Celkový čas"));
@@ -301,6 +302,8 @@ void RequestRow::setTheme(const Theme& theme) {
     if (auto* label = findChild<QLabel*>(QStringLiteral("editorLabel")))
         styleSectionLabel(label, theme);
     m_calendar->setIcon(mainIcon(MainIcon::Calendar, theme.text2, 13));
+    styleSlider(m_share, theme);
+    if (m_editorSlider) styleSlider(m_editorSlider, theme);
 }
 
 void RequestRow::contextMenuEvent(QContextMenuEvent* event) {

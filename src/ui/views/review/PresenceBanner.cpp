@@ -318,6 +318,7 @@ void PresenceBanner::setTheme(const Theme& theme) {
     setTextColor(m_sliderLabel, theme.text3);
     setTextColor(m_amount, c);
     m_daysButton->setIconColor(theme.text2);
+    styleSlider(m_slider, theme);
     m_daysButton->setStyleSheet(
         QStringLiteral("QPushButton { border: 1px solid %1; background: transparent;"
                        " border-radius: %2px; }")

@@ -107,7 +107,11 @@ public:
         m_subtitle->setFont(bodyFont(subtitlePx));
         m_subtitle->setWordWrap(subtitlePx > 10);
         m_subtitle->setMinimumWidth(0);
-        m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // Any width, and as many lines as that width needs (a policy set after the word wrap
+        // would drop its height-for-width).
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        policy.setHeightForWidth(m_subtitle->wordWrap());
+        m_subtitle->setSizePolicy(policy);
         for (QLabel* l : {m_title, m_subtitle}) {
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
             column->addWidget(l);
@@ -268,9 +272,6 @@ SettingsView::SettingsView(ViewContext context, QWidget* parent)
     m_subscriptions.push_back(context.settings.subscribeTheme([this](const std::string& name) {
         m_theme = &Theme::named(name);
         applyBaseStyle(this, *m_theme);
-        // Replacing the style sheet restores the palette the old sheet had saved: the theme's
-        // palette is set again after it.
-        setPalette(themePalette(*m_theme));
         retheme(this, *m_theme);
         restyle();
     }));
@@ -673,8 +674,7 @@ void SettingsView::restyle() {
                 .arg(css(t.border2), css(t.surface2), css(t.text))
                 .arg(t.radiusSm));
     }
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_body->setStyleSheet(QStringLiteral("#settingsBody { background: transparent; }"));
+    styleScrollBars(m_scroll, t);
     render();
 }
 
