@@ -173,6 +173,8 @@ QCoro::Task<> AuthService::runSignIn(std::shared_ptr<Flight> flight) {
 
 QCoro::Task<std::optional<std::string>> AuthService::trySilent() {
     if (tokenValid()) co_return std::optional<std::string>(m_token);
+    // Without a server there is nobody to sign in to: the secret store is not even asked.
+    if (!isConfigured()) co_return std::nullopt;
     std::shared_ptr<Renewal> renewal = m_renewal;
     if (!renewal) {
         renewal = std::make_shared<Renewal>();

@@ -37,6 +37,7 @@ public:
     // A renewal even when the cached token still looks valid (after the server refused it).
     QCoro::Task<std::string> forceRefresh();
     // The cached token if valid, else a silent renewal only; never the browser, never a failure.
+    // Without a configured server nothing (the secret store is not asked).
     QCoro::Task<std::optional<std::string>> trySilent();
     QCoro::Task<std::optional<SessionUser>> ensureAuthenticated();
 

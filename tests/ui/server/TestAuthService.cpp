@@ -390,6 +390,21 @@ private slots:
         QCOMPARE(rig.secretCalls, QStringList{"get:google_refresh_token"});
     }
 
+    // Demo data, no server: the secret store is not asked (a locked keyring would prompt the user
+    // at every start for nothing), and a stored token stays where it is.
+    void trySilentWithoutServerLeavesTheSecretStoreAlone() {
+        SignInRig rig;
+        rig.secrets[AuthService::kRefreshTokenKey] = "stored-refresh";
+        server::AuthConfig config = rig.config();
+        config.apiBaseUrl.clear();
+        auto auth = rig.service(config);
+        auto silent = start(auth->trySilent());
+        QVERIFY(settle(silent));
+        QVERIFY(silent->value && !silent->value->has_value());
+        QVERIFY(rig.secretCalls.isEmpty());
+        QVERIFY(rig.google.server().requests().isEmpty());
+    }
+
     void failedSilentExchangeDoesNotOpenTheBrowser() {
         SignInRig rig;
         rig.secrets[AuthService::kRefreshTokenKey] =
