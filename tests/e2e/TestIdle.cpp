@@ -68,8 +68,11 @@ private slots:
                      90000),
                  qPrintable(program.output()));
         QVERIFY(s->idleDays.empty());
-        // Idle time keeps accruing until the user decides.
-        QVERIFY(s->requests[0].held >= 600 + 60);
+        // Idle time keeps accruing until the user decides. The idle period began at the last
+        // move, a moment before the program started; the request collects from the start.
+        QVERIFY2(s->requests[0].held >= 600 + s->idleLive - 10,
+                 qPrintable(
+                     QStringLiteral("held %1, idle %2").arg(s->requests[0].held).arg(s->idleLive)));
 
         run("xdotool", {"mousemove", "400", "300"});
         QVERIFY2(waitFor(
