@@ -9,12 +9,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QMap>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
 #include <QWidget>
 
 #include "BuildConfig.h"
+#include "host/platform/linux/SchemeRegistration.h"
 #include "ui/store/SqliteStorage.h"
 
 #ifndef STINTBAR_EXE
@@ -244,6 +246,25 @@ void Program::writeStateFile(const std::string& text) const {
     QDir().mkpath(dataFolder());
     QFile f(QDir(dataFolder()).filePath("state.json"));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(text.data(), text.size());
+}
+
+std::pair<std::string, bool> Program::registerScheme() const {
+    // The registration reads the home and the XDG folders of this process: the program's home
+    // for the moment of the call.
+    const QByteArray savedHome = qgetenv("HOME");
+    QMap<QByteArray, QByteArray> saved;
+    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+        saved[v] = qgetenv(v);
+        qunsetenv(v);
+    }
+    qputenv("HOME", home().toUtf8());
+    const auto answer = host::platform::registerUrlScheme(programPath());
+    const bool registered = host::platform::isUrlSchemeRegistered(programPath());
+    qputenv("HOME", savedHome);
+    for (auto it = saved.begin(); it != saved.end(); ++it) {
+        if (!it.value().isEmpty()) qputenv(it.key().constData(), it.value());
+    }
+    return {answer.ok ? answer.text : "failed: " + answer.text, answer.ok && registered};
 }
 
 }  // namespace stintbar::e2e

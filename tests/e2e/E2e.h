@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <optional>
+#include <utility>
 #include <string>
 
 #include <QJsonObject>
@@ -85,6 +86,11 @@ public:
     int stop(int signal = SIGTERM, int timeoutMs = 15000);
     void kill();
     QString output() const;
+
+    // Registers the program as the handler of stintbar links in its home, as "Zaregistrovat"
+    // does (the same function the host command runs); answers the registration's text and
+    // whether the program then finds itself registered.
+    std::pair<std::string, bool> registerScheme() const;
 
     // The shared storage, read and written while the program is not running (or between writes).
     std::optional<std::string> storageValue(const std::string& key) const;

@@ -5,7 +5,6 @@
 #include <QtTest>
 
 #include "E2e.h"
-#include "host/platform/linux/SchemeRegistration.h"
 #include "ui/core/TrackerState.h"
 
 using namespace stintbar;
@@ -137,22 +136,8 @@ private slots:
         Program program;
         QVERIFY2(program.start(), qPrintable(program.output()));
         const QProcessEnvironment env = environmentOf(program);
-        const QByteArray savedHome = qgetenv("HOME");
-        QMap<QByteArray, QByteArray> saved;
-        for (const char* v :
-             {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
-            saved[v] = qgetenv(v);
-            qunsetenv(v);
-        }
-        qputenv("HOME", program.home().toUtf8());
-        const auto answer = host::platform::registerUrlScheme(e2e::programPath());
-        const bool registered = host::platform::isUrlSchemeRegistered(e2e::programPath());
-        qputenv("HOME", savedHome);
-        for (auto it = saved.begin(); it != saved.end(); ++it) {
-            if (!it.value().isEmpty()) qputenv(it.key().constData(), it.value());
-        }
-        QVERIFY2(answer.ok, answer.text.c_str());
-        QVERIFY(registered);
+        const auto [text, registered] = program.registerScheme();
+        QVERIFY2(registered, text.c_str());
 
         QProcess query;
         query.setProcessEnvironment(env);

@@ -298,6 +298,9 @@ private slots:
         QFETCH(QString, state);
         Program program;
         program.setStorageValue(store::kStateKey, state == "three" ? threeRequests() : halted());
+        // Registered for links, as an installed program is: no scheme banner in the picture.
+        const auto [text, registered] = program.registerScheme();
+        QVERIFY2(registered, text.c_str());
         // Held open while the pointer moves out of the picture.
         program.setStorageValue(
             "cs:settings",
