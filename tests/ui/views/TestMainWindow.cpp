@@ -481,6 +481,44 @@ private slots:
                  views::Theme::light().text);
     }
 
+    // The window carries no style sheet of its own: rows are boxes it paints, buttons carry their
+    // own small sheet, labels their palette. All of it follows a theme switch, and a row built
+    // after the switch (given its look when it is polished) has the new look too.
+    void looksFollowTheThemeAndReachNewRows() {
+        MainDesk desk;
+        desk.setRequests({mainRequest("T1", 600)});
+        QVERIFY(desk.view()->styleSheet().isEmpty());
+        auto pixel = [](QWidget* w, QPoint at) { return w->grab().toImage().pixelColor(at); };
+        // The box's border at the left edge, its background just inside.
+        auto rowAt = [&](const char* tno, int x) {
+            QWidget* row = desk.row(tno);
+            return pixel(row, {x, row->height() / 2});
+        };
+        auto sendFill = [&] {
+            auto* send = desk.find<QPushButton>("sendButton");
+            return pixel(send, {4, send->height() / 2});
+        };
+        const QColor darkRow = rowAt("T1", 3);
+        QVERIFY(darkRow != views::Theme::dark().surfaceSolid);  // the box is painted
+        QVERIFY(rowAt("T1", 0) != darkRow);
+        QCOMPARE(sendFill(), views::Theme::dark().accent);
+
+        desk.main().settings().updateSettings({{"theme", "light"}});
+        QTRY_COMPARE(sendFill(), views::Theme::light().accent);
+        const QColor lightRow = rowAt("T1", 3);
+        const QColor lightEdge = rowAt("T1", 0);
+        QVERIFY(lightRow != darkRow);
+        QVERIFY(lightEdge != views::Theme::light().surfaceSolid);
+
+        desk.setRequests({mainRequest("T1", 600), mainRequest("T2", 60)});
+        QTRY_VERIFY(desk.row("T2") && desk.row("T2")->isVisible());
+        QCOMPARE(rowAt("T2", 3), lightRow);
+        QCOMPARE(rowAt("T2", 0), lightEdge);
+        QCOMPARE(desk.inRow<QLabel>("T2", "rowHeld")->palette().color(QPalette::WindowText),
+                 views::Theme::light().text);
+        QVERIFY(!desk.inRow<QPushButton>("T2", "doneButton")->styleSheet().isEmpty());
+    }
+
     // Not a check: with STINTBAR_SCREENSHOTS set to a folder, saves in both themes the window
     // with active, paused and archived requests and the idle and away banners, the per-day editor
     // of idle time, and the send, finish and calendar dialogs that open inside it
