@@ -30,6 +30,12 @@ int form(const std::uint8_t* data, std::size_t size);
 int requestLine(const std::uint8_t* data, std::size_t size);
 // A server answer body: the error of a refusal, the request lists, a looked-up request.
 int serverAnswer(const std::uint8_t* data, std::size_t size);
+// A link into the program ("stintbar://T123456"), percent decoding included.
+int deepLink(const std::uint8_t* data, std::size_t size);
+#ifdef __linux__
+// The line a second start sends to the running program, and links made into one.
+int handover(const std::uint8_t* data, std::size_t size);
+#endif
 
 struct Target {
     std::string_view name;  // also the folder of its seeds and kept inputs

@@ -43,6 +43,16 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DSTINTBAR_WERROR=ON -DSTINTBAR_BUILD_TESTS=OFF \
   -DSTINTBAR_BUILD_BENCH=OFF -DSTINTBAR_ENDPOINTS_FROM_ENVIRONMENT=OFF "${launcher[@]}" "${cmake_args[@]}"
+# A package never takes its server and sign-in addresses from the environment (anyone who can set
+# a user's environment could send the sign-in and the worklogs elsewhere): the settings after --
+# must not switch that test option back on, in whatever spelling. CMake's false values pass.
+endpoints=$(sed -n 's/^STINTBAR_ENDPOINTS_FROM_ENVIRONMENT:[A-Z]*=//p' "$build/CMakeCache.txt")
+case "${endpoints,,}" in
+  ""|0|off|no|false|n|ignore|notfound|*-notfound) ;;
+  *) echo "tools/package.sh: STINTBAR_ENDPOINTS_FROM_ENVIRONMENT=$endpoints is for test builds" \
+       "only; a package must not read its server addresses from the environment" >&2
+     exit 2 ;;
+esac
 cmake --build "$build" -j "$(nproc)"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 mkdir -p dist

@@ -26,6 +26,15 @@ cmake --build build -j "$jobs"
 echo "== unit, component and end-to-end tests"
 ctest --test-dir build -j "$jobs" --timeout 600
 
+# The fuzzers are built (not run) whenever clang and its libFuzzer runtime are there, so that a
+# change that breaks their reduced build shows here and not only at the next fuzzing session. The
+# entry functions themselves are part of the build above, replayed by TestFuzzRegressions.
+if command -v clang++ >/dev/null && [ -f "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a \
+     2>/dev/null || true)" ]; then
+  echo "== fuzzers (clang): build only"
+  FUZZ_JOBS=$jobs bash tools/fuzz.sh --build-only
+fi
+
 echo "== sanitizer build (address, undefined): unit and component tests"
 # It checks the libraries of the tracking core, store, settings, server, overlay, integration and
 # host through their tests; the views' widget code is exercised by the view and end-to-end tests

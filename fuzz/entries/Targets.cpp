@@ -23,6 +23,10 @@ const std::vector<Target>& targets() {
         {"form", form},
         {"requestline", requestLine},
         {"answers", serverAnswer},
+        {"deeplink", deepLink},
+#ifdef __linux__
+        {"handover", handover},
+#endif
     };
     return all;
 }

@@ -1,12 +1,15 @@
 // Stintbar: starts the host, the ten windows and the user interface in each of them.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMessageLogger>
 
 #include <QDateTime>
 #include <QEvent>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <variant>
@@ -17,6 +20,7 @@
 #include "app/DeepLinkAdapter.h"
 #include "app/AutostartAdapter.h"
 #include "app/HostBridgeAdapter.h"
+#include "app/QuitOnSignals.h"
 #include "app/UpdaterAdapter.h"
 #include "host/Folders.h"
 #include "host/HostApp.h"
@@ -54,6 +58,8 @@ int main(int argc, char* argv[]) {
     // host, the log or the user's data, so it can run beside the real program.
     if (argc > 1 && std::string(argv[1]) == "--preview") {
         QApplication app(argc, argv);
+        // Ended by the session or from a terminal, the preview still removes its folder.
+        app::quitOnTerminationSignals();
         try {
             views::PreviewHost preview;
             ui::UiInstance instance(preview);
@@ -66,12 +72,19 @@ int main(int argc, char* argv[]) {
         }
     }
     std::vector<std::string> startLinks;
+    // The data folder comes before everything else: the lock of the running program lies in it.
+    const QString dataFolder = host::appDataFolder();
+    if (auto error = host::ensurePrivateFolder(dataFolder)) {
+        std::fprintf(stderr, "Stintbar: datovou složku %s nelze vytvořit: %s\n",
+                     QFile::encodeName(dataFolder).constData(), error->c_str());
+        return 1;
+    }
 #ifdef Q_OS_LINUX
-    // One Stintbar per user session and data folder: a second start hands its links (or, without
-    // any, the wish to see the main window) to the running one and ends, before it touches
-    // anything of the running program's, its log included.
+    // One Stintbar per data folder: a second start hands its links (or, without any, the wish to
+    // see the main window) to the running one and ends, before it touches anything of the running
+    // program's, its log included.
     const QStringList links = host::platform::linkArguments(argc, argv);
-    const auto instancePlace = host::platform::instancePaths(host::appDataFolder());
+    const auto instancePlace = host::platform::instancePaths(dataFolder);
     if (const auto* error = std::get_if<std::string>(&instancePlace)) {
         std::fprintf(stderr, "Stintbar: nelze zjistit, zda už běží: %s\n", error->c_str());
         return 1;
@@ -113,6 +126,8 @@ int main(int argc, char* argv[]) {
     host::platform::LinkServer linkServer(instance.socket);
     if (auto error = linkServer.listen())
         qWarning("links of later starts cannot arrive: %s", error->c_str());
+    else if (!instanceLock.advertise(instance.socket))
+        qWarning("later starts cannot find the link socket: %s", std::strerror(errno));
     QObject::connect(&linkServer, &host::platform::LinkServer::linksArrived, &linkServer,
                      [&deepLinks](const QStringList& arrived) {
                          std::vector<std::string> list;
@@ -142,9 +157,6 @@ int main(int argc, char* argv[]) {
     app::UpdaterAdapter updaterFacility(updater);
     app::AutostartAdapter autostartFacility(host::platform::Autostart::forThisProgram());
 
-    const QString dataFolder = host::appDataFolder();
-    if (auto error = host::ensurePrivateFolder(dataFolder))
-        qWarning("cannot create the data folder: %s", error->c_str());
     std::unique_ptr<store::SqliteStorage> storage;
     try {
         std::string setAside;

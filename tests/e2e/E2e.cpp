@@ -258,8 +258,8 @@ std::pair<std::string, bool> Program::registerScheme() const {
         qunsetenv(v);
     }
     qputenv("HOME", home().toUtf8());
-    const auto answer = host::platform::registerUrlScheme(programPath());
-    const bool registered = host::platform::isUrlSchemeRegistered(programPath());
+    const auto answer = host::platform::registerUrlScheme(executable());
+    const bool registered = host::platform::isUrlSchemeRegistered(executable());
     qputenv("HOME", savedHome);
     for (auto it = saved.begin(); it != saved.end(); ++it) {
         if (!it.value().isEmpty()) qputenv(it.key().constData(), it.value());

@@ -76,6 +76,9 @@ public:
 
     // Sets a variable of the program's environment (before start).
     void setEnvironment(const QString& name, const QString& value);
+    // Runs another copy of the program (before start).
+    void setExecutable(const QString& path) { m_process.setProgram(path); }
+    QString executable() const { return m_process.program(); }
     // The program's environment, for a second start of it.
     QProcessEnvironment environment() const { return m_process.processEnvironment(); }
     // Starts the program and waits until its strip window is mapped.
@@ -87,9 +90,9 @@ public:
     void kill();
     QString output() const;
 
-    // Registers the program as the handler of stintbar links in its home, as "Zaregistrovat"
-    // does (the same function the host command runs); answers the registration's text and
-    // whether the program then finds itself registered.
+    // Registers the program (its executable) as the handler of stintbar links in its home, as
+    // "Zaregistrovat" does (the same function the host command runs); answers the registration's
+    // text and whether the program then finds itself registered.
     std::pair<std::string, bool> registerScheme() const;
 
     // The shared storage, read and written while the program is not running (or between writes).

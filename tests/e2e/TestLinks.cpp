@@ -1,5 +1,6 @@
 // Links into the running program: second starts hand their links over and end at once, only one
-// program stays, and, once the scheme is registered, xdg-open delivers stintbar links. The program
+// program stays whatever path leads to its data, and, once the scheme is registered, xdg-open
+// delivers stintbar links, also to a program whose path holds a space. The program
 // runs on the demo backend here (placeholder names); the server's names over real HTTP are checked
 // in tests/ui/integration/TestDeepLink.
 #include <QtTest>
@@ -28,9 +29,10 @@ struct SecondStart {
     qint64 ms = 0;
 };
 
-SecondStart startAgain(const Program& program, const QStringList& args) {
+SecondStart startAgain(const Program& program, const QStringList& args,
+                       const QProcessEnvironment& env) {
     QProcess p;
-    p.setProcessEnvironment(environmentOf(program));
+    p.setProcessEnvironment(env);
     QElapsedTimer t;
     t.start();
     p.start(e2e::programPath(), args);
@@ -40,6 +42,10 @@ SecondStart startAgain(const Program& program, const QStringList& args) {
         return {};
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, t.elapsed()};
+}
+
+SecondStart startAgain(const Program& program, const QStringList& args) {
+    return startAgain(program, args, environmentOf(program));
 }
 
 QStringList trackedNumbers(const Program& program) {
@@ -55,14 +61,16 @@ QStringList trackedNumbers(const Program& program) {
 }
 
 int programsRunningFor(const Program& program) {
-    // Every Stintbar of this test's home (the environment is only readable for own processes).
+    // Every Stintbar of this test's home, however it was started (the environment is only
+    // readable for own processes).
+    const QString executable = QFileInfo(program.executable()).canonicalFilePath();
     int count = 0;
     QDir proc("/proc");
     for (const QString& pid : proc.entryList(QDir::Dirs)) {
         QFile environ("/proc/" + pid + "/environ");
-        QFile exe("/proc/" + pid + "/cmdline");
-        if (!exe.open(QIODevice::ReadOnly) || !environ.open(QIODevice::ReadOnly)) continue;
-        if (!exe.readAll().startsWith(e2e::programPath().toUtf8() + '\0')) continue;
+        if (QFileInfo("/proc/" + pid + "/exe").symLinkTarget() != executable ||
+            !environ.open(QIODevice::ReadOnly))
+            continue;
         if (environ.readAll().contains("HOME=" + program.home().toUtf8() + '\0')) ++count;
     }
     return count;
@@ -114,6 +122,35 @@ private slots:
         QCOMPARE(program.stop(), 0);
     }
 
+    // One storage, one program, whatever the path: a start that reaches the data folder through a
+    // symbolic link, with or without a runtime folder, hands its link to the running program
+    // instead of running a second one that would overwrite its time.
+    void anotherPathToTheSameDataFolderHandsOver() {
+        Program program;
+        QVERIFY2(program.start(), qPrintable(program.output()));
+        QTemporaryDir elsewhere;
+        const QString share = elsewhere.filePath("share");
+        QVERIFY(QFile::link(QDir(program.home()).filePath(".local/share"), share));
+        const QString runtime = elsewhere.filePath("runtime");
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(QFile::setPermissions(
+            runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QProcessEnvironment env = environmentOf(program);
+        env.insert("XDG_DATA_HOME", share);
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        QCOMPARE(startAgain(program, {"stintbar://T101"}, env).exitCode, 0);
+        env.remove("XDG_RUNTIME_DIR");
+        QCOMPARE(startAgain(program, {"stintbar://T102"}, env).exitCode, 0);
+        QVERIFY(waitFor(
+            [&] {
+                const QStringList tracked = trackedNumbers(program);
+                return tracked.contains("T101") && tracked.contains("T102");
+            },
+            5000));
+        QCOMPARE(programsRunningFor(program), 1);
+        QCOMPARE(program.stop(), 0);
+    }
+
     void aStartAfterACrashTakesOver() {
         Program crashed;
         QVERIFY2(crashed.start(), qPrintable(crashed.output()));
@@ -152,6 +189,29 @@ private slots:
         QVERIFY(open.waitForFinished(10000));
         QCOMPARE(open.exitCode(), 0);
         QVERIFY(waitFor([&] { return trackedNumbers(program).contains("T555"); }, 5000));
+        QCOMPARE(programsRunningFor(program), 1);
+        QCOMPARE(program.stop(), 0);
+    }
+
+    // xdg-open's generic mode splits Exec at blanks and knows no quotes: a program whose path
+    // holds a space is still started for links once registered.
+    void xdgOpenReachesAProgramWhosePathHoldsASpace() {
+        QTemporaryDir apps;
+        const QString exe = apps.filePath("Moje programy/stintbar");
+        QVERIFY(QDir().mkpath(QFileInfo(exe).path()));
+        QVERIFY(QFile::copy(e2e::programPath(), exe));
+        Program program;
+        program.setExecutable(exe);
+        QVERIFY2(program.start(), qPrintable(program.output()));
+        const auto [text, registered] = program.registerScheme();
+        QVERIFY2(registered, text.c_str());
+
+        QProcess open;
+        open.setProcessEnvironment(environmentOf(program));
+        open.start("xdg-open", {"stintbar://T556"});
+        QVERIFY(open.waitForFinished(10000));
+        QCOMPARE(open.exitCode(), 0);
+        QVERIFY(waitFor([&] { return trackedNumbers(program).contains("T556"); }, 5000));
         QCOMPARE(programsRunningFor(program), 1);
         QCOMPARE(program.stop(), 0);
     }

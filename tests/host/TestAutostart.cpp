@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "host/platform/linux/Autostart.h"
 
 using stintbar::host::platform::Autostart;
@@ -114,6 +116,24 @@ private slots:
         Autostart viaLink(dir.filePath("link"), dir.filePath("config"));
         QCOMPARE(viaLink.enable(), std::nullopt);
         QVERIFY(Autostart(real, dir.filePath("config")).isEnabled());
+    }
+
+    // A program in a folder whose name is not UTF-8: the path the program reads of itself holds
+    // U+FFFD instead, which names another file; no entry is written for it.
+    void aProgramPathThatIsNotUtf8IsRefused() {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path()) + "/M\xe9j program";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        const QString program = QFile::decodeName(folder + "/stintbar");
+        QVERIFY(program.contains(QChar::ReplacementCharacter));
+        Autostart autostart(program, dir.filePath("config"));
+        const auto error = autostart.enable();
+        QVERIFY(error);
+        QVERIFY2(QString::fromStdString(*error).startsWith(
+                     QString::fromUtf8("Spouštění po přihlášení nelze zapnout: ")),
+                 error->c_str());
+        QVERIFY(!QFile::exists(autostart.entryPath()));
+        QVERIFY(!autostart.isEnabled());
     }
 
     void failuresAreToldInCzech() {

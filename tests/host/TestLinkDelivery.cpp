@@ -1,5 +1,6 @@
-// One Stintbar per user session: the lock, the socket in the private runtime folder, the message
-// of a second start, and a running program that survives garbage, silence and floods.
+// One Stintbar per data folder: the lock in the data folder, the socket in the private runtime
+// folder or the data folder, the message of a second start, and a running program that survives
+// garbage, silence and floods.
 #include <QtTest>
 
 #include <QElapsedTimer>
@@ -20,19 +21,49 @@ using namespace stintbar::host::platform;
 
 namespace {
 
-// A private runtime folder for one test, set as XDG_RUNTIME_DIR while the test runs.
+// A data folder and a private runtime folder for one test, the latter set as XDG_RUNTIME_DIR
+// while the test runs.
 struct Runtime {
     QTemporaryDir dir;
+    QTemporaryDir data;
     QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
     Runtime() {
         ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
     }
-    ~Runtime() { qputenv("XDG_RUNTIME_DIR", previous); }
-    InstancePaths paths(const QString& data = QStringLiteral("/home/u/.local/share/x")) {
-        return std::get<InstancePaths>(instancePaths(data));
+    ~Runtime() {
+        if (previous.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", previous);
+    }
+    InstancePaths paths() { return paths(data.path()); }
+    static InstancePaths paths(const QString& dataFolder) {
+        const auto answer = instancePaths(dataFolder);
+        if (const auto* error = std::get_if<std::string>(&answer)) qFatal("%s", error->c_str());
+        return std::get<InstancePaths>(answer);
     }
 };
+
+// The running program as main() sets it up: the lock, the server, the socket named in the lock.
+struct Running {
+    InstanceLock lock;
+    LinkServer server;
+    explicit Running(const InstancePaths& paths) : lock(paths.lock), server(paths.socket) {
+        if (claimInstance(paths, lock, {}, 1000) != Claim::Owner) qFatal("not the owner");
+        if (auto error = server.listen()) qFatal("%s", error->c_str());
+        if (!lock.advertise(paths.socket)) qFatal("cannot name the socket");
+    }
+};
+
+Claim secondStart(const InstancePaths& paths, const QStringList& links) {
+    auto claim = QtConcurrent::run([paths, links] {
+        InstanceLock lock(paths.lock);
+        return claimInstance(paths, lock, links, 3000);
+    });
+    if (!QTest::qWaitFor([&] { return claim.isFinished(); }, 10000)) qFatal("no end");
+    return claim.result();
+}
 
 QFuture<Handover> handOverLater(const QString& socket, const QStringList& links) {
     return QtConcurrent::run(
@@ -94,19 +125,78 @@ private slots:
                  (QStringList{"stintbar://T1", "STINTBAR:t2"}));
     }
 
-    void theSocketLivesInAPrivateFolderPerDataFolder() {
+    void theSocketIsNamedAfterTheDataFolderItself() {
         Runtime runtime;
-        const InstancePaths a = runtime.paths("/home/a/.local/share/cz.stintbar.desktop");
-        const InstancePaths b = runtime.paths("/home/b/.local/share/cz.stintbar.desktop");
+        QTemporaryDir other;
+        const InstancePaths a = runtime.paths();
+        const InstancePaths b = runtime.paths(other.path());
         QVERIFY(a.socket.startsWith(runtime.dir.path() + "/cz.stintbar.desktop-"));
-        QVERIFY(a.socket != b.socket && a.lock != b.lock);
-        // A runtime folder that others may enter is not used.
-        ::chmod(QFile::encodeName(runtime.dir.path()).constData(), 0755);
-        const InstancePaths fallback = runtime.paths();
-        QVERIFY(fallback.socket.startsWith(QString("/tmp/stintbar-%1/").arg(::geteuid())));
-        struct stat st {};
-        QCOMPARE(::lstat(QFile::encodeName(QFileInfo(fallback.socket).path()).constData(), &st), 0);
-        QCOMPARE(st.st_mode & 0777, 0700u);
+        QVERIFY(a.socket != b.socket);
+        QCOMPARE(a.lock, runtime.data.path() + "/instance.lock");
+        // Another spelling of the same folder gives the same socket.
+        const QString link = other.filePath("link");
+        QVERIFY(QFile::link(runtime.data.path(), link));
+        QCOMPARE(runtime.paths(link + "/").socket, a.socket);
+        QCOMPARE(runtime.paths(link).lock, link + "/instance.lock");
+    }
+
+    // Without a private runtime folder the socket lies in the data folder, which only the user can
+    // enter: no name in a shared folder that another user could take first.
+    void withoutARuntimeFolderNothingLivesInASharedFolder() {
+        Runtime runtime;
+        for (bool open : {true, false}) {
+            if (open)
+                ::chmod(QFile::encodeName(runtime.dir.path()).constData(), 0755);
+            else
+                qunsetenv("XDG_RUNTIME_DIR");
+            const InstancePaths paths = runtime.paths();
+            QCOMPARE(paths.socket, runtime.data.path() + "/instance.sock");
+            QCOMPARE(paths.lock, runtime.data.path() + "/instance.lock");
+            Running running(paths);
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(paths.socket).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 077, 0u);
+            QSignalSpy links(&running.server, &LinkServer::linksArrived);
+            QCOMPARE(secondStart(paths, {"stintbar://T1"}), Claim::HandedOver);
+            QCOMPARE(links.size(), 1);
+        }
+    }
+
+    // One storage, one program: starts that reach the data folder through a symbolic link, or
+    // with and without a runtime folder, find the running program and hand over to it.
+    void oneProgramPerStorageWhateverThePath() {
+        Runtime runtime;
+        Running running(runtime.paths());
+        QSignalSpy links(&running.server, &LinkServer::linksArrived);
+        QTemporaryDir elsewhere;
+        const QString link = elsewhere.filePath("data");
+        QVERIFY(QFile::link(runtime.data.path(), link));
+
+        QCOMPARE(secondStart(runtime.paths(link), {"stintbar://T1"}), Claim::HandedOver);
+        qunsetenv("XDG_RUNTIME_DIR");
+        QCOMPARE(secondStart(runtime.paths(link), {"stintbar://T2"}), Claim::HandedOver);
+        QCOMPARE(secondStart(runtime.paths(), {"stintbar://T3"}), Claim::HandedOver);
+        QCOMPARE(links.size(), 3);
+        QCOMPARE(links[1][0].toStringList(), QStringList{"stintbar://T2"});
+    }
+
+    // A data folder deep enough that its socket's path does not fit a socket address.
+    void aDeepDataFolderStillServes() {
+        Runtime runtime;
+        qunsetenv("XDG_RUNTIME_DIR");
+        const QString deep = runtime.data.filePath(QString(60, 'a') + "/" + QString(60, 'b'));
+        QVERIFY(QDir().mkpath(deep));
+        const InstancePaths paths = runtime.paths(deep);
+        QVERIFY(QFile::encodeName(paths.socket).size() > 108);
+        {
+            Running running(paths);
+            QSignalSpy arrived(&running.server, &LinkServer::linksArrived);
+            QVERIFY(QFile::exists(paths.socket));
+            QCOMPARE(secondStart(paths, {"stintbar://T9"}), Claim::HandedOver);
+            QCOMPARE(arrived.size(), 1);
+        }
+        // The ended program took its socket along.
+        QVERIFY(!QFile::exists(paths.socket));
     }
 
     void aSecondStartHandsOverAndTheFirstDelivers() {

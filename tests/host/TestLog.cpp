@@ -60,16 +60,80 @@ private slots:
             quietSettings(dir.path().toStdString(), Clock::from_time_t(1741390200)), error);
         QVERIFY2(logger, error.c_str());
         logger->write(Level::Error, "app_lib", "a");
-        logger->write(Level::Warn, "webview:f@x.cpp:3:1", "two\nlines");
+        logger->write(Level::Warn, "webview:f@x.cpp:3:1", "two lines");
         logger->write(Level::Info, "qt.core", "c");
         logger->write(Level::Debug, "app_lib", "dropped");
         logger->write(Level::Trace, "app_lib", "dropped");
         QCOMPARE(readFile(logger->filePath()),
                  std::string("[2025-03-07][23:30:00][app_lib][ERROR] a\n"
-                             "[2025-03-07][23:30:00][webview:f@x.cpp:3:1][WARN] two\nlines\n"
+                             "[2025-03-07][23:30:00][webview:f@x.cpp:3:1][WARN] two lines\n"
                              "[2025-03-07][23:30:00][qt.core][INFO] c\n"));
         qunsetenv("TZ");
         tzset();
+    }
+
+    // Whatever a message holds (a link handed over by a second start, a server's answer, a
+    // view's stack), it stays one record on one line and cannot write a record of its own.
+    void everyRecordIsOneLine_data() {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("a forged record after a line feed")
+            << QByteArray("stintbar://x\n[2026-01-01][00:00:00][app_lib][ERROR] forged")
+            << QByteArray("stintbar://x\\n[2026-01-01][00:00:00][app_lib][ERROR] forged");
+        QTest::newRow("carriage return, tab")
+            << QByteArray("a\r\nb\tc") << QByteArray("a\\r\\nb\\tc");
+        QTest::newRow("other C0 controls and DEL") << QByteArray(
+                                                          "\x01\x1b[31m\x7f\x00"
+                                                          "end",
+                                                          11)
+                                                   << QByteArray("\\x01\\x1b[31m\\x7f\\x00end");
+        QTest::newRow("NEL, C1 controls, line and paragraph separators")
+            << QByteArray(
+                   "a\xc2\x85"
+                   "b\xc2\x9b"
+                   "c\xe2\x80\xa8"
+                   "d\xe2\x80\xa9"
+                   "e")
+            << QByteArray("a\\u0085b\\u009bc\\u2028d\\u2029e");
+        QTest::newRow("Czech and other text unchanged")
+            << QByteArray("Požadavek T1 – čas \xc2\xa0\xe2\x80\xa6 \\n")
+            << QByteArray("Požadavek T1 – čas \xc2\xa0\xe2\x80\xa6 \\n");
+        QTest::newRow("a cut sequence at the end") << QByteArray("x\xc2") << QByteArray("x\xc2");
+    }
+    void everyRecordIsOneLine() {
+        QFETCH(QByteArray, message);
+        QFETCH(QByteArray, written);
+        QTemporaryDir dir;
+        const fs::path folder = dir.path().toStdString();
+        QCOMPARE(installLog(quietSettings(folder)), std::nullopt);
+        // A target that carries a line break is escaped as well.
+        record(Level::Warn, "app_lib", message.toStdString());
+        record(Level::Warn, "webview:at\nline", message.toStdString());
+        qInstallMessageHandler(nullptr);
+        const std::string text = readFile(folder / "Stintbar.log");
+        QCOMPARE(QByteArray::fromStdString(text),
+                 "[2025-03-07][09:05:00][app_lib][WARN] " + written +
+                     "\n[2025-03-07][09:05:00][webview:at\\nline][WARN] " + written + "\n");
+    }
+
+    // The log holds request numbers, links and the server's messages: the user's alone, also when
+    // an earlier version left the folder and the file open to others.
+    void theFolderAndTheFileArePrivate() {
+        QTemporaryDir dir;
+        const fs::path folder = dir.path().toStdString() + "/state/cz.stintbar.desktop";
+        for (bool earlier : {false, true}) {
+            if (earlier) {
+                fs::permissions(folder, fs::perms(0755));
+                fs::permissions(folder / "Stintbar.log", fs::perms(0644));
+            }
+            std::string error;
+            auto logger = Logger::open(quietSettings(folder), error);
+            QVERIFY2(logger, error.c_str());
+            logger->write(Level::Info, "app_lib", "T123456");
+            QCOMPARE(fs::status(folder).permissions(), fs::perms::owner_all);
+            QCOMPARE(fs::status(folder / "Stintbar.log").permissions(),
+                     fs::perms::owner_read | fs::perms::owner_write);
+        }
     }
 
     void rotatesBeforeALineThatWouldPassTheLimit_data() {

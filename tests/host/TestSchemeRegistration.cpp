@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <variant>
 
 #include "host/CommandSet.h"
 #include "host/Shell.h"
@@ -62,30 +63,95 @@ QString xdgMimeDefault() {
 class TestSchemeRegistration : public QObject {
     Q_OBJECT
 private slots:
-    void execQuotesThePath_data() {
+    // Exec is always a bare path: the program's own, or a link to it in the data folder when its
+    // path would need quoting (xdg-open's generic mode knows no quotes).
+    void execIsABarePath_data() {
         QTest::addColumn<QString>("executable");
-        QTest::addColumn<QString>("exec");  // empty: refused
+        QTest::addColumn<QString>("exec");  // "LINK": through the link; empty: refused
         QTest::newRow("plain: bare") << "/usr/bin/stintbar"
                                      << "/usr/bin/stintbar %u";
+        QTest::newRow("Czech letters: bare") << "/home/jiří/bin/stintbar"
+                                             << "/home/jiří/bin/stintbar %u";
         QTest::newRow("a space") << "/opt/my apps/stintbar"
-                                 << "\"/opt/my apps/stintbar\" %u";
+                                 << "LINK";
         QTest::newRow("quote, dollar, backtick") << "/x/a\"b$c`d"
-                                                 << "\"/x/a\\\\\"b\\\\$c\\\\`d\" %u";
-        QTest::newRow("backslash: escaped twice") << "/x/a\\b"
-                                                  << "\"/x/a\\\\\\\\b\" %u";
+                                                 << "LINK";
+        QTest::newRow("backslash") << "/x/a\\b"
+                                   << "LINK";
         QTest::newRow("percent") << "/x/100%/s"
-                                 << "\"/x/100%%/s\" %u";
+                                 << "LINK";
+        QTest::newRow("a pattern for the shell") << "/x/[ab]/s"
+                                                 << "LINK";
+        QTest::newRow("an equals sign, which env takes for a variable") << "/x/a=b/s"
+                                                                        << "LINK";
         QTest::newRow("line break") << "/x/a\nExec=/bin/evil"
                                     << "";
         QTest::newRow("tab") << "/x/a\tb"
                              << "";
+        QTest::newRow("not UTF-8") << QFile::decodeName("/opt/M\xe9j/stintbar") << "";
     }
-    void execQuotesThePath() {
+    void execIsABarePath() {
         QFETCH(QString, executable);
         QFETCH(QString, exec);
-        auto line = execLine(executable);
-        QCOMPARE(line.value_or(QString()), exec);
-        QCOMPARE(desktopEntry(executable).has_value(), !exec.isEmpty());
+        const QString folder = "/home/u/.local/share/cz.stintbar.desktop";
+        const auto launcher = launcherFor(executable, folder);
+        if (exec.isEmpty()) {
+            QVERIFY(std::holds_alternative<QString>(launcher));
+            return;
+        }
+        QVERIFY(std::holds_alternative<Launcher>(launcher));
+        const Launcher& chosen = std::get<Launcher>(launcher);
+        if (exec == "LINK") {
+            QCOMPARE(chosen.link, folder + "/stintbar");
+            QCOMPARE(chosen.exec, folder + "/stintbar %u");
+        } else {
+            QVERIFY(chosen.link.isEmpty());
+            QCOMPARE(chosen.exec, exec);
+        }
+        QVERIFY(desktopEntry(chosen).contains("\nExec=" + chosen.exec + "\n"));
+        // A data folder that needs quoting itself cannot hold the link.
+        if (!chosen.link.isEmpty())
+            QVERIFY(std::holds_alternative<QString>(launcherFor(executable, "/home/u v/data")));
+    }
+
+    // A path that is not UTF-8 is refused with a Czech reason and nothing is written: U+FFFD in
+    // Exec would name another file, which then ran for every link.
+    void aProgramPathThatIsNotUtf8IsRefused() {
+        FreshHome home;
+        const QString exe = QFile::decodeName(QFile::encodeName(home.path("M")) + "\xe9j/stintbar");
+        QVERIFY(exe.contains(QChar::ReplacementCharacter));
+        const SchemeAnswer answer = registerUrlScheme(exe);
+        QVERIFY(!answer.ok);
+        QCOMPARE(QString::fromStdString(answer.text),
+                 QString::fromUtf8(kSchemeFailedText) +
+                     QString::fromUtf8("cesta k programu není platný text UTF-8"));
+        QVERIFY(!QFile::exists(home.path("home/.local/share/applications/") + kDesktopEntryName));
+        QVERIFY(!isUrlSchemeRegistered(exe));
+    }
+
+    void aPathWithBlanksIsRegisteredThroughALink() {
+        FreshHome home;
+        const QString exe = home.path("Moje programy/stintbar");
+        QVERIFY(QDir().mkpath(QFileInfo(exe).path()));
+        QVERIFY(QFile::copy("/bin/true", exe));
+        const SchemeAnswer answer = registerUrlScheme(exe);
+        QVERIFY2(answer.ok, answer.text.c_str());
+        const QString data = home.path("home/.local/share/cz.stintbar.desktop");
+        QFile entry(home.path("home/.local/share/applications/") + kDesktopEntryName);
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(entry.readAll()).contains("\nExec=" + data + "/stintbar %u\n"));
+        QCOMPARE(QFileInfo(data + "/stintbar").symLinkTarget(), exe);
+        QCOMPARE(QFileInfo(data).permissions() & 0x0077, QFileDevice::Permissions());
+        QVERIFY(isUrlSchemeRegistered(exe));
+        // Another program with blanks in its path is not the one the link leads to.
+        const QString other = home.path("Jiné programy/stintbar");
+        QVERIFY(QDir().mkpath(QFileInfo(other).path()));
+        QVERIFY(QFile::copy("/bin/true", other));
+        QVERIFY(!isUrlSchemeRegistered(other));
+        // Registering it moves the link.
+        QVERIFY(registerUrlScheme(other).ok);
+        QVERIFY(isUrlSchemeRegistered(other));
+        QVERIFY(!isUrlSchemeRegistered(exe));
     }
 
     void registersThisProgramAsTheHandler() {

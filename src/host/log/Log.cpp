@@ -73,6 +73,44 @@ void qtMessage(QtMsgType type, const QMessageLogContext& context, const QString&
     }
     record(levelOf(type), target, message.toStdString());
 }
+
+// One record is one line, whatever its text holds: a line break, a carriage return or another
+// control character in a message (a link handed over by a second start, a server's answer, a
+// view's stack trace) is written as an escape, so no text can end its record early and make what
+// follows look like a record of its own.
+void appendEscaped(std::string& line, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else if (c == '\t') {
+            line += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            line += "\\x";
+            line += kHex[c >> 4];
+            line += kHex[c & 0xF];
+        } else if (c == 0xC2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            // U+0080 to U+009F: the C1 controls, NEL among them, which some readers take for a
+            // line break and terminals for the start of a command.
+            const auto code = static_cast<unsigned char>(text[++i]);
+            line += "\\u00";
+            line += kHex[code >> 4];
+            line += kHex[code & 0xF];
+        } else if (c == 0xE2 && i + 2 < text.size() && text[i + 1] == '\x80' &&
+                   (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
+            // U+2028 and U+2029, the line and paragraph separators.
+            line += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+}
 }  // namespace
 
 std::string formatLine(std::chrono::system_clock::time_point at, std::string_view target,
@@ -85,11 +123,11 @@ std::string formatLine(std::chrono::system_clock::time_point at, std::string_vie
     std::string line;
     line.reserve(message.size() + target.size() + 40);
     line += stamp;
-    line += target;
+    appendEscaped(line, target);
     line += "][";
     line += levelName(level);
     line += "] ";
-    line += message;
+    appendEscaped(line, message);
     line += '\n';
     return line;
 }

@@ -31,7 +31,9 @@ struct LogSettings {
     WallClock now = [] { return std::chrono::system_clock::now(); };
 };
 
-// "[2025-03-07][09:05:00][app_lib][WARN] text\n", the time in UTC.
+// "[2025-03-07][09:05:00][app_lib][WARN] text\n", the time in UTC. Always exactly one line: the
+// control characters of the target and the message are escaped ("\n", "\r", "\t", "\x1b",
+// "\u0085", "\u2028").
 std::string formatLine(std::chrono::system_clock::time_point at, std::string_view target,
                        Level level, std::string_view message);
 

@@ -53,6 +53,10 @@ std::optional<std::string> RotatingFile::start(std::size_t keep) {
         fs::create_directories(m_folder, ec);
         if (ec) return systemError("cannot create the log folder", m_folder, ec);
     }
+    // The log holds request numbers, links and the server's messages: the folder is the user's
+    // alone, like the data folder, and one an earlier version left open is tightened.
+    fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (ec) return systemError("cannot make the log folder private", m_folder, ec);
     if (auto error = open()) return error;
     if (m_size >= m_limit) {
         if (auto error = rotate()) return error;
@@ -61,11 +65,17 @@ std::optional<std::string> RotatingFile::start(std::size_t keep) {
 }
 
 std::optional<std::string> RotatingFile::open() {
-    // 0666 less the user's file-creation mask, like any file the user's programs create.
-    m_fd = ::open(path().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Read and write for the user alone, also for a file an earlier version created open; the
+    // rotated files keep the mode under their new names.
+    m_fd = ::open(path().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd < 0) return systemError("cannot open the log file", path(), errno);
     struct stat st {};
-    m_size = ::fstat(m_fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    if (::fstat(m_fd, &st) != 0 || ((st.st_mode & 077) != 0 && ::fchmod(m_fd, 0600) != 0)) {
+        const int err = errno;
+        close();
+        return systemError("cannot make the log file private", path(), err);
+    }
+    m_size = static_cast<std::uint64_t>(st.st_size);
     return std::nullopt;
 }
 

@@ -17,16 +17,12 @@
 
 #include "ui/bridge/DeepLinkFacility.h"
 #include "ui/bridge/HostBridge.h"
+#include "ui/integration/DeepLinkText.h"
 #include "ui/server/AuthService.h"
 #include "ui/server/Backend.h"
 #include "ui/store/Store.h"
 
 namespace stintbar::integration {
-
-// The text of a link's first segment: the scheme in any letter case, a colon, up to two slashes,
-// then everything up to the first "/", "?" or "#", percent-decoded (kept as it is when the
-// decoding fails) and trimmed. None when the link is not of that form or the text is empty.
-std::optional<std::string> parseDeepLink(std::string_view link);
 
 // Text in which no request number was found; its message is shown to the user.
 class RequestNumberError : public std::runtime_error {

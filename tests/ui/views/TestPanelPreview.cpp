@@ -125,6 +125,32 @@ private slots:
         }
         QVERIFY(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     }
+
+    // A killed preview cannot remove its folder: the next preview sweeps it, and never one that a
+    // running preview holds, one just being made, or another program's.
+    void foldersLeftByKilledPreviewsAreSwept() {
+        QTemporaryDir temp;
+        auto make = [&](const QString& name, bool marked) {
+            QVERIFY(QDir().mkpath(temp.filePath(name)));
+            QFile(temp.filePath(name + "/storage.sqlite3")).open(QIODevice::WriteOnly);
+            if (marked) QFile(temp.filePath(name + "/in-use.lock")).open(QIODevice::WriteOnly);
+        };
+        make("stintbar-preview-killed", true);
+        make("stintbar-preview-making", false);
+        make("stintbar-other", true);
+        auto previews = [&] {
+            return QDir(temp.path()).entryList({"stintbar-preview-*"}, QDir::Dirs);
+        };
+        {
+            views::PreviewHost running(temp.path());
+            QCOMPARE(previews().size(), 2);
+            QVERIFY(!previews().contains("stintbar-preview-killed"));
+            views::PreviewHost second(temp.path());
+            QCOMPARE(previews().size(), 3);
+        }
+        QCOMPARE(previews(), QStringList{"stintbar-preview-making"});
+        QVERIFY(QFileInfo::exists(temp.filePath("stintbar-other")));
+    }
 };
 
 QTEST_MAIN(TestPanelPreview)

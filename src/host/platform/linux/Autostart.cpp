@@ -171,6 +171,14 @@ bool Autostart::isEnabled() const {
 }
 
 std::optional<std::string> Autostart::enable() const {
+    // U+FFFD stands where a program path that is not UTF-8 could not be read: written into Exec
+    // it would name another file, which would then run at every login.
+    if (m_program.contains(QChar::ReplacementCharacter)) {
+        return QStringLiteral(
+                   "Spouštění po přihlášení nelze zapnout: cesta k programu není platný text "
+                   "UTF-8. Přesuňte program do složky, jejíž název je v UTF-8.")
+            .toStdString();
+    }
     const QString path = entryPath();
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {

@@ -23,7 +23,8 @@ public:
     // The entry exists, is not switched off, and starts this program.
     bool isEnabled() const;
     // Each answers the failure as Czech text with the system's description, nothing on success.
-    // Writing replaces the entry in one rename, so a failed write leaves the old one.
+    // Writing replaces the entry in one rename, so a failed write leaves the old one. A program
+    // path that is not UTF-8 is refused: no Exec can name it.
     std::optional<std::string> enable() const;
     // Removes the entry; no entry is success.
     std::optional<std::string> disable() const;

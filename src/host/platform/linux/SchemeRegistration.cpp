@@ -1,7 +1,12 @@
-// The desktop entry, xdg-mime, and mimeapps.list when xdg-mime is missing.
+// The desktop entry, the link to a program whose path needs quoting, xdg-mime, and mimeapps.list
+// when xdg-mime is missing.
 #include "host/platform/linux/SchemeRegistration.h"
 
+#include "host/Folders.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +16,44 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <unistd.h>
+
 namespace stintbar::host::platform {
 
 namespace {
 
 constexpr int kToolTimeoutMs = 10000;
+// The name of the link to the program in the data folder, for a program whose own path would
+// need quoting.
+constexpr const char* kLauncherLinkName = "stintbar";
+
+bool isControl(QChar c) {
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+// A path every launcher runs as it stands: none of the characters desktop entries reserve, nor
+// "[" and "]" (xdg-open's shell would expand them as a pattern), nor "=" (env would take the path
+// for a variable), nor a blank or control character.
+bool isBare(const QString& path) {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`%[]=");
+    return !path.isEmpty() && path.startsWith(u'/') &&
+           std::none_of(path.begin(), path.end(),
+                        [](QChar c) { return reserved.contains(c) || isControl(c); });
+}
+
+// Points `link` at `target`, replacing an older link in one step.
+std::optional<QString> placeLink(const QString& link, const QString& target) {
+    const QByteArray path = QFile::encodeName(link);
+    const QByteArray temporary = path + ".new";
+    ::unlink(temporary.constData());
+    if (::symlink(QFile::encodeName(target).constData(), temporary.constData()) != 0 ||
+        ::rename(temporary.constData(), path.constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        ::unlink(temporary.constData());
+        return QStringLiteral("odkaz %1 nelze vytvořit: %2").arg(link, why);
+    }
+    return std::nullopt;
+}
 
 QString xdgFolder(const char* variable, const char* fallback) {
     const QString v = qEnvironmentVariable(variable);
@@ -116,30 +154,23 @@ bool setDefaultInMimeapps(QString* error) {
 
 }  // namespace
 
-std::optional<QString> execLine(const QString& executable) {
-    // A path without reserved characters stays bare: some launchers (xdg-open's own fallback
-    // among them) do not understand quotes.
-    static const QString reserved = QStringLiteral(" \t\"'\\><~|&;$*?#()`%");
-    const bool plain = std::none_of(executable.begin(), executable.end(), [](QChar c) {
-        return reserved.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7F;
-    });
-    if (plain && !executable.isEmpty()) return executable + " %u";
-    QString quoted;
-    for (const QChar c : executable) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return std::nullopt;
-        // Inside double quotes: ", `, $ and \ are escaped with a backslash; a literal % is %%.
-        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-        if (c == '%') quoted += '%';
-        quoted += c;
-    }
-    // The file format then escapes every backslash once more.
-    quoted.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    return "\"" + quoted + "\" %u";
+std::variant<Launcher, QString> launcherFor(const QString& executable, const QString& linkFolder) {
+    // U+FFFD stands where a path that is not UTF-8 could not be read: written into Exec it would
+    // name another file, one that anybody able to create it there could have run for links.
+    if (executable.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("cesta k programu není platný text UTF-8");
+    if (std::any_of(executable.begin(), executable.end(), isControl))
+        return QStringLiteral("cesta k programu obsahuje řídicí znaky");
+    if (isBare(executable)) return Launcher{executable + QStringLiteral(" %u"), {}};
+    const QString link = linkFolder + QStringLiteral("/") + QString::fromUtf8(kLauncherLinkName);
+    if (!isBare(link) || link.contains(QChar::ReplacementCharacter))
+        return QStringLiteral(
+            "cesta k programu obsahuje mezery nebo jiné zvláštní znaky a cesta k datové složce "
+            "také; přesuňte program do složky s jednoduchým názvem");
+    return Launcher{link + QStringLiteral(" %u"), link};
 }
 
-std::optional<QString> desktopEntry(const QString& executable) {
-    const auto exec = execLine(executable);
-    if (!exec) return std::nullopt;
+QString desktopEntry(const Launcher& launcher) {
     return QStringLiteral(
                "[Desktop Entry]\n"
                "Type=Application\n"
@@ -150,7 +181,7 @@ std::optional<QString> desktopEntry(const QString& executable) {
                "StartupNotify=false\n"
                "Categories=Office;\n"
                "MimeType=%2;\n")
-        .arg(*exec, QString::fromUtf8(kSchemeMimeType));
+        .arg(launcher.exec, QString::fromUtf8(kSchemeMimeType));
 }
 
 QString userApplicationsFolder() {
@@ -165,22 +196,35 @@ bool isUrlSchemeRegistered(const QString& executable) {
     if (!handler) handler = defaultFromMimeapps();
     if (!handler || *handler != QString::fromUtf8(kDesktopEntryName)) return false;
     // The entry must start this program: after a move the user registers again.
-    const auto expected = desktopEntry(executable);
+    const auto launcher = launcherFor(executable, appDataFolder());
+    if (!std::holds_alternative<Launcher>(launcher)) return false;
+    const Launcher& expected = std::get<Launcher>(launcher);
+    if (!expected.link.isEmpty()) {
+        const QString linked = QFileInfo(expected.link).canonicalFilePath();
+        if (linked.isEmpty() || linked != QFileInfo(executable).canonicalFilePath()) return false;
+    }
     QFile file(entryPath());
-    return expected && file.open(QIODevice::ReadOnly) &&
-           QString::fromUtf8(file.readAll()) == *expected;
+    return file.open(QIODevice::ReadOnly) &&
+           QString::fromUtf8(file.readAll()) == desktopEntry(expected);
 }
 
 SchemeAnswer registerUrlScheme(const QString& executable) {
     auto failed = [](const QString& why) {
         return SchemeAnswer{false, kSchemeFailedText + why.toStdString()};
     };
-    const auto entry = desktopEntry(executable);
-    if (!entry) return failed(QStringLiteral("cesta k programu obsahuje řídicí znaky"));
+    const auto launcher = launcherFor(executable, appDataFolder());
+    if (const auto* why = std::get_if<QString>(&launcher)) return failed(*why);
+    const Launcher& chosen = std::get<Launcher>(launcher);
+    if (!chosen.link.isEmpty()) {
+        if (auto error = ensurePrivateFolder(appDataFolder()))
+            return failed(QString::fromStdString(*error));
+        if (auto error = placeLink(chosen.link, executable)) return failed(*error);
+    }
     if (!QDir().mkpath(userApplicationsFolder()))
         return failed(QStringLiteral("nelze vytvořit ") + userApplicationsFolder());
     QSaveFile file(entryPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry->toUtf8()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(desktopEntry(chosen).toUtf8()) < 0 ||
+        !file.commit())
         return failed(file.errorString());
 
     QString error;

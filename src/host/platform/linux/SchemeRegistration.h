@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 
 #include <QString>
 
@@ -14,20 +15,30 @@ inline constexpr const char* kSchemeMimeType = "x-scheme-handler/stintbar";
 inline constexpr const char* kSchemeRegisteredText = "Odkazy stintbar:// teď otevírá Stintbar.";
 inline constexpr const char* kSchemeFailedText = "Odkazy stintbar:// se nepodařilo zaregistrovat: ";
 
-// The Exec value that starts `executable` with the link: the path quoted as desktop entries
-// require, then %u. None when the path cannot be written there (it holds a line break or another
-// control character).
-std::optional<QString> execLine(const QString& executable);
-// The whole desktop entry for `executable`; none as for execLine.
-std::optional<QString> desktopEntry(const QString& executable);
+// How the desktop entry starts `executable` with a link. xdg-open's generic mode (a desktop it
+// does not know) splits Exec at blanks, knows no quotes and hands the program to env, so Exec is
+// always a bare path and %u: the program's own path when nothing in it needs quoting, else a
+// symbolic link to the program in `linkFolder` (the data folder, private to the user).
+struct Launcher {
+    QString exec;  // the Exec value
+    QString link;  // when not empty: the symbolic link to `executable` that `exec` names
+};
+// A Czech reason instead when no Exec can name the program: its path is not UTF-8 (it would name
+// another file), holds a control character, or needs quoting while the link folder's path does
+// too.
+std::variant<Launcher, QString> launcherFor(const QString& executable, const QString& linkFolder);
+// The whole desktop entry that starts the program through `launcher`.
+QString desktopEntry(const Launcher& launcher);
 // $XDG_DATA_HOME/applications (or ~/.local/share/applications).
 QString userApplicationsFolder();
 
 // Whether the desktop's default handler of stintbar links is this program's entry, and that entry
-// starts `executable`. Blocks on xdg-mime: call it off the main thread.
+// starts `executable` (through its link when it needs one). Blocks on xdg-mime: call it off the
+// main thread.
 bool isUrlSchemeRegistered(const QString& executable);
-// Writes the entry and makes it the default handler. Answers the Czech confirmation, or an error
-// text beginning with kSchemeFailedText. Blocks on xdg-mime: call it off the main thread.
+// Writes the entry (and the link it needs) and makes it the default handler. Answers the Czech
+// confirmation, or an error text beginning with kSchemeFailedText. Blocks on xdg-mime: call it off
+// the main thread.
 struct SchemeAnswer {
     bool ok = false;
     std::string text;

@@ -8,12 +8,7 @@
 #include <thread>
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
@@ -34,6 +29,9 @@ namespace stintbar::host::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A socket path must fit sockaddr_un with its terminating zero.
+constexpr qsizetype kSocketPathBytes = static_cast<qsizetype>(sizeof(sockaddr_un::sun_path));
 
 int msLeft(Clock::time_point deadline) {
     const auto left =
@@ -80,64 +78,30 @@ QStringList linkArguments(int argc, char** argv) {
 }
 
 std::variant<InstancePaths, std::string> instancePaths(const QString& dataFolder) {
-    QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir::isAbsolutePath(QFile::decodeName(folder)) ||
-        !isPrivateFolder(folder)) {
-        // No usable runtime folder (a session without one, or one others may enter): a private
-        // folder of our own under /tmp. One that exists but is not private is not used.
-        folder = "/tmp/stintbar-" + QByteArray::number(static_cast<qulonglong>(::geteuid()));
-        if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
-            return std::string("cannot create ") + folder.constData() + ": " + std::strerror(errno);
-        if (!isPrivateFolder(folder))
-            return std::string(folder.constData()) + " is not a private folder of this user";
+    const QByteArray data = QFile::encodeName(dataFolder);
+    struct stat st {};
+    // stat, not lstat: the folder is whatever its path leads to.
+    if (::stat(data.constData(), &st) != 0)
+        return std::string("cannot examine ") + data.constData() + ": " + std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return std::string(data.constData()) + " is not a folder";
+    InstancePaths paths;
+    paths.lock = dataFolder + QStringLiteral("/instance.lock");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && runtime.startsWith('/') && isPrivateFolder(runtime)) {
+        // One socket per data folder: the same user may run a second, separate Stintbar on other
+        // data (the end-to-end tests do, each with its own home).
+        const QByteArray identity = QByteArray::number(static_cast<qulonglong>(st.st_dev)) + ':' +
+                                    QByteArray::number(static_cast<qulonglong>(st.st_ino));
+        const QByteArray key =
+            QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(16);
+        paths.socket = QFile::decodeName(runtime) + "/" + QString::fromUtf8(build::kAppIdentifier) +
+                       "-" + QString::fromLatin1(key) + ".sock";
+        // A runtime folder too deep for a socket address is passed over like one that others
+        // may enter.
+        if (QFile::encodeName(paths.socket).size() < kSocketPathBytes) return paths;
     }
-    // One program per data folder: the same user may run a second, separate Stintbar on other
-    // data (the end-to-end tests do, each with its own home).
-    const QByteArray key =
-        QCryptographicHash::hash(QDir::cleanPath(dataFolder).toUtf8(), QCryptographicHash::Sha256)
-            .toHex()
-            .left(16);
-    const QString base = QFile::decodeName(folder) + "/" +
-                         QString::fromUtf8(build::kAppIdentifier) + "-" + QString::fromLatin1(key);
-    InstancePaths paths{base + ".sock", base + ".lock"};
-    if (QFile::encodeName(paths.socket).size() >=
-        static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)))
-        return std::string("the runtime folder's path is too long for a local socket");
+    paths.socket = dataFolder + QStringLiteral("/instance.sock");
     return paths;
-}
-
-QByteArray encodeHandover(const QStringList& links) {
-    QJsonArray list;
-    qsizetype size = 16;
-    for (const QString& link : links) {
-        const qsizetype bytes = link.toUtf8().size();
-        // Escapes can make a link up to six times longer in JSON.
-        if (bytes > kMaxLinkBytes || list.size() >= kMaxLinks ||
-            size + 6 * bytes + 3 > kMaxMessageBytes)
-            continue;
-        size += 6 * bytes + 3;
-        list.append(link);
-    }
-    QJsonObject message{{QStringLiteral("links"), list}};
-    // Compact JSON escapes every control character, so the line break ends the message.
-    return QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
-}
-
-std::optional<QStringList> decodeHandover(const QByteArray& line) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
-    const QJsonObject message = doc.object();
-    if (message.size() != 1 || !message.value(QStringLiteral("links")).isArray())
-        return std::nullopt;
-    const QJsonArray list = message.value(QStringLiteral("links")).toArray();
-    if (list.size() > kMaxLinks) return std::nullopt;
-    QStringList links;
-    for (const QJsonValue& v : list) {
-        if (!v.isString()) return std::nullopt;
-        links << v.toString();
-    }
-    return links;
 }
 
 InstanceLock::~InstanceLock() {
@@ -155,17 +119,44 @@ bool InstanceLock::tryAcquire() {
         ::close(fd);
         return false;
     }
+    if (::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return false;
+    }
     m_fd = fd;
     return true;
 }
 
+bool InstanceLock::advertise(const QString& socket) {
+    if (m_fd < 0) return false;
+    const QByteArray line = QFile::encodeName(socket) + '\n';
+    if (::ftruncate(m_fd, 0) != 0) return false;
+    return ::pwrite(m_fd, line.constData(), static_cast<std::size_t>(line.size()), 0) ==
+           static_cast<ssize_t>(line.size());
+}
+
+std::optional<QString> InstanceLock::advertisedSocket(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    char buffer[4096];
+    const ssize_t n = ::pread(fd, buffer, sizeof(buffer), 0);
+    ::close(fd);
+    if (n <= 1) return std::nullopt;
+    const QByteArray text(buffer, n);
+    // A whole line with an absolute path; anything else is a holder still writing.
+    if (!text.startsWith('/') || text.indexOf('\n') != text.size() - 1) return std::nullopt;
+    return QFile::decodeName(text.chopped(1));
+}
+
 Handover handOver(const QString& socket, const QByteArray& message, int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    const QByteArray path = QFile::encodeName(socket);
+    const SocketPath path(socket);
+    if (!path.valid()) return Handover::NoServer;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) return Handover::NoServer;
-    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    std::memcpy(address.sun_path, path.address().constData(),
+                static_cast<std::size_t>(path.address().size()));
 
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return Handover::NoAnswer;
@@ -214,7 +205,8 @@ Claim claimInstance(const InstancePaths& paths, InstanceLock& lock, const QStrin
     const QByteArray message = encodeHandover(links);
     for (;;) {
         if (lock.tryAcquire()) return Claim::Owner;
-        if (handOver(paths.socket, message, std::max(200, std::min(2000, msLeft(deadline)))) ==
+        const QString socket = InstanceLock::advertisedSocket(paths.lock).value_or(paths.socket);
+        if (handOver(socket, message, std::max(200, std::min(2000, msLeft(deadline)))) ==
             Handover::Delivered)
             return Claim::HandedOver;
         if (msLeft(deadline) == 0) return Claim::Failed;
@@ -231,15 +223,22 @@ LinkServer::~LinkServer() {
 
 std::optional<std::string> LinkServer::listen() {
     close();
+    m_address = std::make_unique<SocketPath>(m_socket);
+    if (!m_address->valid()) {
+        m_address.reset();
+        return "cannot reach the folder of " + QFile::encodeName(m_socket).toStdString();
+    }
+    const QString address = QFile::decodeName(m_address->address());
     // Whatever is at the path belongs to a program that no longer holds the lock.
-    QLocalServer::removeServer(m_socket);
+    QLocalServer::removeServer(address);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     m_server->setMaxPendingConnections(kMaxClients);
-    if (!m_server->listen(m_socket)) {
+    if (!m_server->listen(address)) {
         std::string error = m_server->errorString().toStdString();
         delete m_server;
         m_server = nullptr;
+        m_address.reset();
         return error;
     }
     connect(m_server, &QLocalServer::newConnection, this, &LinkServer::onNewConnection);
@@ -253,6 +252,8 @@ void LinkServer::close() {
         delete m_server;
         m_server = nullptr;
     }
+    // After the server: closing it removes the socket file through the folder's descriptor.
+    m_address.reset();
 }
 
 void LinkServer::onNewConnection() {

@@ -1,10 +1,14 @@
-// One Stintbar per user session and data folder. Two programs on the same storage would overwrite
-// each other's time, so a second start hands its links (or a request to show the main window) to
-// the running program over a local socket and ends. The socket and the lock that marks the running
-// program live in the user's runtime folder, which only the user can enter; the running program
-// also checks that every client runs as the same user.
+// One Stintbar per data folder. Two programs on the same storage would overwrite each other's time,
+// so a second start hands its links (or a request to show the main window) to the running program
+// over a local socket and ends. The lock that marks the running program is a file inside the data
+// folder itself, so every path that leads to the folder (a symbolic link, another XDG_DATA_HOME
+// spelling, a session with or without a runtime folder) meets the same lock. The lock file also
+// names the socket the running program listens on; the socket lies in the user's private runtime
+// folder or, without one, in the data folder. The running program checks that every client runs
+// as the same user.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -16,6 +20,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "host/platform/linux/HandoverMessage.h"
+#include "host/platform/linux/SocketPath.h"
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -26,33 +33,34 @@ namespace stintbar::host::platform {
 QStringList linkArguments(int argc, char** argv);
 
 struct InstancePaths {
-    QString socket;
+    QString socket;  // where this start listens should it become the running program
     QString lock;
 };
-// The socket and lock of the program that owns `dataFolder`: in $XDG_RUNTIME_DIR when it is a
-// folder of this user that only the user may enter, else in a private folder of this user under
-// /tmp. Answers an error text when no such folder can be had.
+// The lock and socket for the existing `dataFolder`. The lock is "instance.lock" in the folder.
+// The socket is in $XDG_RUNTIME_DIR when that is a folder of this user that only the user may
+// enter, named after the data folder's identity (device and inode, not the spelling of its path);
+// else "instance.sock" in the data folder itself, which is private to the user. No name in a
+// shared folder, so no other user can take it first. Answers an error text when the data folder
+// cannot be examined.
 std::variant<InstancePaths, std::string> instancePaths(const QString& dataFolder);
 
-// The message of a second start, one line of JSON: {"links":[…]}; no links asks to show the main
-// window. Links over kMaxLinkBytes and those beyond kMaxLinks or the message size are left out.
-inline constexpr qsizetype kMaxMessageBytes = 1 << 20;
-inline constexpr qsizetype kMaxLinkBytes = 256 * 1024;
-inline constexpr qsizetype kMaxLinks = 1000;
-QByteArray encodeHandover(const QStringList& links);
-// The links of a received line (without its line break); none when it is not such a message.
-std::optional<QStringList> decodeHandover(const QByteArray& line);
-
 // The lock that marks the running program: an exclusive flock on a file, released by the system
-// when the process ends in any way, so a crashed program never blocks the next start.
+// when the process ends in any way, so a crashed program never blocks the next start. Its holder
+// writes the path of its socket into it, so that a second start finds the running program even
+// when it would have chosen another socket itself.
 class InstanceLock {
 public:
     explicit InstanceLock(QString path) : m_path(std::move(path)) {}
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
+    // Taking the lock empties the file: what a crashed holder wrote there names no listener.
     bool tryAcquire();
     bool held() const { return m_fd >= 0; }
+    // Names the socket the holder now listens on. False when not held or the write fails.
+    bool advertise(const QString& socket);
+    // The socket named in the lock file at `path`; none while the holder has not named one yet.
+    static std::optional<QString> advertisedSocket(const QString& path);
 
 private:
     QString m_path;
@@ -66,7 +74,8 @@ Handover handOver(const QString& socket, const QByteArray& message, int timeoutM
 
 enum class Claim { Owner, HandedOver, Failed };
 // Either takes the lock (this process becomes the running program; `lock` then holds it) or hands
-// `links` to the program that holds it. A program that has the lock but does not listen yet (it is
+// `links` to the program that holds it, at the socket it named (or, until it names one, at
+// `paths.socket`). A program that has the lock but does not listen yet (it is
 // starting) or no longer (it is ending) is waited for, at most `waitMs`.
 Claim claimInstance(const InstancePaths& paths, InstanceLock& lock, const QStringList& links,
                     int waitMs);
@@ -102,6 +111,7 @@ private:
     void drop(QLocalSocket* client);
 
     QString m_socket;
+    std::unique_ptr<SocketPath> m_address;
     int m_clientTimeoutMs;
     QLocalServer* m_server = nullptr;
     QHash<QLocalSocket*, QByteArray> m_buffers;

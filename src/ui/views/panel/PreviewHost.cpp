@@ -8,7 +8,8 @@
 
 namespace stintbar::views {
 
-PreviewHost::PreviewHost() : m_window(std::make_unique<QWidget>()) {
+PreviewHost::PreviewHost(const QString& temporaryFolder)
+    : m_folder(temporaryFolder), m_window(std::make_unique<QWidget>()) {
     if (!m_folder.isValid())
         throw bridge::StorageError("no temporary folder for the preview: " +
                                    m_folder.errorString().toStdString());

@@ -6,11 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include <QTemporaryDir>
+#include <QDir>
 #include <QWidget>
 
 #include "ui/bridge/HostBridge.h"
 #include "ui/core/Clock.h"
+#include "ui/views/panel/PreviewFolder.h"
 
 namespace stintbar::views {
 
@@ -19,8 +20,9 @@ public:
     static constexpr int kWidth = 1100;
     static constexpr int kHeight = 720;
 
-    // Throws bridge::StorageError when the temporary storage cannot be made.
-    PreviewHost();
+    // Throws bridge::StorageError when the temporary storage cannot be made. The folder is made
+    // in `temporaryFolder` (the system's by default).
+    explicit PreviewHost(const QString& temporaryFolder = QDir::tempPath());
     ~PreviewHost() override;
 
     // The preview's window; its instance puts the preview view into it.
@@ -49,7 +51,7 @@ public:
              const std::optional<std::string>& location) override;
 
 private:
-    QTemporaryDir m_folder;
+    PreviewFolder m_folder;
     std::unique_ptr<bridge::KeyValueStorage> m_storage;
     core::SystemClock m_clock;
     std::unique_ptr<QWidget> m_window;
