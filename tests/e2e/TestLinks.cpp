@@ -29,8 +29,7 @@ struct SecondStart {
     qint64 ms = 0;
 };
 
-SecondStart startAgain(const Program& program, const QStringList& args,
-                       const QProcessEnvironment& env) {
+SecondStart startAgain(const QStringList& args, const QProcessEnvironment& env) {
     QProcess p;
     p.setProcessEnvironment(env);
     QElapsedTimer t;
@@ -45,7 +44,7 @@ SecondStart startAgain(const Program& program, const QStringList& args,
 }
 
 SecondStart startAgain(const Program& program, const QStringList& args) {
-    return startAgain(program, args, environmentOf(program));
+    return startAgain(args, environmentOf(program));
 }
 
 QStringList trackedNumbers(const Program& program) {
@@ -138,9 +137,9 @@ private slots:
         QProcessEnvironment env = environmentOf(program);
         env.insert("XDG_DATA_HOME", share);
         env.insert("XDG_RUNTIME_DIR", runtime);
-        QCOMPARE(startAgain(program, {"stintbar://T101"}, env).exitCode, 0);
+        QCOMPARE(startAgain({"stintbar://T101"}, env).exitCode, 0);
         env.remove("XDG_RUNTIME_DIR");
-        QCOMPARE(startAgain(program, {"stintbar://T102"}, env).exitCode, 0);
+        QCOMPARE(startAgain({"stintbar://T102"}, env).exitCode, 0);
         QVERIFY(waitFor(
             [&] {
                 const QStringList tracked = trackedNumbers(program);
