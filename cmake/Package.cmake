@@ -1,17 +1,36 @@
 # What a user installs: the program, its desktop entry (which also declares the stintbar: link
-# scheme) and its icon, as a Debian package made by CPack (tools/package.sh).
+# scheme), its icon, its AppStream metadata for software centres and its manual page, as a Debian
+# package made by CPack (tools/package.sh).
 include(GNUInstallDirs)
+
+set(STINTBAR_SCREENSHOT_BASE_URL "https://stintbar.cz/screenshots" CACHE STRING
+  "Where the screenshots named in the AppStream metadata are published, under a folder per version")
+# The date of this release in the metadata, the manual page and the changelog: the day of the
+# build, or of SOURCE_DATE_EPOCH for a reproducible one.
+string(TIMESTAMP STINTBAR_RELEASE_DATE "%Y-%m-%d" UTC)
+configure_file(${PROJECT_SOURCE_DIR}/data/cz.stintbar.desktop.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/data/cz.stintbar.desktop.metainfo.xml @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/data/stintbar.1.in ${PROJECT_BINARY_DIR}/data/stintbar.1 @ONLY)
 
 install(TARGETS stintbar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/cz.stintbar.desktop.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/cz.stintbar.desktop.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_BINARY_DIR}/data/cz.stintbar.desktop.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 24 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/data/icons/cz.stintbar.desktop-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME cz.stintbar.desktop.png)
 endforeach()
+
+# Manual pages go compressed, as Debian has them.
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/data/stintbar.1.gz
+  COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/data/stintbar.1 > ${PROJECT_BINARY_DIR}/data/stintbar.1.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/data/stintbar.1 VERBATIM)
+add_custom_target(stintbar_manual ALL DEPENDS ${PROJECT_BINARY_DIR}/data/stintbar.1.gz)
+install(FILES ${PROJECT_BINARY_DIR}/data/stintbar.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Debian wants the copyright and a compressed changelog beside every package.
 install(FILES ${PROJECT_SOURCE_DIR}/data/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/stintbar)
@@ -47,5 +66,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://stintbar.cz)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Opening links and pages goes through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS xdg-utils)
+# Not needed to run, but the program is whole with them: its two type faces (else it loads its
+# bundled copies into every start's memory), and a Secret Service for the sign-in to last across
+# restarts (else a start signs in through the browser again).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "fonts-inter, fonts-jetbrains-mono, gnome-keyring | libkf5wallet-bin | keepassxc")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 include(CPack)

@@ -10,6 +10,7 @@ packages=(
   fonts-inter fonts-jetbrains-mono clang-format
   libxcb-screensaver0-dev qtkeychain-qt6-dev
   at-spi2-core python3-pyatspi dbus-x11 dbus-daemon gnome-keyring libsecret-tools desktop-file-utils
+  appstream man-db
 )
 
 missing=()

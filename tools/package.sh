@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # Builds a release of Stintbar and packs it twice from the same build:
-#   dist/stintbar_<version>_amd64.deb               the Debian package (apt-get install ./…)
+#   dist/stintbar_<version>_amd64.deb               the Debian package (apt-get install ./…),
+#                                                    checked: its AppStream metadata by
+#                                                    appstreamcli validate --pedantic, the whole
+#                                                    package by lintian, neither may report anything
+#   dist/screenshots/<version>/                      the screenshots its metadata names, to publish
+#                                                    at STINTBAR_SCREENSHOT_BASE_URL
 #   dist/stintbar-<version>-linux-x86_64.tar.gz      the updater's package: the installed tree
 #                                                    with its VERSION file
 #   dist/stintbar-<version>-linux-x86_64.tar.gz.minisig and dist/release.json
 #                                                    when a minisign secret key is given
-# Usage: tools/package.sh [--secret-key FILE] [--url-base URL] [--notes TEXT] [-- CMAKE_ARGS...]
+# Usage: tools/package.sh [--round-trip] [--secret-key FILE] [--url-base URL] [--notes TEXT]
+#                         [-- CMAKE_ARGS...]
+#   --round-trip  also installs the package with dpkg and removes it again (root, or sudo): every
+#                 file it lists must be there, and afterwards nothing of it may be left; skipped
+#                 where a stintbar package is already installed, which it never touches
 #   --secret-key  minisign secret key that signs the update package (the program's built-in
 #                 public key, STINTBAR_UPDATER_PUBKEY, must be its pair)
 #   --url-base    where the update server will serve the package (https), for release.json
@@ -13,13 +22,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-secret_key="" url_base="https://stintbar.example.cz/download" notes=""
+secret_key="" url_base="https://stintbar.example.cz/download" notes="" round_trip=""
 cmake_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --secret-key) secret_key="$2"; shift 2 ;;
     --url-base) url_base="${2%/}"; shift 2 ;;
     --notes) notes="$2"; shift 2 ;;
+    --round-trip) round_trip=1; shift ;;
     --) shift; cmake_args=("$@"); break ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
@@ -27,11 +37,11 @@ done
 
 bash tools/deps.sh
 need=()
-for p in lintian dpkg-dev file desktop-file-utils minisign; do
+for p in lintian dpkg-dev file desktop-file-utils minisign appstream man-db; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
+sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
 if [ ${#need[@]} -gt 0 ]; then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
 
@@ -62,9 +72,31 @@ echo "== Debian package"
 deb="dist/stintbar_${version}_amd64.deb"
 cp "$build/stintbar_${version}_amd64.deb" "$deb"
 desktop-file-validate data/cz.stintbar.desktop.desktop
-# Errors fail the build; warnings and notes are printed for the record.
-lintian --fail-on error --suppress-tags-from-file tools/lintian-overrides.txt "$deb"
+# What a software centre reads, checked as the package installs it.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+python3 tests/data/check_metainfo.py "$unpacked/usr/share/metainfo/cz.stintbar.desktop.metainfo.xml" \
+  docs "$version"
+# An error or a warning fails the build; informational tags are printed for the record.
+lintian --fail-on error,warning --suppress-tags-from-file tools/lintian-overrides.txt "$deb"
 echo "$deb"
+
+shots="dist/screenshots/$version"
+rm -rf dist/screenshots
+mkdir -p "$shots"
+sed -n 's|.*<image>\(.*\)</image>.*|\1|p' "$unpacked/usr/share/metainfo/cz.stintbar.desktop.metainfo.xml" |
+  while read -r url; do cp "docs/$(basename "$url")" "$shots/"; done
+echo "$shots"
+
+if [ -n "$round_trip" ]; then
+  echo "== install and remove"
+  if dpkg-query -W -f='${Status}' stintbar 2>/dev/null | grep -q "installed"; then
+    echo "a stintbar package is installed here; the round trip leaves it alone"
+  else
+    bash tools/package-round-trip.sh "$deb"
+  fi
+fi
 
 echo "== update package"
 tarball="dist/stintbar-${version}-linux-x86_64.tar.gz"

@@ -19,6 +19,7 @@
 #include "app/CommandLine.h"
 #include "app/DeepLinkAdapter.h"
 #include "app/AutostartAdapter.h"
+#include "app/GraphicalSession.h"
 #include "app/HostBridgeAdapter.h"
 #include "app/QuitOnSignals.h"
 #include "app/UpdaterAdapter.h"
@@ -57,6 +58,7 @@ int main(int argc, char* argv[]) {
     // The preview: one ordinary window on a state of its own in a temporary folder, without the
     // host, the log or the user's data, so it can run beside the real program.
     if (argc > 1 && std::string(argv[1]) == "--preview") {
+        if (auto code = app::refuseWithoutDisplay(argc, argv)) return *code;
         QApplication app(argc, argv);
         // Ended by the session or from a terminal, the preview still removes its folder.
         app::quitOnTerminationSignals();
@@ -102,6 +104,9 @@ int main(int argc, char* argv[]) {
     }
     for (const QString& link : links) startLinks.push_back(link.toStdString());
 #endif
+    // After the hand-over, which needs no display (a link handed from a shell without one still
+    // reaches the running program), and before the log or anything of the user's is touched.
+    if (auto code = app::refuseWithoutDisplay(argc, argv)) return *code;
     // The log comes first so that everything after it, Qt included, can log.
     if (auto error = host::log::installLog()) {
         std::fprintf(stderr, "Stintbar: protokol nelze spustit: %s\n", error->c_str());

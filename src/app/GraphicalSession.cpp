@@ -1,0 +1,51 @@
+// The check for a graphical session before Qt starts.
+#include "app/GraphicalSession.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace stintbar::app {
+
+namespace {
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// The Qt platform chosen for this start: the last -platform argument wins over QT_QPA_PLATFORM,
+// as in Qt. Empty when none was chosen.
+std::string_view chosenPlatform(int argc, char* argv[]) {
+    std::string_view chosen;
+    if (const char* env = std::getenv("QT_QPA_PLATFORM")) chosen = env;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            chosen = argv[i + 1];
+    }
+    // "offscreen:configfile=…": the plugin's name comes before its options.
+    return chosen.substr(0, chosen.find(':'));
+}
+
+bool needsDisplayServer(std::string_view platform) {
+    return platform.empty() || platform == "xcb" || platform.starts_with("wayland");
+}
+
+}  // namespace
+
+std::optional<int> refuseWithoutDisplay(int argc, char* argv[]) {
+#if defined(__unix__) && !defined(__APPLE__)
+    if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return std::nullopt;
+    if (!needsDisplayServer(chosenPlatform(argc, argv))) return std::nullopt;
+    std::fprintf(stderr, "%s\n", kNoDisplayMessage);
+    return kNoDisplayExitCode;
+#else
+    // macOS and Windows have their window server without any variable naming it.
+    (void)argc;
+    (void)argv;
+    return std::nullopt;
+#endif
+}
+
+}  // namespace stintbar::app
