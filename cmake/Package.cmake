@@ -32,7 +32,8 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/data/stintbar.1.gz
 add_custom_target(stintbar_manual ALL DEPENDS ${PROJECT_BINARY_DIR}/data/stintbar.1.gz)
 install(FILES ${PROJECT_BINARY_DIR}/data/stintbar.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# Debian wants the copyright and a compressed changelog beside every package.
+# Debian wants the copyright and a compressed changelog beside every package; the package is
+# native (its version has no Debian revision), so the changelog is changelog.gz.
 install(FILES ${PROJECT_SOURCE_DIR}/data/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/stintbar)
 set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian)
 string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
@@ -44,7 +45,8 @@ add_custom_command(OUTPUT ${changelog}.gz
   COMMAND gzip -9nc ${changelog} > ${changelog}.gz
   DEPENDS ${changelog} VERBATIM)
 add_custom_target(stintbar_changelog ALL DEPENDS ${changelog}.gz)
-install(FILES ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/stintbar)
+install(FILES ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/stintbar
+        RENAME changelog.gz)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME stintbar)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the format check, unit,
 # component and end-to-end tests (under Xvfb), then the unit and component tests again in a
-# sanitizer build.
+# sanitizer build, and last the Debian package: built, checked and installed once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -47,3 +47,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DSTINTBA
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan -j "$jobs" --timeout 600
+
+echo "== package: appstreamcli and lintian report nothing, install and purge leave nothing behind"
+# Reuses the compiler cache of the first build: only the link and the packing are new work.
+bash tools/package.sh --round-trip
