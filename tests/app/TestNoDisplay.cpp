@@ -82,20 +82,32 @@ private slots:
                  QStringList());
     }
 
-    // A Qt platform without a display server is a deliberate choice and starts as usual.
-    void displaylessPlatformStarts() {
+    // A Qt platform without a display server is a deliberate choice and starts as usual; and a
+    // link given in a shell without a display still reaches the program that runs.
+    void linkReachesTheRunningProgramWithoutDisplay() {
         QTemporaryDir home;
         QTemporaryDir runtime;
-        QProcess program;
+        QProcess running;
         QProcessEnvironment env = environmentWithoutDisplay(home.path(), runtime.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        program.setProcessEnvironment(env);
-        program.start(programPath(), {"--preview"});
-        QVERIFY(program.waitForStarted(5000));
-        QVERIFY2(!program.waitForFinished(1500), program.readAllStandardError().constData());
-        QVERIFY(!program.readAllStandardError().contains("grafické sezení"));
-        program.kill();
-        program.waitForFinished();
+        running.setProcessEnvironment(env);
+        running.setProcessChannelMode(QProcess::MergedChannels);
+        running.start(programPath(), QStringList());
+        QVERIFY(running.waitForStarted(5000));
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            !QDir(runtime.path()).entryList({"*.sock"}, QDir::System).isEmpty(),
+            running.readAll().constData(), 15000);
+
+        QProcess handing;
+        handing.setProcessEnvironment(environmentWithoutDisplay(home.path(), runtime.path()));
+        handing.start(programPath(), {"stintbar://T123456"});
+        QVERIFY(handing.waitForFinished(10000));
+        QCOMPARE(QString::fromUtf8(handing.readAllStandardError()), QString());
+        QCOMPARE(handing.exitCode(), 0);
+        QCOMPARE(running.state(), QProcess::Running);
+
+        running.terminate();
+        QVERIFY(running.waitForFinished(10000));
     }
 
 private:
