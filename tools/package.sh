@@ -79,7 +79,7 @@ dpkg-deb -x "$deb" "$unpacked"
 python3 tests/data/check_metainfo.py "$unpacked/usr/share/metainfo/cz.stintbar.desktop.metainfo.xml" \
   docs "$version"
 # An error or a warning fails the build; informational tags are printed for the record.
-lintian --fail-on error,warning --suppress-tags-from-file tools/lintian-overrides.txt "$deb"
+lintian --fail-on error,warning --display-info --suppress-tags-from-file tools/lintian-overrides.txt "$deb"
 echo "$deb"
 
 shots="dist/screenshots/$version"
