@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs a Stintbar package with dpkg and purges it again. While installed, every path the
 # package lists is on the disk, nothing else has appeared, and the program and its manual page
-# answer; once purged, the file system is as it was (the paths under /usr, /etc and /opt: caches
-# that other packages' triggers rebuild, such as the icon cache, keep their paths).
+# answer; once purged, the file system is as it was (the paths under /usr, /etc and /opt). The
+# caches that other packages' triggers keep, the desktop entries' MIME cache and the icon cache,
+# are theirs: a trigger may make one the first time a package gives it work, and keeps it.
 # Usage: tools/package-round-trip.sh DEB   (as root, or with sudo; tools/package.sh --round-trip
 #        calls it only where no stintbar package is installed)
 set -euo pipefail
@@ -10,7 +11,10 @@ deb=$1
 sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-snapshot() { find /usr /etc /opt -xdev 2>/dev/null | LC_ALL=C sort; }
+snapshot() {
+  find /usr /etc /opt -xdev 2>/dev/null | grep -v -e '/mimeinfo\.cache$' -e '/icon-theme\.cache$' |
+    LC_ALL=C sort
+}
 fail() { echo "round trip: $*" >&2; exit 1; }
 
 snapshot > "$work/before"
