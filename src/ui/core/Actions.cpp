@@ -404,6 +404,24 @@ Result activateFromHistory(const TrackerState& s, const Args& a, ActionContext& 
     auto found = std::find_if(s.history.begin(), s.history.end(),
                               [&](const HistoryEntry& h) { return h.tno == tno; });
     if (found == s.history.end()) return std::nullopt;
+    // A number that is tracked already keeps its one row (a second row would split the time
+    // between them): that row is switched on, as adding the number from the assigned list
+    // does. Its archive entry stays, so the logged time in it is merged again at the next
+    // finish instead of being lost.
+    const std::string upper = upperCased(tno);
+    if (auto tracked = std::find_if(
+            s.requests.begin(), s.requests.end(),
+            [&](const TrackedRequest& r) { return sameNumberIgnoringCase(r.tno, upper); });
+        tracked != s.requests.end()) {
+        if (!solo && tracked->status == RequestStatus::Active) return std::nullopt;
+        std::vector<TrackedRequest> requests = s.requests.copy();
+        if (solo) pauseActive(requests);
+        requests[static_cast<std::size_t>(tracked - s.requests.begin())].status =
+            RequestStatus::Active;
+        TrackerState next = s;
+        next.requests = std::move(requests);
+        return changed(std::move(next));
+    }
     TrackedRequest fresh = requestFromHistory(*found, newIdOf(c), c.today);
     std::vector<HistoryEntry> history;
     history.reserve(s.history.size());
@@ -429,9 +447,12 @@ Result soloActivate(const TrackerState& s, const Args& a, ActionContext& c) {
 
 Result removeByTno(const TrackerState& s, const Args& a, ActionContext&) {
     const std::string upper = upperCased(a.text("tno"));
+    // The archive's own removal ("historyOnly") leaves a tracked request of the same number, and
+    // the unsent time it holds, alone.
+    const bool historyOnly = a.has("historyOnly") && a.flag("historyOnly");
     std::vector<TrackedRequest> requests;
     for (const auto& r : s.requests) {
-        if (!sameNumberIgnoringCase(r.tno, upper)) requests.push_back(r);
+        if (historyOnly || !sameNumberIgnoringCase(r.tno, upper)) requests.push_back(r);
     }
     std::vector<HistoryEntry> history;
     for (const auto& h : s.history) {

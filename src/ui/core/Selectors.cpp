@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "ui/core/Text.h"
+
 namespace stintbar::core {
 
 std::vector<TrackedRequest> activeRequests(const TrackerState& state) {
@@ -23,6 +25,22 @@ double unloggedTotal(const TrackerState& state) {
     double total = 0;
     for (const auto& r : state.requests) {
         if (r.status != RequestStatus::Historical) total += r.held;
+    }
+    return total;
+}
+
+const TrackedRequest* findRequest(const TrackerState& state, const std::string& id) {
+    for (const auto& r : state.requests) {
+        if (r.id == id) return &r;
+    }
+    return nullptr;
+}
+
+double heldOfNumber(const TrackerState& state, const std::string& tno) {
+    const std::string upper = upperCased(tno);
+    double total = 0;
+    for (const auto& r : state.requests) {
+        if (upperCased(r.tno) == upper) total += r.held;
     }
     return total;
 }

@@ -203,8 +203,10 @@ void Store::activate(const std::string& tno) {
 void Store::soloActivate(const std::string& tno) {
     dispatchAction("soloActivate", {{"tno", tno}});
 }
-void Store::removeByTno(const std::string& tno) {
-    dispatchAction("removeByTno", {{"tno", tno}});
+void Store::removeByTno(const std::string& tno, bool historyOnly) {
+    nlohmann::json args = {{"tno", tno}};
+    if (historyOnly) args["historyOnly"] = true;
+    dispatchAction("removeByTno", std::move(args));
 }
 void Store::activateAssignable(const std::string& tno, const std::string& project,
                                const std::string& desc, const std::string& task) {

@@ -92,7 +92,8 @@ public:
     void commitBulk(const std::vector<core::CommitSelection>& selections, bool finish);
     void activate(const std::string& tno);
     void soloActivate(const std::string& tno);
-    void removeByTno(const std::string& tno);
+    // `historyOnly`: the archive entries of the number only, never a tracked request.
+    void removeByTno(const std::string& tno, bool historyOnly = false);
     void activateAssignable(const std::string& tno, const std::string& project,
                             const std::string& desc, const std::string& task = {});
     void soloRow(const std::string& id);

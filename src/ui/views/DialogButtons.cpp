@@ -3,7 +3,7 @@
 
 namespace stintbar::views {
 
-QString buttonStyleSheet(ButtonStyle style, const Theme& t) {
+QString buttonStyleSheet(ButtonStyle style, const Theme& t, std::optional<ButtonPadding> padding) {
     QString border, background, text;
     int padV = 8, padH = 14;
     switch (style) {
@@ -32,6 +32,10 @@ QString buttonStyleSheet(ButtonStyle style, const Theme& t) {
             padH = 8;
             break;
     }
+    if (padding) {
+        padV = padding->vertical;
+        padH = padding->horizontal;
+    }
     return QStringLiteral(
                "QPushButton { border: %1; background: %2; color: %3;"
                " padding: %4px %5px; border-radius: %6px; }")
@@ -52,20 +56,23 @@ QFont buttonFont(ButtonStyle style) {
     }
 }
 
-void styleButton(QPushButton* button, ButtonStyle style, const Theme& theme) {
-    button->setFont(buttonFont(style));
-    button->setStyleSheet(buttonStyleSheet(style, theme));
-    button->setCursor(Qt::PointingHandCursor);
-}
-
 DialogButton::DialogButton(ButtonStyle style, const QString& text, const Theme& theme,
                            QWidget* parent)
-    : QPushButton(text, parent), m_style(style) {
+    : QPushButton(text, parent), m_style(style), m_theme(&theme) {
+    setCursor(Qt::PointingHandCursor);
     setTheme(theme);
 }
 
 void DialogButton::setTheme(const Theme& theme) {
-    styleButton(this, m_style, theme);
+    m_theme = &theme;
+    setFont(m_font.value_or(buttonFont(m_style)));
+    setStyleSheet(buttonStyleSheet(m_style, theme, m_padding));
+}
+
+void DialogButton::setSize(ButtonPadding padding, const QFont& font) {
+    m_padding = padding;
+    m_font = font;
+    setTheme(*m_theme);
 }
 
 }  // namespace stintbar::views

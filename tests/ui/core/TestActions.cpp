@@ -258,10 +258,36 @@ private slots:
                  "status":"active"}}])");
         row("soloActivate unknown pauses nothing", "soloActivate", R"({"tno":"T99"})", "[]",
             "nothing");
+        // A number that is tracked already: its row is switched on, no second row appears and
+        // the archive entry stays.
+        row("activate a number already active", "activate", R"({"tno":"T1"})", "[]", "nothing");
+        row("activate resumes the paused row of the number", "activate", R"({"tno":"T1"})",
+            R"([{"op":"replace","path":"/requests/0/status","value":"paused"}])",
+            R"([{"op":"replace","path":"/requests/0/status","value":"active"}])");
+        row("activate resumes a row in another case", "activate", R"({"tno":"T2"})",
+            R"([{"op":"replace","path":"/requests/1/tno","value":"t2"},
+                {"op":"add","path":"/history/-","value":{"tno":"T2","project":"H2","desc":"HD2",
+                 "logged":60,"completedDate":"2026-12-02"}}])",
+            R"([{"op":"replace","path":"/requests/1/status","value":"active"}])");
+        row("soloActivate a tracked number makes its row the only active", "soloActivate",
+            R"({"tno":"T2"})",
+            R"([{"op":"add","path":"/history/-","value":{"tno":"T2","project":"H2","desc":"HD2",
+                 "logged":60,"completedDate":"2026-12-02"}}])",
+            R"([{"op":"replace","path":"/requests/0/status","value":"paused"},
+                {"op":"replace","path":"/requests/1/status","value":"active"},
+                {"op":"replace","path":"/requests/2/status","value":"paused"}])");
         row("removeByTno in any case", "removeByTno", R"({"tno":"t1"})", "[]",
             R"([{"op":"remove","path":"/requests/0"},{"op":"remove","path":"/history/1"}])");
         row("removeByTno of a lower-case row", "removeByTno", R"({"tno":"T3"})", "[]",
             R"([{"op":"remove","path":"/requests/2"}])");
+        // From the archive: the running request T1 keeps its row and its hour.
+        row("removeByTno from the archive keeps the request", "removeByTno",
+            R"({"tno":"t1","historyOnly":true})", "[]", R"([{"op":"remove","path":"/history/1"}])");
+        row("removeByTno from the archive takes every entry of the number", "removeByTno",
+            R"({"tno":"T10","historyOnly":true})", "[]",
+            R"([{"op":"remove","path":"/history/2"},{"op":"remove","path":"/history/0"}])");
+        row("removeByTno historyOnly as text", "removeByTno", R"({"tno":"T1","historyOnly":"yes"})",
+            "[]", "bad");
         // assignable
         row("activateAssignable trims", "activateAssignable",
             R"({"tno":" t123 ","project":"P","desc":"D"})", "[]",

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -292,6 +293,20 @@ private slots:
         field->setFocus();
         QTest::keySequence(field, QKeySequence::Paste);
         QCOMPARE(field->text(), QString("T42"));
+
+        // A drop of text with a number: the whole field becomes it; without one, a normal drop.
+        auto drop = [&](const QString& text) {
+            QMimeData data;
+            data.setText(text);
+            // A drop reaches the widget that accepted the drag's entry.
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(field, &enter);
+            QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(field, &event);
+        };
+        field->setText("T1");
+        drop("viz https://kartex/T777 prosím");
+        QCOMPARE(field->text(), QString("T777"));
     }
 
     void opensScrolledToTheNearestDay_data() {

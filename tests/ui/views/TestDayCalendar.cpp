@@ -3,6 +3,7 @@
 // wheel on a day's weight, "Rovnoměrně", and following a real store.
 #include <QtTest>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 
@@ -161,23 +162,47 @@ private slots:
         QCOMPARE(shown.text("calendarProject"), QString("Intranet"));
     }
 
+    // By the mouse, or by assistive technology's toggle, which must do what a click does; the
+    // cells report as checked the days they paint as the request's.
+    void clicksSwitchDays_data() {
+        QTest::addColumn<bool>("accessible");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("accessibility") << true;
+    }
     void clicksSwitchDays() {
+        QFETCH(bool, accessible);
         Shown shown(stateOf(request(3600, {{kToday, 1}})));
+        auto click = [&](const char* date) {
+            DayCell* cell = shown.cell(date);
+            if (!accessible) return QTest::mouseClick(cell, Qt::LeftButton);
+            QAccessibleActionInterface* a =
+                QAccessible::queryAccessibleInterface(cell)->actionInterface();
+            a->doAction(a->actionNames().first());
+        };
+        auto checked = [&](const char* date) {
+            return QAccessible::queryAccessibleInterface(shown.cell(date))->state().checked;
+        };
+        QVERIFY(checked("2026-12-15"));
         // The only day stays and says why; nothing is sent.
-        QTest::mouseClick(shown.cell("2026-12-15"), Qt::LeftButton);
+        click("2026-12-15");
         QVERIFY(shown.sent.isEmpty());
         QCOMPARE(shown.text("calendarMessage"), QString("Musí zůstat aspoň jeden den"));
         QVERIFY(shown.calendar.lastDayWarning());
+        QVERIFY(checked("2026-12-15"));
         // Tomorrow is not clickable; another past day is added and the warning goes.
-        QTest::mouseClick(shown.cell("2026-12-16"), Qt::LeftButton);
+        click("2026-12-16");
         QVERIFY(shown.sent.isEmpty());
+        QVERIFY(!checked("2026-12-16"));
         QCOMPARE(shown.cell("2026-12-16")->cursor().shape(), Qt::ForbiddenCursor);
-        QTest::mouseClick(shown.cell("2026-12-10"), Qt::LeftButton);
+        click("2026-12-10");
         QCOMPARE(shown.sent, QStringList{"toggle 2026-12-10"});
         QCOMPARE(shown.text("calendarMessage"), QString("Nejvíce 1h za den"));
+        // Not added until the state says so.
+        QVERIFY(!checked("2026-12-10"));
         // With two days, today can be removed.
         shown.calendar.setState(stateOf(request(3600, {{"2026-12-10", 1}, {kToday, 1}})), kToday);
-        QTest::mouseClick(shown.cell("2026-12-15"), Qt::LeftButton);
+        QVERIFY(checked("2026-12-10"));
+        click("2026-12-15");
         QCOMPARE(shown.sent.last(), QString("toggle 2026-12-15"));
     }
 

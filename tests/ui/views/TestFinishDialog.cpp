@@ -161,7 +161,7 @@ private slots:
         desk.rig.company.setApiDelayMs(300);
         QVERIFY(openedFor(desk, "r1"));
         QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
-        QVERIFY(desk.view()->sender().sending());
+        QVERIFY(qobject_cast<views::FinishDialog*>(desk.view()->dialog())->sender().sending());
         QTest::keyClick(desk.find<QWidget>("noteEdit"), Qt::Key_Escape);
         QVERIFY(!desk.view()->dialog());
         QCOMPARE(desk.commandLog.back(), std::string("hide_finish"));
@@ -184,11 +184,56 @@ private slots:
         QCOMPARE(note.editor()->placeholderText(), QString("Co se na požadavku dělalo…"));
     }
 
+    // A dialog closed while sending keeps its submission to itself: the next dialog starts
+    // ready, and the old submission's refusal shows nowhere but the log, committing nothing.
+    void closedDialogsSubmissionStaysItsOwn() {
+        SendDesk desk("finish");
+        desk.setRequests(
+            {dialogRequest("r1", "T1", 3600, kTwoDays), dialogRequest("r2", "T2", 1800, kTwoDays)});
+        QVERIFY(desk.signIn());
+        desk.rig.company.setApiDelayMs(400);
+        desk.rig.company.failApi(422, R"({"detail":"Požadavek T1 je uzavřen."})");
+        QVERIFY(openedFor(desk, "r1"));
+        QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
+        QCOMPARE(desk.button("finishArchive")->accessibleName(), QString("Odesílám…"));
+        QTest::keyClick(desk.find<QWidget>("noteEdit"), Qt::Key_Escape);
+        QTRY_VERIFY(!desk.find<QWidget>("finishContent"));
+
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("Odeslání selhalo: Požadavek T1 je uzavřen\\."));
+        QVERIFY(openedFor(desk, "r2"));
+        QCOMPARE(desk.button("finishArchive")->accessibleName(), QString("Odeslat & Archivovat"));
+        QVERIFY(desk.button("finishArchive")->isEnabled());
+        QVERIFY(desk.button("finishCancel")->isEnabled());
+        // The closed dialog's sender goes once its submission is over.
+        auto closedSenders = [&] {
+            return desk.view()
+                ->findChildren<views::WorklogSender*>(QString(), Qt::FindDirectChildrenOnly)
+                .size();
+        };
+        QCOMPARE(closedSenders(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(closedSenders(), 0, 10000);
+        QCOMPARE(desk.worklogPosts(), 1);
+        QVERIFY(desk.find<QWidget>("finishError")->isHidden());
+        QCOMPARE(desk.owned().requests.size(), std::size_t(2));
+        QCOMPARE(desk.owned().requests[0].held, 3600.0);
+        QVERIFY(desk.owned().history.empty());
+    }
+
+    // A finish for a request that is gone shows nothing and does not ask to be shown.
     void unknownRequestShowsNothing() {
         SendDesk desk("finish");
         desk.setRequests({dialogRequest("r1", "T1", 3600, kTwoDays)});
-        QVERIFY(openedFor(desk, "gone"));
-        QVERIFY(desk.find<QWidget>("finishContent")->isHidden());
+        desk.send("open-finish", {{"id", "gone"}});
+        // Events arrive in order: once r1's dialog is up, the first one has been handled.
+        QVERIFY(openedFor(desk, "r1"));
+        QCOMPARE(std::count(desk.commandLog.begin(), desk.commandLog.end(), "show_finish"), 1);
+        // While another request's dialog shows, it stays.
+        desk.send("open-finish", {{"id", "gone"}});
+        desk.send("open-finish", {{"id", "r1"}});
+        QTRY_COMPARE(std::count(desk.commandLog.begin(), desk.commandLog.end(), "show_finish"), 2);
+        QCOMPARE(qobject_cast<views::FinishDialog*>(desk.view()->dialog())->requestId(),
+                 std::string("r1"));
     }
 };
 

@@ -60,9 +60,10 @@ private slots:
 
     void groupsAndEntries() {
         MainDesk desk;
+        // A stored archive may carry a number twice on one day: both entries show.
         desk.setRequests({}, {mainEntry("T1", "2026-12-13"), mainEntry("T2", "2026-12-15"),
                               mainEntry("T3", "2026-12-13"), mainEntry("T4", "2026-11-24", 5025),
-                              mainEntry("T5", "2026-12-14")});
+                              mainEntry("T5", "2026-12-14"), mainEntry("T1", "2026-12-13", 600)});
         QCOMPARE(shownDays(desk),
                  QStringList({"2026-12-15", "2026-12-14", "2026-12-13", "2026-11-24"}));
         QStringList heads;
@@ -82,8 +83,12 @@ private slots:
         QList<QWidget*> entries = day13->findChildren<QWidget*>("historyEntry");
         std::sort(entries.begin(), entries.end(),
                   [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
-        for (QWidget* e : entries) tnos << e->property("tno").toString();
-        QCOMPARE(tnos, QStringList({"T1", "T3"}));
+        for (QWidget* e : entries) {
+            if (e->isHidden()) continue;
+            tnos << e->property("tno").toString() + " " +
+                        e->findChild<QLabel*>("entryLogged")->text();
+        }
+        QCOMPARE(tnos, QStringList({"T1 1:00:00", "T3 1:00:00", "T1 10:00"}));
         for (QWidget* e : desk.all("historyEntry"))
             if (e->property("tno") == "T4")
                 QCOMPARE(e->findChild<QLabel*>("entryLogged")->text(), QString("1:23:45"));

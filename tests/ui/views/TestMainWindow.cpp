@@ -404,6 +404,10 @@ private slots:
         qobject_cast<views::DialogFrame*>(view->overlay(L::Finish))->close();
         QTRY_VERIFY(!view->overlay(L::Finish));
         QVERIFY(!view->finishTarget());
+        // A request that is gone meanwhile: no dialog and no dimmed layer.
+        view->openFinish("id-T9");
+        QVERIFY(!view->overlay(L::Finish));
+        QVERIFY(!view->finishTarget());
     }
 
     void idleAndAwayBannersWithTheirTotals() {

@@ -387,6 +387,10 @@ private slots:
         QVERIFY(a->state().checked);
         QCOMPARE(a->text(QAccessible::Name),
                  QString("Odepnout — panel se zase skryje po odjetí myší"));
+        // Assistive technology's toggle unpins as a click does.
+        a->actionInterface()->doAction(a->actionInterface()->actionNames().first());
+        QVERIFY(!a->state().checked);
+        QCOMPARE(a->text(QAccessible::Name), QString("Přišpendlit — panel zůstane otevřený"));
     }
 
     void lightTheme() {

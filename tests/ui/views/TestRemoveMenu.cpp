@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "TestMainWindowDesk.h"
+#include "ui/core/Formats.h"
 #include "ui/views/main/RemoveMenu.h"
 
 using namespace stintbar;
@@ -65,67 +66,87 @@ private slots:
         }
     }
 
-    // A right click on: a row holding time, a row holding none, an archive entry.
+    // A right click on a row holding time, a row holding none, an archive entry, and the
+    // archive entry of a number that is running again: what is asked, and what stays.
     void removal_data() {
-        QTest::addColumn<QString>("target");
-        QTest::addColumn<bool>("asks");
-        QTest::addColumn<QString>("confirmText");
+        QTest::addColumn<QString>("target");       // "row T1" or "entry t1"
+        QTest::addColumn<QString>("confirmText");  // empty: removed at once
+        QTest::addColumn<QStringList>("left");     // requests, then "|", then archive entries
         QTest::newRow("row with time asks")
-            << "T1" << true
+            << "row T1"
             << "Zahodí se naložený čas 1:23:45, který ještě není odeslán do Kartexu. Opravdu "
-               "odstranit?";
-        QTest::newRow("row without time") << "T2" << false << "";
-        QTest::newRow("archive entry") << "T3" << false << "";
+               "odstranit?"
+            << QStringList({"T2 0:00", "|", "T3"});
+        QTest::newRow("row without time") << "row T2"
+                                          << "" << QStringList({"T1 1:23:45", "|", "t1", "T3"});
+        QTest::newRow("archive entry") << "entry T3"
+                                       << "" << QStringList({"T1 1:23:45", "T2 0:00", "|", "t1"});
+        QTest::newRow("archive entry of a running request keeps it and its time")
+            << "entry t1"
+            << "" << QStringList({"T1 1:23:45", "T2 0:00", "|", "T3"});
     }
     void removal() {
         QFETCH(QString, target);
-        QFETCH(bool, asks);
         QFETCH(QString, confirmText);
+        QFETCH(QStringList, left);
         MainDesk desk;
-        // T1 is also in the archive: removing it takes both.
+        // T1 is also in the archive, in another letter case.
         desk.setRequests({mainRequest("T1", 5025), mainRequest("T2", 0, RequestStatus::Paused)},
                          {mainEntry("t1", "2026-12-13"), mainEntry("T3", "2026-12-14")});
-        QWidget* clicked = target == "T3" ? desk.all("historyEntry").last() : nullptr;
-        for (QWidget* e : desk.all("historyEntry"))
-            if (e->property("tno") == "T3") clicked = e;
-        if (target != "T3") clicked = desk.row(target.toStdString());
-        desk.rightClick(clicked);
+        const QString tno = target.section(' ', 1);
+        auto rightClick = [&] {
+            QWidget* clicked = nullptr;
+            if (target.startsWith("row")) clicked = desk.row(tno.toStdString());
+            for (QWidget* e : desk.all("historyEntry"))
+                if (target.startsWith("entry") && e->property("tno") == tno) clicked = e;
+            QVERIFY(clicked);
+            desk.rightClick(clicked);
+        };
+        auto remaining = [](const core::TrackerState& s) {
+            QStringList out;
+            for (const auto& r : s.requests)
+                out << QString::fromStdString(r.tno + " " + core::formatClock(r.held));
+            out << "|";
+            for (const auto& h : s.history) out << QString::fromStdString(h.tno);
+            return out;
+        };
+        const QStringList before = remaining(desk.state());
+        rightClick();
         auto* item = desk.find<QPushButton>("removeItem");
         QCOMPARE(item->text(), QString("Odstranit z Stintbaru"));
         desk.click(item);
-        const std::string tno = target.toStdString();
-        auto gone = [tno](const core::TrackerState& s) {
-            for (const auto& r : s.requests)
-                if (r.tno == tno) return false;
-            for (const auto& h : s.history)
-                if (QString::fromStdString(h.tno).toUpper() == QString::fromStdString(tno))
-                    return false;
-            return true;
-        };
-        if (!asks) {
-            QVERIFY(desk.settles(gone));
+        if (!confirmText.isEmpty()) {
+            // The confirmation, with the time that would be lost.
+            auto* text = desk.find<QLabel>("removeText");
+            QVERIFY(text);
+            QTextDocument doc;
+            doc.setHtml(text->text());
+            QCOMPARE(doc.toPlainText(), confirmText);
+            QTest::qWait(50);
+            QCOMPARE(remaining(desk.state()), before);
+            // "Zrušit" keeps everything; a second try with "Odstranit" removes.
+            desk.click(desk.find<QPushButton>("removeCancel"));
             QTRY_VERIFY(!desk.find("removeMenu"));
-            return;
+            QCOMPARE(remaining(desk.state()), before);
+            rightClick();
+            desk.click(desk.find<QPushButton>("removeItem"));
+            desk.click(desk.find<QPushButton>("removeConfirmButton"));
         }
-        // The confirmation, with the time that would be lost.
-        auto* text = desk.find<QLabel>("removeText");
-        QVERIFY(text);
-        QTextDocument doc;
-        doc.setHtml(text->text());
-        QCOMPARE(doc.toPlainText(), confirmText);
-        QTest::qWait(50);
-        QVERIFY(!gone(desk.state()));
-        // "Zrušit" keeps everything; a second try with "Odstranit" removes the row and the
-        // archive entry of the same number in any letter case.
-        desk.click(desk.find<QPushButton>("removeCancel"));
+        QVERIFY(desk.settles([&](const core::TrackerState& s) { return remaining(s) == left; }));
         QTRY_VERIFY(!desk.find("removeMenu"));
-        QVERIFY(!gone(desk.state()));
+    }
+
+    // Two rows of one number (in two letter cases): removing either asks with the time of both.
+    void confirmationCountsEveryRowOfTheNumber() {
+        MainDesk desk;
+        auto second = mainRequest("t1", 600, RequestStatus::Paused);
+        second.id = "id-second";
+        desk.setRequests({mainRequest("T1", 0), second}, {});
         desk.rightClick(desk.row("T1"));
         desk.click(desk.find<QPushButton>("removeItem"));
-        desk.click(desk.find<QPushButton>("removeConfirmButton"));
-        QVERIFY(desk.settles(gone));
-        QTRY_VERIFY(!desk.find("removeMenu"));
-        QCOMPARE(desk.state().history.size(), std::size_t(1));
+        auto* text = desk.find<QLabel>("removeText");
+        QVERIFY(text);
+        QVERIFY2(text->text().contains(">10:00<"), qPrintable(text->text()));
     }
 
     void clickBesideCloses_data() {

@@ -4,6 +4,7 @@
 // and the calendar takes the dialog's place without losing its choices.
 #include <QtTest>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QSlider>
 
@@ -129,6 +130,13 @@ private slots:
         desk.find<QCheckBox>("sendIncludeAll")->click();
         QVERIFY(!in<QCheckBox>(shown[0], "sendRowInclude")->isChecked());
         QVERIFY(desk.text("sendSummary").contains("0 požadavků"));
+        // Assistive technology's toggle does what the click does.
+        QAccessibleActionInterface* all =
+            QAccessible::queryAccessibleInterface(desk.find<QCheckBox>("sendIncludeAll"))
+                ->actionInterface();
+        all->doAction(all->actionNames().first());
+        QVERIFY(in<QCheckBox>(shown[0], "sendRowInclude")->isChecked());
+        QVERIFY(desk.text("sendSummary").contains("2 požadavků"));
         // A new opening starts fresh.
         QVERIFY(opened(desk));
         QVERIFY(in<QCheckBox>(rows(desk)[0], "sendRowInclude")->isChecked());

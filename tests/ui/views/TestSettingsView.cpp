@@ -310,6 +310,69 @@ private slots:
         QCOMPARE(w.view->palette().color(QPalette::Window), views::Theme::light().surfaceSolid);
     }
 
+    // Assistive technology does what a click does: a control's first accessible action changes
+    // the setting, and the control then reports the new state, the choice beside it unchecked.
+    void accessibleActionsChangeTheSettings_data() {
+        QTest::addColumn<QString>("control");  // object name [index] [/ segment]
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");   // JSON
+        QTest::addColumn<QString>("sibling");  // the choice that loses its check, if any
+        QTest::newRow("theme") << "themeChoice/light" << int(QAccessible::RadioButton) << "theme"
+                               << R"("light")"
+                               << "themeChoice/dark";
+        QTest::newRow("edge") << "displayEdge/bottom" << int(QAccessible::RadioButton)
+                              << "anchorByDisplay"
+                              << R"({"DP-1":"bottom"})"
+                              << "displayEdge/top";
+        QTest::newRow("display") << "displayOption 2" << int(QAccessible::RadioButton)
+                                 << "preferredDisplay"
+                                 << R"("HDMI-1")"
+                                 << "displayAuto";
+        QTest::newRow("full width")
+            << "fullWidthSwitch" << int(QAccessible::CheckBox) << "hotspotFullWidth"
+            << "true"
+            << "";
+        QTest::newRow("field shown") << "fieldToggle 3" << int(QAccessible::CheckBox) << "appFields"
+                                     << R"([{"field":"project","show":true},
+                                           {"field":"requirement","show":true},
+                                           {"field":"task","show":true},
+                                           {"field":"tno","show":true}])"
+                                     << "";
+    }
+    void accessibleActionsChangeTheSettings() {
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, sibling);
+        Window w;
+        auto button = [&](const QString& spec) -> QAbstractButton* {
+            const QString name = spec.section('/', 0, 0).section(' ', 0, 0);
+            const int index = spec.section('/', 0, 0).section(' ', 1).toInt();
+            QWidget* widget = w.all(name.toLatin1().constData()).value(index);
+            if (name == "fieldToggle")
+                widget =
+                    w.editor("appFields")->findChildren<views::ToggleSwitch*>(name).value(index);
+            if (auto* choice = qobject_cast<views::SegmentedChoice*>(widget))
+                return choice->button(spec.section('/', 1).toStdString());
+            return qobject_cast<QAbstractButton*>(widget);
+        };
+        QAbstractButton* b = button(control);
+        QVERIFY(b);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+        QCOMPARE(int(a->role()), role);
+        QVERIFY(a->state().checkable);
+        QVERIFY(!a->state().checked);
+        const QStringList actions = a->actionInterface()->actionNames();
+        QVERIFY(!actions.isEmpty());
+        a->actionInterface()->doAction(actions.first());
+        QCOMPARE(w.stored()[key.toStdString()], json::parse(stored.toStdString()));
+        QTRY_VERIFY(a->state().checked);
+        if (!sibling.isEmpty())
+            QVERIFY(!QAccessible::queryAccessibleInterface(button(sibling))->state().checked);
+    }
+
     void closingHides() {
         Window w;
         QCOMPARE(w.find<QPushButton>("settingsClose")->toolTip(), QString("Zavřít"));
@@ -364,6 +427,13 @@ private slots:
         QTest::mouseClick(toggle, Qt::LeftButton);
         QVERIFY(toggle->isOn());
         QVERIFY(error->isHidden());
+
+        // Assistive technology's toggle turns it off as a click does.
+        a->actionInterface()->doAction(a->actionInterface()->actionNames().first());
+        QCOMPARE(desk.autostart.changes, 4);
+        QVERIFY(!desk.autostart.enabled);
+        QVERIFY(!toggle->isOn());
+        QVERIFY(!a->state().checked);
     }
 
     void outsideTheHostTheSwitchOnlyFlips() {

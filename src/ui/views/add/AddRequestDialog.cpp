@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -172,6 +173,30 @@ void RequestNumberField::keyPressEvent(QKeyEvent* event) {
         }
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void RequestNumberField::mouseReleaseEvent(QMouseEvent* event) {
+    const QClipboard* clipboard = QApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
+        deselect();
+        pasteText(clipboard->text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void RequestNumberField::dropEvent(QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (!isReadOnly() && data && data->hasText()) {
+        if (auto number = core::parseRequestNumber(data->text().toStdString())) {
+            setText(QString::fromStdString(*number));
+            setFocus(Qt::OtherFocusReason);
+            event->acceptProposedAction();
+            return;
+        }
+    }
+    QLineEdit::dropEvent(event);
 }
 
 void RequestNumberField::contextMenuEvent(QContextMenuEvent* event) {

@@ -38,8 +38,12 @@ public:
     bool pasteText(const QString& text);
 
 protected:
+    // Every way text arrives takes the number out of it: Ctrl+V, the menu's paste, the middle
+    // button's paste of the selection and a drop.
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 };
 
 class AddRequestDialog : public QWidget {

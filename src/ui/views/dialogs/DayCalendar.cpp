@@ -16,6 +16,7 @@
 #include "ui/core/DateKeys.h"
 #include "ui/core/Formats.h"
 #include "ui/store/Store.h"
+#include "ui/views/CheckedState.h"
 #include "ui/views/DialogButtons.h"
 #include "ui/views/dialogs/DialogParts.h"
 
@@ -61,6 +62,7 @@ DayCell::DayCell(const Theme& theme, QWidget* parent) : QAbstractButton(parent),
     setMinimumWidth(20);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
+    clickOnToggle(this);
 }
 
 void DayCell::setLook(const Look& look) {
@@ -72,8 +74,9 @@ void DayCell::setLook(const Look& look) {
         (look.amount > DayCalendar::kOverCapDraw) == (m_look.amount > DayCalendar::kOverCapDraw);
     const QString before = amountText();
     m_look = look;
+    // Checked as painted, also when nothing else changed (a click on the only day).
+    showChecked(this, look.active);
     if (sameLook && before == amountText()) return;
-    setChecked(look.active);
     setCursor(look.future ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
     QString name = QString::number(look.dayOfMonth);
     if (const auto ymd = parseKey(look.date)) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ui/core/Selectors.h"
 #include "ui/overlay/Overlay.h"
 #include "ui/views/dialogs/DayCalendar.h"
 #include "ui/views/dialogs/FinishDialog.h"
@@ -27,7 +28,6 @@ DialogWindowView::DialogWindowView(ViewContext context, std::string showCommand,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_sender = new WorklogSender(context.backend, this);
     // Escape anywhere in the window closes it; a submission still completes in the background.
     qApp->installEventFilter(this);
     m_subscriptions.push_back(context.settings.subscribeTheme([this](const std::string& name) {
@@ -68,11 +68,13 @@ void DialogWindowView::present(DialogFrame* dialog) {
         m_dialog = dialog;
         layout()->addWidget(dialog);
         dialog->installEventFilter(this);
-        // A fresh dialog starts without the last one's error.
-        m_sender->clearError();
     }
     current(m_dialog);
     invoke(m_showCommand);
+}
+
+WorklogSender* DialogWindowView::newSender() {
+    return new WorklogSender(m_context.backend, &m_context.host, nullptr);
 }
 
 void DialogWindowView::openCalendar(const std::string& id) {
@@ -153,6 +155,9 @@ FinishWindowView::FinishWindowView(ViewContext context, QWidget* parent)
 }
 
 void FinishWindowView::openFinish(const std::string& id) {
+    // A request that is gone (finished or removed elsewhere meanwhile) has nothing to show:
+    // the window stays as it is.
+    if (!core::findRequest(m_context.store.currentState(), id)) return;
     // The same request keeps its dialog and the choices made in it.
     auto* shown = qobject_cast<FinishDialog*>(dialog());
     if (shown && shown->requestId() == id) {
@@ -161,7 +166,7 @@ void FinishWindowView::openFinish(const std::string& id) {
     }
     present(new FinishDialog(
         id, DialogFrame::Mode::Window, [this] { closeAll(); },
-        [this](const std::string& request) { openCalendar(request); }, m_context.store, sender(),
+        [this](const std::string& request) { openCalendar(request); }, m_context.store, newSender(),
         theme(), this));
 }
 
@@ -175,7 +180,7 @@ void SendWindowView::openSend() {
     // Every opening starts fresh: all rows included, untouched, no note.
     present(new SendDialog(
         DialogFrame::Mode::Window, [this] { closeAll(); },
-        [this](const std::string& request) { openCalendar(request); }, m_context.store, sender(),
+        [this](const std::string& request) { openCalendar(request); }, m_context.store, newSender(),
         theme(), this));
 }
 

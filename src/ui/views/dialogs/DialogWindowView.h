@@ -1,7 +1,7 @@
 // The finish and send windows: hidden and empty until their window event opens a dialog; the
 // window is then sized to the dialog (or to the day calendar that replaces it for a while) and
-// centred, and closing drops both and hides the window. A submission outlives its dialog: the
-// sender belongs to the view.
+// centred, and closing drops both and hides the window. Each opened dialog sends through a
+// sender of its own, which outlives the dialog while its submission runs.
 #pragma once
 
 #include <string>
@@ -27,7 +27,6 @@ public:
     // The dialog and the calendar as they are now (null when not open).
     DialogFrame* dialog() const { return m_dialog; }
     DayCalendar* calendar() const { return m_calendar; }
-    WorklogSender& sender() const { return *m_sender; }
     // Closes the calendar and the dialog and hides the window.
     void closeAll();
     QSize sizeHint() const override;
@@ -39,6 +38,8 @@ protected:
     // Shows `dialog` (fresh or kept), closing any calendar; centres and shows the window.
     void present(DialogFrame* dialog);
     void openCalendar(const std::string& id);
+    // A fresh sender for a dialog about to open; the dialog takes it over.
+    WorklogSender* newSender();
     const Theme& theme() const { return *m_theme; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -55,7 +56,6 @@ private:
     std::string m_showCommand;
     std::string m_hideCommand;
     const Theme* m_theme;
-    WorklogSender* m_sender;
     QPointer<DialogFrame> m_dialog;
     QPointer<DayCalendar> m_calendar;
     QSize m_placed;

@@ -32,15 +32,16 @@ QString dayChipText(std::size_t days) {
 
 FinishDialog::FinishDialog(std::string id, Mode mode, std::function<void()> onClose,
                            std::function<void(const std::string&)> onOpenCalendar,
-                           store::Store& store, WorklogSender& sender, const Theme& theme,
+                           store::Store& store, WorklogSender* sender, const Theme& theme,
                            QWidget* parent)
     : DialogFrame(mode, kWidth, onClose, theme, parent),
       m_id(std::move(id)),
       m_store(store),
-      m_sender(sender),
+      m_sender(*sender),
       m_onClose(std::move(onClose)),
       m_theme(&theme) {
     setObjectName(QStringLiteral("finishDialog"));
+    sender->setParent(this);
     // The header keeps the names the request had when the dialog opened.
     const core::TrackedRequest* request = live();
     m_exists = request != nullptr;
@@ -124,6 +125,7 @@ FinishDialog::FinishDialog(std::string id, Mode mode, std::function<void()> onCl
     for (QLabel* l : {m_held, m_discard}) l->setFont(bodyFont(10.5));
     m_reset = new DialogButton(ButtonStyle::Secondary, QStringLiteral("Vynulovat"), theme, body);
     m_reset->setObjectName(QStringLiteral("finishReset"));
+    m_reset->setSize({5, 10}, bodyFont(10.5, QFont::DemiBold));
     info->addWidget(m_held);
     info->addStretch(1);
     info->addWidget(m_discard);
@@ -148,6 +150,9 @@ FinishDialog::FinishDialog(std::string id, Mode mode, std::function<void()> onCl
     m_continue->setObjectName(QStringLiteral("finishContinue"));
     m_finish = new DialogButton(ButtonStyle::AccentFilled, QString(), theme, body);
     m_finish->setObjectName(QStringLiteral("finishArchive"));
+    m_cancel->setSize({9, 14}, buttonFont(ButtonStyle::Secondary));
+    m_continue->setSize({9, 14}, buttonFont(ButtonStyle::AccentOutline));
+    m_finish->setSize({9, 9}, buttonFont(ButtonStyle::AccentFilled));
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_continue);
     buttons->addWidget(m_finish, 1);
@@ -179,7 +184,10 @@ FinishDialog::FinishDialog(std::string id, Mode mode, std::function<void()> onCl
     setTheme(theme);
 }
 
-FinishDialog::~FinishDialog() = default;
+FinishDialog::~FinishDialog() {
+    // A submission still running commits (or logs its failure) after the dialog is gone.
+    m_sender.release(parent());
+}
 
 const core::TrackedRequest* FinishDialog::live() const {
     for (const auto& r : m_store.currentState().requests)

@@ -1,6 +1,6 @@
 // The finish dialog of one request: how much of its unlogged time to send, an optional note,
-// and whether the request keeps running or goes to the archive. Sends through the window's
-// sender and commits with "commitSingle" once the server accepted.
+// and whether the request keeps running or goes to the archive. Sends through a sender of its
+// own and commits with "commitSingle" once the server accepted.
 #pragma once
 
 #include <functional>
@@ -33,8 +33,11 @@ public:
 
     FinishDialog(std::string id, Mode mode, std::function<void()> onClose,
                  std::function<void(const std::string&)> onOpenCalendar, store::Store& store,
-                 WorklogSender& sender, const Theme& theme, QWidget* parent = nullptr);
+                 WorklogSender* sender, const Theme& theme, QWidget* parent = nullptr);
     ~FinishDialog() override;
+
+    // The dialog's own sender, taken over at construction.
+    WorklogSender& sender() const { return m_sender; }
 
     const std::string& requestId() const { return m_id; }
     // The amount the buttons would send now.

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -11,6 +14,59 @@
 #include "ui/views/Theme.h"
 
 namespace stintbar::views {
+
+namespace {
+
+// The corner grip that resizes the text area vertically only, as a browser's text area does.
+class NoteGrip : public QWidget {
+public:
+    static constexpr int kSize = 11;
+
+    explicit NoteGrip(QPlainTextEdit* edit) : QWidget(edit), m_edit(edit) {
+        setObjectName(QStringLiteral("noteGrip"));
+        setFixedSize(kSize, kSize);
+        setCursor(Qt::SizeVerCursor);
+        edit->installEventFilter(this);
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_edit && event->type() == QEvent::Resize) place();
+        return QWidget::eventFilter(watched, event);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        m_pressY = event->globalPosition().y();
+        m_pressHeight = m_edit->height();
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!(event->buttons() & Qt::LeftButton)) return;
+        const int height = m_pressHeight + qRound(event->globalPosition().y() - m_pressY);
+        m_edit->setFixedHeight(std::clamp(height, NoteField::kMinHeight, NoteField::kMaxHeight));
+        event->accept();
+    }
+    void paintEvent(QPaintEvent*) override {
+        // Two short diagonal strokes in the border colour.
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(palette().color(QPalette::Mid), 1.2));
+        p.drawLine(QPointF(kSize - 2, 3), QPointF(3, kSize - 2));
+        p.drawLine(QPointF(kSize - 2, 7), QPointF(7, kSize - 2));
+    }
+
+private:
+    void place() {
+        move(m_edit->width() - kSize - 2, m_edit->height() - kSize - 2);
+        raise();
+    }
+
+    QPlainTextEdit* m_edit;
+    double m_pressY = 0;
+    int m_pressHeight = 0;
+};
+
+}  // namespace
 
 NoteField::NoteField(const Theme& theme, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("noteField"));
@@ -29,9 +85,9 @@ NoteField::NoteField(const Theme& theme, QWidget* parent) : QWidget(parent) {
     m_edit->setFont(bodyFont(12));
     // Two rows of 12 px text at line height 1.4 with 8 px of padding: at least 34 px.
     const int twoRows = static_cast<int>(2 * 12 * 1.4) + 2 * 8 + 2;
-    m_edit->setMinimumHeight(34);
-    m_edit->setFixedHeight(std::max(34, twoRows));
+    m_edit->setFixedHeight(std::max(kMinHeight, twoRows));
     column->addWidget(m_edit);
+    new NoteGrip(m_edit);
     connect(m_edit, &QPlainTextEdit::textChanged, this, [this] {
         QString text = m_edit->toPlainText();
         if (text.size() > kMaxLength) {

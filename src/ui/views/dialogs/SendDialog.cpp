@@ -16,6 +16,7 @@
 #include "ui/core/Selectors.h"
 #include "ui/store/Store.h"
 #include "ui/views/DialogButtons.h"
+#include "ui/views/dialogs/AccentCheckBox.h"
 #include "ui/views/dialogs/DialogParts.h"
 #include "ui/views/dialogs/NoteField.h"
 #include "ui/views/dialogs/SplitBar.h"
@@ -68,9 +69,7 @@ DialogButton* smallButton(const QString& text, const QString& name, const Theme&
     auto* b = new DialogButton(ButtonStyle::Secondary, QString(), theme, parent);
     setButtonText(b, text);
     b->setObjectName(name);
-    b->setFont(bodyFont(10.5, QFont::DemiBold));
-    b->setStyleSheet(b->styleSheet().replace(QStringLiteral("padding: 8px 14px"),
-                                             QStringLiteral("padding: 4px 10px")));
+    b->setSize({4, 10}, bodyFont(10.5, QFont::DemiBold));
     return b;
 }
 
@@ -88,7 +87,7 @@ public:
         column->setSpacing(7);
         auto* first = new QHBoxLayout();
         first->setSpacing(9);
-        include = new QCheckBox(this);
+        include = new AccentCheckBox(QString(), this);
         include->setObjectName(QStringLiteral("sendRowInclude"));
         dot = new Dot(this);
         auto* names = new QVBoxLayout();
@@ -236,14 +235,15 @@ private:
 
 SendDialog::SendDialog(Mode mode, std::function<void()> onClose,
                        std::function<void(const std::string&)> onOpenCalendar, store::Store& store,
-                       WorklogSender& sender, const Theme& theme, QWidget* parent)
+                       WorklogSender* sender, const Theme& theme, QWidget* parent)
     : DialogFrame(mode, kWidth, onClose, theme, parent),
       m_store(store),
-      m_sender(sender),
+      m_sender(*sender),
       m_onClose(std::move(onClose)),
       m_onOpenCalendar(std::move(onOpenCalendar)),
       m_theme(&theme) {
     setObjectName(QStringLiteral("sendDialog"));
+    sender->setParent(this);
     content()->addWidget(
         new DialogHeader(QStringLiteral("Odeslat zalogovaný čas"), m_onClose, theme, box()));
 
@@ -286,12 +286,12 @@ SendDialog::SendDialog(Mode mode, std::function<void()> onClose,
 
     auto* selection = new QHBoxLayout();
     selection->setSpacing(9);
-    m_all = new QCheckBox(QStringLiteral("Zahrnout vše"), body);
+    m_all = new AccentCheckBox(QStringLiteral("Zahrnout vše"), body);
     m_all->setObjectName(QStringLiteral("sendIncludeAll"));
     m_all->setFont(bodyFont(11, QFont::DemiBold));
     m_reset = new DialogButton(ButtonStyle::Secondary, QStringLiteral("Vynulovat"), theme, body);
     m_reset->setObjectName(QStringLiteral("sendReset"));
-    m_reset->setFont(bodyFont(11, QFont::DemiBold));
+    m_reset->setSize({6, 11}, bodyFont(11, QFont::DemiBold));
     selection->addWidget(m_all);
     selection->addStretch(1);
     selection->addWidget(m_reset);
@@ -336,7 +336,9 @@ SendDialog::SendDialog(Mode mode, std::function<void()> onClose,
     footer->addWidget(m_finish);
     content()->addWidget(m_footer);
 
-    connect(m_all, &QCheckBox::clicked, this, [this] {
+    // On toggled, not clicked: assistive technology toggles a check box without a click.
+    connect(m_all, &QCheckBox::toggled, this, [this] {
+        if (m_rendering) return;
         // Ticked when every row is included: a click includes all, or excludes all when all were.
         bool all = true;
         for (const auto& id : m_rowIds) all = all && choice(id).include;
@@ -364,7 +366,10 @@ SendDialog::SendDialog(Mode mode, std::function<void()> onClose,
     setTheme(theme);
 }
 
-SendDialog::~SendDialog() = default;
+SendDialog::~SendDialog() {
+    // A submission still running commits (or logs its failure) after the dialog is gone.
+    m_sender.release(parent());
+}
 
 std::vector<core::CommitSelection> SendDialog::includedSelections() const {
     std::vector<core::CommitSelection> out;

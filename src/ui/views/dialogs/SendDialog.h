@@ -44,8 +44,11 @@ public:
 
     SendDialog(Mode mode, std::function<void()> onClose,
                std::function<void(const std::string&)> onOpenCalendar, store::Store& store,
-               WorklogSender& sender, const Theme& theme, QWidget* parent = nullptr);
+               WorklogSender* sender, const Theme& theme, QWidget* parent = nullptr);
     ~SendDialog() override;
+
+    // The dialog's own sender, taken over at construction.
+    WorklogSender& sender() const { return m_sender; }
 
     void setTheme(const Theme& theme) override;
     // The rows' choices and the amounts in use, as the buttons would send them.

@@ -5,11 +5,12 @@
 #include <exception>
 
 #include "ui/core/Allocation.h"
+#include "ui/integration/Log.h"
 
 namespace stintbar::views {
 
-WorklogSender::WorklogSender(server::Backend* backend, QObject* parent)
-    : QObject(parent), m_backend(backend) {}
+WorklogSender::WorklogSender(server::Backend* backend, bridge::HostBridge* host, QObject* parent)
+    : QObject(parent), m_backend(backend), m_host(host) {}
 
 WorklogSender::~WorklogSender() {
     *m_alive = false;
@@ -19,6 +20,12 @@ void WorklogSender::clearError() {
     if (!m_error) return;
     m_error.reset();
     emit changed();
+}
+
+void WorklogSender::release(QObject* keeper) {
+    if (!m_sending) return;
+    m_released = true;
+    setParent(keeper);
 }
 
 bool WorklogSender::run(std::vector<server::WorklogEntry> entries, std::function<void()> apply,
@@ -45,8 +52,14 @@ QCoro::Task<> WorklogSender::submit(std::vector<server::WorklogEntry> entries,
     }
     if (!*alive) co_return;
     if (failure) {
-        m_error = failure;
         m_sending = false;
+        if (m_released) {
+            // No dialog is left to show it; the time stays held for the next try.
+            if (m_host) integration::logError(*m_host, "Odeslání selhalo:", *failure);
+            deleteLater();
+            co_return;
+        }
+        m_error = failure;
         emit changed();
         co_return;
     }
@@ -55,6 +68,7 @@ QCoro::Task<> WorklogSender::submit(std::vector<server::WorklogEntry> entries,
     m_sending = false;
     emit changed();
     if (done) done();
+    if (m_released) deleteLater();
 }
 
 std::vector<server::WorklogEntry> buildEntries(const core::TrackerState& state,

@@ -1,6 +1,7 @@
-// Sends worklogs for a dialog: the entries go to the backend first, and only once the server
-// accepted them is the local change (the commit action) applied. It belongs to the window view,
-// not to a dialog, so a submission finishes and commits even when its dialog was closed.
+// Sends worklogs for one dialog: the entries go to the backend first, and only once the server
+// accepted them is the local change (the commit action) applied. Every opened dialog has a
+// sender of its own, so a submission still running for a closed dialog never shows in the next
+// one; that sender outlives its dialog until the submission is over.
 #pragma once
 
 #include <functional>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <qcorotask.h>
 
+#include "ui/bridge/HostBridge.h"
 #include "ui/core/Actions.h"
 #include "ui/core/TrackerState.h"
 #include "ui/server/Backend.h"
@@ -23,8 +25,9 @@ class WorklogSender : public QObject {
 public:
     static constexpr const char* kFallbackError = "Odeslání selhalo.";
 
-    // `backend` null: nothing is submitted, the change is applied at once.
-    explicit WorklogSender(server::Backend* backend, QObject* parent = nullptr);
+    // `backend` null: nothing is submitted, the change is applied at once. `host` (may be null)
+    // takes the failure of a submission whose dialog has closed, into the log.
+    WorklogSender(server::Backend* backend, bridge::HostBridge* host, QObject* parent);
     ~WorklogSender() override;
 
     bool sending() const { return m_sending; }
@@ -36,6 +39,12 @@ public:
     bool run(std::vector<server::WorklogEntry> entries, std::function<void()> apply,
              std::function<void()> done);
 
+    // Its dialog is being destroyed. An idle sender goes with it. A running submission still
+    // completes under `keeper` (the window view; may be null): on success it commits once, a
+    // failure goes to the log only (nothing is committed, the time stays held); then the sender
+    // deletes itself.
+    void release(QObject* keeper);
+
 signals:
     // `sending` or `error` changed.
     void changed();
@@ -45,6 +54,8 @@ private:
                          std::function<void()> done);
 
     server::Backend* m_backend;
+    bridge::HostBridge* m_host;
+    bool m_released = false;
     bool m_sending = false;
     std::optional<QString> m_error;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

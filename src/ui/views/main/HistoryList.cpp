@@ -2,6 +2,8 @@
 #include "ui/views/main/HistoryList.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -153,24 +155,28 @@ public:
         m_ago->setVisible(!ago.isEmpty());
 
         auto* column = static_cast<QVBoxLayout*>(layout());
-        std::map<std::string, HistoryEntryRow*> kept;
+        // One row per entry, not per number: a stored archive may carry a number twice on one
+        // day, and each entry's time must show. Rows of a number are reused in order.
+        std::multimap<std::string, HistoryEntryRow*> spare = std::move(m_entries);
+        m_entries.clear();
+        std::vector<HistoryEntryRow*> ordered;
+        ordered.reserve(entries.size());
         for (const core::HistoryEntry* e : entries) {
-            auto it = m_entries.find(e->tno);
             HistoryEntryRow* row = nullptr;
-            if (it != m_entries.end()) {
+            if (auto it = spare.find(e->tno); it != spare.end()) {
                 row = it->second;
-                m_entries.erase(it);
+                spare.erase(it);
             } else {
                 row = new HistoryEntryRow(m_host, m_store, e->tno, m_openRemove, *m_theme, this);
             }
             row->render(*e, fields);
-            kept.emplace(e->tno, row);
+            m_entries.emplace(e->tno, row);
+            ordered.push_back(row);
         }
-        for (auto& [tno, row] : m_entries) delete row;
-        m_entries = std::move(kept);
+        for (auto& [tno, row] : spare) delete row;
         // The head is the column's first item; the entries follow in archive order.
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            HistoryEntryRow* row = m_entries.at(entries[i]->tno);
+        for (std::size_t i = 0; i < ordered.size(); ++i) {
+            HistoryEntryRow* row = ordered[i];
             const int at = static_cast<int>(i) + 1;
             QLayoutItem* item = column->itemAt(at);
             if (!item || item->widget() != row) {
@@ -189,7 +195,7 @@ private:
     const Theme* m_theme;
     QLabel* m_day;
     QLabel* m_ago;
-    std::map<std::string, HistoryEntryRow*> m_entries;
+    std::multimap<std::string, HistoryEntryRow*> m_entries;
 };
 
 HistoryList::HistoryList(bridge::HostBridge& host, store::Store& store, OpenRemove openRemove,

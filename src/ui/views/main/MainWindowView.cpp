@@ -1,6 +1,7 @@
 // The main window's view.
 #include "ui/views/main/MainWindowView.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QBoxLayout>
 #include <QPropertyAnimation>
 #include <QPainter>
@@ -104,7 +105,6 @@ MainWindowView::MainWindowView(ViewContext context, QWidget* parent)
     if (const QString version = QString::fromLatin1(build::kVersion); !version.isEmpty())
         m_version = version;
 
-    m_sender = new WorklogSender(context.backend, this);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -323,7 +323,10 @@ void MainWindowView::buildBody() {
     column->addSpacing(11);
     m_history = new HistoryList(
         m_context.host, store,
-        [this](const std::string& tno, QPoint at) { openRemoveMenu(tno, 0, at); }, theme, m_body);
+        [this](const std::string& tno, QPoint at) {
+            openRemoveMenu(tno, RemoveMenu::Target::ArchiveEntry, at);
+        },
+        theme, m_body);
     column->addWidget(m_history);
     column->addStretch(1);
     m_scroll->setWidget(m_body);
@@ -381,8 +384,8 @@ void MainWindowView::renderRequests(const core::TrackerState& state) {
             handlers.toggleEditor = [this](const std::string& id) { toggleEditor(id); };
             handlers.openCalendar = [this](const std::string& id) { openCalendar(id); };
             handlers.openFinish = [this](const std::string& id) { openFinish(id); };
-            handlers.openRemove = [this](const std::string& tno, double held, QPoint at) {
-                openRemoveMenu(tno, held, at);
+            handlers.openRemove = [this](const std::string& tno, QPoint at) {
+                openRemoveMenu(tno, RemoveMenu::Target::Request, at);
             };
             row = new RequestRow(m_context.host, m_context.store, r, std::move(handlers), *m_theme,
                                  m_body);
@@ -510,6 +513,15 @@ void MainWindowView::placeToast() {
         m_toastLabel->setText(*m_toast);
         m_toastLabel->adjustSize();
         m_toastLabel->move(hangUnder(m_header->rightGroup(), m_toastLabel->size(), this));
+        // The menu's shadow, 0 18px 50px, in the colour of the theme shown now.
+        auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(m_toastLabel->graphicsEffect());
+        if (!shadow) {
+            shadow = new QGraphicsDropShadowEffect(m_toastLabel);
+            shadow->setBlurRadius(50);
+            shadow->setOffset(0, 18);
+            m_toastLabel->setGraphicsEffect(shadow);
+        }
+        shadow->setColor(m_theme->shadow);
         m_toastLabel->raise();
     }
     m_toastLabel->setVisible(shown);
@@ -582,23 +594,26 @@ void MainWindowView::raiseOverlays() {
     if (m_toastLabel->isVisible()) m_toastLabel->raise();
 }
 
+WorklogSender* MainWindowView::newSender() {
+    return new WorklogSender(m_context.backend, &m_context.host, nullptr);
+}
+
 void MainWindowView::openSend() {
-    // A fresh dialog starts without the last one's error.
-    m_sender->clearError();
     showOverlay(Layer::Send, new SendDialog(
                                  DialogFrame::Mode::Overlay, [this] { closeOverlay(Layer::Send); },
                                  [this](const std::string& id) { openCalendar(id); },
-                                 m_context.store, *m_sender, *m_theme, this));
+                                 m_context.store, newSender(), *m_theme, this));
 }
 
 void MainWindowView::openFinish(const std::string& id) {
     if (m_finishTarget == id && overlay(Layer::Finish)) return;
-    m_sender->clearError();
+    // A request that is gone (removed or finished elsewhere meanwhile) has nothing to show.
+    if (!core::findRequest(m_context.store.currentState(), id)) return;
     showOverlay(Layer::Finish,
                 new FinishDialog(
                     id, DialogFrame::Mode::Overlay, [this] { closeOverlay(Layer::Finish); },
                     [this](const std::string& request) { openCalendar(request); }, m_context.store,
-                    *m_sender, *m_theme, this));
+                    newSender(), *m_theme, this));
     m_finishTarget = id;
 }
 
@@ -612,11 +627,12 @@ void MainWindowView::openCalendar(const std::string& id) {
     m_calendarTarget = id;
 }
 
-void MainWindowView::openRemoveMenu(const std::string& tno, double held, QPoint globalPos) {
+void MainWindowView::openRemoveMenu(const std::string& tno, RemoveMenu::Target target,
+                                    QPoint globalPos) {
     const QPoint pointer = mapFromGlobal(globalPos);
     showOverlay(Layer::RemoveMenu,
                 new RemoveMenu(
-                    m_context.store, tno, held, pointer,
+                    m_context.store, tno, target, pointer,
                     [this] { closeOverlay(Layer::RemoveMenu); }, *m_theme, this));
 }
 

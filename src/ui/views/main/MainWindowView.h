@@ -21,6 +21,7 @@
 #include "ui/views/UpdateOfferModel.h"
 #include "ui/views/ViewContext.h"
 #include "ui/views/main/MainHeader.h"
+#include "ui/views/main/RemoveMenu.h"
 
 class QScrollArea;
 class QVBoxLayout;
@@ -57,12 +58,13 @@ public:
     QWidget* overlay(Layer layer) const;
 
     // The dialogs that open inside the window. The finish dialog of the request already shown
-    // keeps its choices; the send dialog starts fresh each time.
+    // keeps its choices; the send dialog starts fresh each time. A finish for a request that
+    // does not exist shows nothing.
     void openSend();
     void openFinish(const std::string& id);
     const std::optional<std::string>& finishTarget() const { return m_finishTarget; }
     void openCalendar(const std::string& id);
-    void openRemoveMenu(const std::string& tno, double held, QPoint globalPos);
+    void openRemoveMenu(const std::string& tno, RemoveMenu::Target target, QPoint globalPos);
 
     void showToast(const QString& text);
     std::optional<QString> toast() const { return m_toast; }
@@ -75,6 +77,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A fresh sender for a dialog about to open; the dialog takes it over.
+    WorklogSender* newSender();
     void buildBody();
     void render();
     void renderRequests(const core::TrackerState& state);
@@ -124,7 +128,6 @@ private:
 
     // Submissions outlive the dialog that started them: a closed dialog's accepted worklogs are
     // still committed.
-    WorklogSender* m_sender = nullptr;
     std::unique_ptr<UpdateOfferModel> m_updates;
     std::array<QPointer<QWidget>, kLayers> m_overlays;
     std::vector<bridge::Subscription> m_subscriptions;

@@ -10,17 +10,18 @@
 #include <QVBoxLayout>
 
 #include "ui/core/Formats.h"
+#include "ui/core/Selectors.h"
 #include "ui/views/main/MainIcons.h"
 #include "ui/views/main/MainParts.h"
 
 namespace stintbar::views {
 
-RemoveMenu::RemoveMenu(store::Store& store, std::string tno, double held, QPoint pointer,
+RemoveMenu::RemoveMenu(store::Store& store, std::string tno, Target target, QPoint pointer,
                        std::function<void()> onClose, const Theme& theme, QWidget* parent)
     : QWidget(parent),
       m_store(store),
       m_tno(std::move(tno)),
-      m_held(held),
+      m_target(target),
       m_pointer(pointer),
       m_onClose(std::move(onClose)),
       m_theme(&theme) {
@@ -80,7 +81,11 @@ void RemoveMenu::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void RemoveMenu::chooseRemove() {
-    if (m_held <= 0) {
+    // The time at stake is read now, from every request the removal would take: the row's own
+    // figure at the right click is stale by then, and another row may carry the same number.
+    const double held =
+        m_target == Target::ArchiveEntry ? 0 : core::heldOfNumber(m_store.currentState(), m_tno);
+    if (held <= 0) {
         remove();
         return;
     }
@@ -95,7 +100,7 @@ void RemoveMenu::chooseRemove() {
         QStringLiteral("Zahodí se naložený čas <span style=\"font-family: 'JetBrains Mono', "
                        "monospace; font-weight: 700; color: %2;\">%1</span>, který ještě není "
                        "odeslán do Kartexu. Opravdu odstranit?")
-            .arg(QString::fromStdString(core::formatClock(m_held)), m_theme->danger.name()),
+            .arg(QString::fromStdString(core::formatClock(held)), m_theme->danger.name()),
         m_confirm);
     text->setObjectName(QStringLiteral("removeText"));
     text->setTextFormat(Qt::RichText);
@@ -121,7 +126,7 @@ void RemoveMenu::chooseRemove() {
 }
 
 void RemoveMenu::remove() {
-    m_store.removeByTno(m_tno);
+    m_store.removeByTno(m_tno, m_target == Target::ArchiveEntry);
     close();
 }
 

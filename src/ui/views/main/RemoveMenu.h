@@ -22,9 +22,13 @@ public:
     static constexpr int kBottomRoom = 140;  // the confirmation's height
     static constexpr int kLeftMin = 6;
 
+    // What the right click was on. An archive entry's removal takes the archive entries of
+    // its number only; a request's takes every request and entry of the number.
+    enum class Target { Request, ArchiveEntry };
+
     // A layer over the whole of `parent`; `pointer` is where the right click was, in `parent`'s
-    // coordinates. `held` is the time removal would lose (0 for archive entries).
-    RemoveMenu(store::Store& store, std::string tno, double held, QPoint pointer,
+    // coordinates.
+    RemoveMenu(store::Store& store, std::string tno, Target target, QPoint pointer,
                std::function<void()> onClose, const Theme& theme, QWidget* parent);
 
     // Where the menu goes for a pointer in a window of this size.
@@ -47,7 +51,7 @@ private:
 
     store::Store& m_store;
     std::string m_tno;
-    double m_held;
+    Target m_target;
     QPoint m_pointer;
     std::function<void()> m_onClose;
     const Theme* m_theme;

@@ -308,7 +308,7 @@ void RequestRow::setTheme(const Theme& theme) {
 
 void RequestRow::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
-    if (m_handlers.openRemove) m_handlers.openRemove(m_tno, m_held, event->globalPos());
+    if (m_handlers.openRemove) m_handlers.openRemove(m_tno, event->globalPos());
 }
 
 bool RequestRow::eventFilter(QObject* watched, QEvent* event) {

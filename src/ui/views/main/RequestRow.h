@@ -33,7 +33,7 @@ public:
         std::function<void(const std::string& id)> openCalendar;
         std::function<void(const std::string& id)> openFinish;
         // A right click: the request's number, its held seconds and where the pointer is.
-        std::function<void(const std::string& tno, double held, QPoint globalPos)> openRemove;
+        std::function<void(const std::string& tno, QPoint globalPos)> openRemove;
     };
 
     // Seconds the total-time editor may add above the live held time (eight hours).

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "ui/views/CheckedState.h"
+
 namespace stintbar::views::panel {
 
 namespace {
@@ -142,10 +144,11 @@ PinButton::PinButton(const Theme& theme, QWidget* parent) : QPushButton(parent),
     setFixedSize(kPinPx, kPinPx);
     setCursor(Qt::PointingHandCursor);
     setPinned(false);
+    clickOnToggle(this);
 }
 
 void PinButton::setPinned(bool pinned) {
-    setChecked(pinned);
+    showChecked(this, pinned);
     const QString tip = pinned ? QStringLiteral("Odepnout — panel se zase skryje po odjetí myší")
                                : QStringLiteral("Přišpendlit — panel zůstane otevřený");
     setToolTip(tip);

@@ -95,6 +95,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The view's pin decides the state; a click only asks to toggle it.
+    void nextCheckState() override {}
 
 private:
     const Theme* m_theme;

@@ -32,8 +32,9 @@ PanelRow::PanelRow(bridge::HostBridge& host, store::Store& store, const std::str
 
     m_first =
         new ElidedLabel(QStringLiteral("rowFirst"), bodyFont(kRowFontPx, QFont::DemiBold), this);
-    // The first name keeps its width; only a name too long for the card is cut.
-    m_first->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The first name keeps its whole width: the rest of the line gives way first, down to
+    // nothing; only a name wider than the card itself is cut.
+    m_first->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_rest = new ElidedLabel(QStringLiteral("rowRest"), bodyFont(kRowFontPx), this);
     m_rest->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 

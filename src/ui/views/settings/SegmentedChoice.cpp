@@ -4,8 +4,26 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 
 namespace stintbar::views {
+
+namespace {
+
+// One option. Its checked state shows the setting: a click only asks for the value.
+class SegmentButton : public QPushButton {
+public:
+    SegmentButton(const QString& label, QWidget* parent) : QPushButton(label, parent) {
+        setCheckable(true);
+        // Checkable and exclusive among its siblings: a radio button to assistive technology.
+        setAutoExclusive(true);
+    }
+
+protected:
+    void nextCheckState() override {}
+};
+
+}  // namespace
 
 SegmentedChoice::SegmentedChoice(std::vector<Option> options, const std::string& value,
                                  std::function<void(const std::string&)> onChange,
@@ -21,15 +39,20 @@ SegmentedChoice::SegmentedChoice(std::vector<Option> options, const std::string&
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(1);
     for (const Option& option : m_options) {
-        auto* b = new QPushButton(option.label, this);
+        auto* b = new SegmentButton(option.label, this);
         b->setObjectName(QStringLiteral("segment_") + QString::fromStdString(option.value));
-        b->setCheckable(true);
         b->setFont(bodyFont(11.5, QFont::DemiBold));
         b->setCursor(Qt::PointingHandCursor);
         connect(b, &QPushButton::clicked, this, [this, v = option.value] {
-            // The button shows the setting, not the click, until the owner answers.
-            setValue(m_value);
             if (m_onChange) m_onChange(v);
+        });
+        // Assistive technology checks a radio button through toggle(), which emits no click.
+        // The button keeps showing the setting until the owner answers, and the check becomes
+        // the click it stands for. (Unchecks are the exclusive group following a check.)
+        connect(b, &QAbstractButton::toggled, this, [this, b](bool checked) {
+            if (!checked) return;
+            showSelection();
+            b->click();
         });
         row->addWidget(b);
         m_buttons.push_back(b);
@@ -55,12 +78,29 @@ void SegmentedChoice::setTheme(const Theme& theme) {
     restyle();
 }
 
+void SegmentedChoice::showSelection() {
+    if (QPushButton* selected = button(m_value)) {
+        // Checking it unchecks the others: the group is exclusive.
+        const QSignalBlocker quiet(selected);
+        selected->setChecked(true);
+        return;
+    }
+    // A value of none of the options: an exclusive group cannot be left with none checked
+    // without lifting the exclusivity for a moment.
+    for (QPushButton* b : m_buttons) {
+        const QSignalBlocker quiet(b);
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(true);
+    }
+}
+
 void SegmentedChoice::restyle() {
     const Theme& t = *m_theme;
+    showSelection();
     for (std::size_t i = 0; i < m_options.size(); ++i) {
         const bool selected = m_options[i].value == m_value;
         QPushButton* b = m_buttons[i];
-        b->setChecked(selected);
         // The outer corners follow the border's radius; the inner ones are square.
         const int r = t.radiusSm - 1;
         const int left = i == 0 ? r : 0;

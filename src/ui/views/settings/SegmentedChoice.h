@@ -1,4 +1,6 @@
 // A row of buttons inside one border, one of them selected; a click chooses its value.
+// Assistive technology meets the buttons as radio buttons of one group, and checking one asks
+// for its value as a click does.
 #pragma once
 
 #include <functional>
@@ -37,6 +39,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Checks the button of the value, and no other.
+    void showSelection();
     void restyle();
 
     std::vector<Option> m_options;

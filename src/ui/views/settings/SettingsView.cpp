@@ -2,6 +2,7 @@
 #include "ui/views/settings/SettingsView.h"
 
 #include "ui/overlay/Overlay.h"
+#include "ui/views/CheckedState.h"
 #include "ui/views/SectionHead.h"
 #include "ui/views/Themed.h"
 #include "ui/views/settings/NumberReading.h"
@@ -91,7 +92,9 @@ public:
     DisplayOption(const QString& title, const QString& subtitle, double subtitlePx,
                   std::function<void()> onChoose, QWidget* parent)
         : QRadioButton(parent), m_onChoose(std::move(onChoose)) {
-        setAutoExclusive(false);
+        // Exclusive, so that assistive technology meets it as a radio button. Each option is
+        // alone among its siblings, and its check shows the setting (showChecked).
+        setAutoExclusive(true);
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16 + 10, 0, 0, 0);
@@ -119,6 +122,7 @@ public:
         row->addLayout(column, 1);
         setAccessibleName(title);
         setAccessibleDescription(subtitle);
+        clickOnToggle(this);
     }
     QLabel* title() const { return m_title; }
     QLabel* subtitle() const { return m_subtitle; }
@@ -185,7 +189,7 @@ public:
     SegmentedChoice* edge() const { return m_edge; }
     const std::optional<std::string>& name() const { return m_name; }
     void setChosen(bool chosen) {
-        m_option->setChecked(chosen);
+        showChecked(m_option, chosen);
         update();
     }
     void setColors(const Theme& t) {

@@ -3,6 +3,8 @@
 
 #include <QPainter>
 
+#include "ui/views/CheckedState.h"
+
 namespace stintbar::views {
 
 namespace {
@@ -30,6 +32,7 @@ ToggleSwitch::ToggleSwitch(bool on, std::function<void(bool)> onChange, const QS
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
     setChecked(on);
+    clickOnToggle(this);
     m_motion.setDuration(kAnimationMs);
     m_motion.setEasingCurve(QEasingCurve::InOutQuad);
     m_motion.setStartValue(0.0);
@@ -40,7 +43,7 @@ ToggleSwitch::ToggleSwitch(bool on, std::function<void(bool)> onChange, const QS
 
 void ToggleSwitch::setOn(bool on) {
     if (on == isChecked()) return;
-    setChecked(on);
+    showChecked(this, on);
     m_motion.stop();
     m_motion.setDirection(on ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
     if (isVisible()) {

@@ -1,4 +1,5 @@
-// A pill-shaped on/off switch. Assistive technology meets it as a check box with its state.
+// A pill-shaped on/off switch. Assistive technology meets it as a check box with its state, and
+// its "toggle" action asks for the change as a click does.
 #pragma once
 
 #include <functional>
