@@ -33,8 +33,11 @@ void requireFormats(double seconds) {
     require(!formatDuration(seconds).empty(), "formatDuration gave nothing");
 }
 
-// What every state the program holds must satisfy, whatever it was read or made from.
-void requireSaneState(const TrackerState& s) {
+// What every state the program holds must satisfy, whatever it was read or made from. The ranges
+// are checked after every action; the per-day split of every request, which builds a map of all
+// its days, only where `split` asks: after each of up to 64 actions on an input near the size
+// limit (hundreds of days) it made a single input cost tens of milliseconds.
+void requireSaneState(const TrackerState& s, bool split = true) {
     for (const auto& r : s.requests) {
         require(inRange(r.held), "held out of range");
         require(inRange(r.logged), "logged out of range");
@@ -43,7 +46,7 @@ void requireSaneState(const TrackerState& s) {
             require(d.weight >= kMinWeight && d.weight <= kMaxWeight, "weight out of range");
         requireFormats(r.held);
         requireFormats(r.logged);
-        (void)splitPerDay(r.held, r.days);
+        if (split) (void)splitPerDay(r.held, r.days);
     }
     for (const auto& h : s.history) require(inRange(h.logged), "history logged out of range");
     for (const auto& [day, seconds] : s.idleDays)
@@ -130,8 +133,9 @@ int actions(const std::uint8_t* data, std::size_t size) {
         } else if (auto outcome = applyAction(state, name, args, context)) {
             state = std::move(outcome->state);
         }
-        requireSaneState(state);
+        requireSaneState(state, false);
     }
+    requireSaneState(state);
     requireSurvivesRestart(state);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "ui/core/Bounds.h"
 
@@ -157,14 +158,15 @@ std::optional<TrackedRequest> trackedRequestFromJson(const json& v, const DateKe
     // An unknown status keeps the row and its time, but collecting nothing.
     r.status = statusFromName(textOr(v, "status", "active")).value_or(RequestStatus::Paused);
     if (auto d = v.find("days"); d != v.end() && d->is_array()) {
+        // The first entry of a day counts. A set, not a search of the list so far: a stored list
+        // of hundreds of days would cost a comparison with every earlier one.
+        std::set<std::string> seen;
         for (const auto& day : *d) {
             if (!day.is_object()) continue;
             std::string date = textOr(day, "date");
             auto w = day.find("weight");
             if (!looksLikeDateKey(date) || w == day.end() || !isFiniteNumber(*w)) continue;
-            if (std::any_of(r.days.begin(), r.days.end(),
-                            [&](const DayWeight& x) { return x.date == date; }))
-                continue;
+            if (!seen.insert(date).second) continue;
             const double weight = w->get<double>();
             // Weights outside the range would split time into nothing or into infinity.
             if (weight != clampWeight(weight))
@@ -213,12 +215,12 @@ std::optional<TrackerState> trackerStateFromJson(const json& v, const DateKey& t
     if (reqIt != v.end()) {
         std::vector<TrackedRequest> requests;
         requests.reserve(reqIt->size());
+        std::set<std::string> ids;
         for (const auto& item : *reqIt) {
             auto r = trackedRequestFromJson(item, today, problems);
             if (!r) continue;
             // Identifiers are unique within the list; a repeated one would make actions ambiguous.
-            if (std::any_of(requests.begin(), requests.end(),
-                            [&](const TrackedRequest& x) { return x.id == r->id; })) {
+            if (!ids.insert(r->id).second) {
                 note(problems, "dropped a record (request with a repeated id)");
                 continue;
             }
