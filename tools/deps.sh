@@ -8,7 +8,8 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libsodium-dev libbenchmark-dev
   xdg-utils xvfb xauth openbox libxcb1-dev xdotool x11-utils imagemagick minisign openssl sqlite3
   fonts-inter fonts-jetbrains-mono clang-format
-  libxcb-screensaver0-dev qtkeychain-qt6-dev
+  libxcb-screensaver0-dev qtkeychain-qt6-dev libwayland-dev libwayland-bin wayland-protocols
+  mutter xwayland
   at-spi2-core python3-pyatspi dbus-x11 dbus-daemon gnome-keyring libsecret-tools desktop-file-utils
   appstream man-db
 )

@@ -45,6 +45,8 @@ public:
     void setDeepLinks(bridge::DeepLinkFacility* deepLinks) { m_deepLinks = deepLinks; }
     bridge::AutostartFacility* autostart() override { return m_autostart; }
     void setAutostart(bridge::AutostartFacility* autostart) { m_autostart = autostart; }
+    bridge::IdleReportFacility* idleReport() override { return m_idleReport; }
+    void setIdleReport(bridge::IdleReportFacility* idleReport) { m_idleReport = idleReport; }
 
 private:
     host::Shell& m_shell;
@@ -54,6 +56,7 @@ private:
     bridge::UpdaterFacility* m_updater = nullptr;
     bridge::DeepLinkFacility* m_deepLinks = nullptr;
     bridge::AutostartFacility* m_autostart = nullptr;
+    bridge::IdleReportFacility* m_idleReport = nullptr;
     std::map<std::string, std::unique_ptr<WindowAdapter>> m_handles;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 

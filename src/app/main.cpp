@@ -20,6 +20,7 @@
 #include "app/DeepLinkAdapter.h"
 #include "app/AutostartAdapter.h"
 #include "app/GraphicalSession.h"
+#include "app/IdleReportAdapter.h"
 #include "app/HostBridgeAdapter.h"
 #include "app/QuitOnSignals.h"
 #include "app/UpdaterAdapter.h"
@@ -161,6 +162,7 @@ int main(int argc, char* argv[]) {
     host::updater::Updater updater(std::move(updaterConfig));
     app::UpdaterAdapter updaterFacility(updater);
     app::AutostartAdapter autostartFacility(host::platform::Autostart::forThisProgram());
+    app::IdleReportAdapter idleReport(hostApp.idleSource());
 
     std::unique_ptr<store::SqliteStorage> storage;
     try {
@@ -182,6 +184,7 @@ int main(int argc, char* argv[]) {
             bridges.back()->setUpdater(&updaterFacility);
             bridges.back()->setDeepLinks(&deepLinks);
             bridges.back()->setAutostart(&autostartFacility);
+            bridges.back()->setIdleReport(&idleReport);
             instances.push_back(std::make_unique<ui::UiInstance>(*bridges.back()));
         }
         for (auto& instance : instances) instance->start();

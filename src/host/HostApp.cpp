@@ -60,11 +60,13 @@ std::optional<std::string> HostApp::setupStep() {
     if (auto error = m_tray->create()) return error;
 
     EventBus* bus = &m_shell.bus();
+    IdleSourceNotice* idleSource = &m_idleSource;
     m_monitor = std::make_unique<PresenceMonitor>(
         [bus](const std::string& event, Payload payload) {
             bus->emitEvent(event, std::move(payload));
         },
-        PresenceMonitor::platformProbe());
+        PresenceMonitor::platformProbe(
+            [idleSource](const std::string& source) { idleSource->post(source); }));
     try {
         m_monitor->start();
     } catch (const std::system_error& e) {

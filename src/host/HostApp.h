@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "host/IdleSourceNotice.h"
 #include "host/PresenceMonitor.h"
 #include "host/Shell.h"
 #include "host/SystemOpener.h"
@@ -31,11 +32,15 @@ public:
     static int centredX(int logicalWidth, int windowWidth);
 
     Tray* tray() const { return m_tray.get(); }
+    // Which source the presence monitor measures idleness with, for the windows.
+    IdleSourceNotice& idleSource() { return m_idleSource; }
 
 private:
     Shell& m_shell;
     std::unique_ptr<SystemOpener> m_opener;
     std::unique_ptr<Tray> m_tray;
+    IdleSourceNotice m_idleSource;
+    // After the notice: the monitor's thread posts to it until the monitor is gone.
     std::unique_ptr<PresenceMonitor> m_monitor;
 };
 

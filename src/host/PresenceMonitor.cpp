@@ -12,12 +12,12 @@ namespace {
 Q_LOGGING_CATEGORY(lcPresence, log::kAppTarget)
 }  // namespace
 
-PresenceMonitor::Probe PresenceMonitor::platformProbe() {
-    std::shared_ptr<IdleProbe> idle = makeIdleProbe();
+PresenceMonitor::Probe PresenceMonitor::platformProbe(IdleSourceListener idleSource) {
+    std::shared_ptr<IdleProbe> idle = makeIdleProbe(idleSource);
     auto period = std::make_shared<AwayPeriod>();
     std::shared_ptr<QObject> away = makeAwayProbe(period);
     auto warned = std::make_shared<bool>(false);
-    return [idle, period, away, warned] {
+    return [idle, period, away, warned, idleSource] {
         PresenceFigures figures;
         const std::optional<std::uint64_t> idleSeconds = idle ? idle->idleSeconds() : std::nullopt;
         if (idleSeconds) {
@@ -28,6 +28,7 @@ PresenceMonitor::Probe PresenceMonitor::platformProbe() {
             qCWarning(lcPresence,
                       "presence: no measure of keyboard and mouse idleness here; idle time is "
                       "reported as 0");
+            if (idleSource) idleSource({});
         }
         figures.awaySeconds = period->round();
         return figures;

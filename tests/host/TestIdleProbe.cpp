@@ -1,6 +1,6 @@
 // The X11 idle probe against an X server of the test's own: seconds since the last input grow
-// while nobody touches anything and start again from 0 after a pointer move; without a display
-// it says so once and measures nothing.
+// while nobody touches anything and start again from 0 after a pointer move; without a display,
+// or once the display has gone for good, it measures nothing and says why.
 #include <QtTest>
 
 #include <QProcess>
@@ -62,20 +62,25 @@ private slots:
         QCOMPARE(probe.idleSeconds(), std::optional<std::uint64_t>(0));
     }
 
-    void withoutADisplayOneWarningAndNoFigure() {
-        static QStringList warnings;
-        warnings.clear();
-        const QtMessageHandler previous =
-            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
-                if (type == QtWarningMsg) warnings << m;
-            });
-        {
-            host::X11IdleProbe probe(":4711");
-            for (int round = 0; round < 5; ++round) QVERIFY(!probe.idleSeconds().has_value());
+    void withoutADisplayNoFigureAndTheReason() {
+        host::X11IdleProbe probe(":4711");
+        for (int round = 0; round < 3; ++round) QVERIFY(!probe.idleSeconds().has_value());
+        QCOMPARE(probe.lostReason(), std::string("no X display"));
+    }
+
+    void aDisplayThatGoesAwayIsTriedAgainThenLost() {
+        std::optional<VirtualDisplay> display(std::in_place);
+        host::X11IdleProbe probe(display->name.toStdString());
+        QVERIFY(probe.idleSeconds().has_value());
+        display.reset();
+        // A few rounds for a restarting server, then the source is given up.
+        int rounds = 0;
+        while (probe.lostReason().empty() && rounds < 10) {
+            QVERIFY(!probe.idleSeconds().has_value());
+            ++rounds;
         }
-        qInstallMessageHandler(previous);
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY(warnings[0].contains("no X display"));
+        QVERIFY2(rounds > 1 && rounds < 10, qPrintable(QString::number(rounds)));
+        QCOMPARE(probe.lostReason(), std::string("the X display went away"));
     }
 };
 

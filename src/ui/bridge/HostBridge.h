@@ -14,6 +14,7 @@
 #include "ui/bridge/DeepLinkFacility.h"
 #include "ui/bridge/AutostartFacility.h"
 #include "ui/bridge/DisplayInfo.h"
+#include "ui/bridge/IdleReportFacility.h"
 #include "ui/bridge/KeyValueStorage.h"
 #include "ui/bridge/Subscription.h"
 #include "ui/bridge/UpdaterFacility.h"
@@ -78,6 +79,8 @@ public:
     virtual DeepLinkFacility* deepLinks() { return nullptr; }
     // The system's start at login for this program; none outside the desktop host.
     virtual AutostartFacility* autostart() { return nullptr; }
+    // Whether the desktop reports idleness; none outside the desktop host.
+    virtual IdleReportFacility* idleReport() { return nullptr; }
 };
 
 // co_await hostCall(host, "state_file_read") inside a QCoro task.

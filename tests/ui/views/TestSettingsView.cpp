@@ -10,7 +10,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/IdleReportAdapter.h"
 #include "host/HostWindow.h"
+#include "host/IdleSourceNotice.h"
 #include "support/FakeBridge.h"
 #include "support/TestHost.h"
 #include "ui/UiInstance.h"
@@ -120,6 +122,8 @@ struct FakeAutostart final : bridge::AutostartFacility {
 struct Desk {
     testing::TestHost host;
     FakeAutostart autostart;
+    host::IdleSourceNotice idleSource;
+    app::IdleReportAdapter idleReport{idleSource};
     std::unique_ptr<ui::UiInstance> strip;
     std::unique_ptr<ui::UiInstance> settings;
     int hides = 0;
@@ -134,6 +138,7 @@ struct Desk {
                                   });
         host.shell.createWindows();
         host.bridge("settings").setAutostart(&autostart);
+        host.bridge("settings").setIdleReport(&idleReport);
         strip = std::make_unique<ui::UiInstance>(host.bridge("strip"));
         strip->start();
         settings = std::make_unique<ui::UiInstance>(host.bridge("settings"));
@@ -434,6 +439,23 @@ private slots:
         QVERIFY(!desk.autostart.enabled);
         QVERIFY(!toggle->isOn());
         QVERIFY(!a->state().checked);
+    }
+
+    void underTheIdleThresholdWhenTheDesktopReportsNoIdleness() {
+        Desk desk;
+        auto* note = desk.find<QLabel>("idleNotReported");
+        desk.host.shell.window("settings")->show();
+        // While the host still looks for a source, and once it has one: nothing is said.
+        QVERIFY(!note->isVisible());
+        desk.idleSource.post("GNOME's idle monitor");
+        QTest::qWait(10);
+        QVERIFY(!note->isVisible());
+        // The source is lost and no other is left.
+        desk.idleSource.post({});
+        QTRY_VERIFY(note->isVisible());
+        QCOMPARE(note->text(), QString("Toto prostředí nehlásí nečinnost."));
+        desk.idleSource.post("the compositor's ext-idle-notify-v1");
+        QTRY_VERIFY(!note->isVisible());
     }
 
     void outsideTheHostTheSwitchOnlyFlips() {

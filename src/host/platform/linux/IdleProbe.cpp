@@ -3,23 +3,15 @@
 
 #include <cstdlib>
 
-#include <QLoggingCategory>
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
-
-#include "host/log/Log.h"
 
 namespace stintbar::host {
 
 namespace {
-Q_LOGGING_CATEGORY(lcIdle, log::kAppTarget)
 // A lost display is tried again a few times (the X server may be restarting), then given up.
 constexpr int kMaxAttempts = 3;
 }  // namespace
-
-std::unique_ptr<IdleProbe> makeIdleProbe() {
-    return std::make_unique<X11IdleProbe>();
-}
 
 X11IdleProbe::X11IdleProbe(std::string display) : m_display(std::move(display)) {}
 
@@ -32,15 +24,13 @@ void X11IdleProbe::disconnect() {
     m_connection = nullptr;
 }
 
-void X11IdleProbe::warnOnce(const char* text) {
-    if (m_warned) return;
-    m_warned = true;
-    qCWarning(lcIdle, "%s", text);
-}
-
 bool X11IdleProbe::connect() {
     if (m_connection) return true;
-    if (m_attempts >= kMaxAttempts) return false;
+    if (!m_lostReason.empty()) return false;
+    if (m_attempts >= kMaxAttempts) {
+        m_lostReason = "the X display went away";
+        return false;
+    }
     ++m_attempts;
     int screenNumber = 0;
     // A separate connection: Qt's own belongs to the event-loop thread.
@@ -48,28 +38,26 @@ bool X11IdleProbe::connect() {
         xcb_connect(m_display.empty() ? nullptr : m_display.c_str(), &screenNumber);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
-        warnOnce(
-            "presence: no X display to read keyboard and mouse idleness from; idle time is "
-            "reported as 0");
+        // A display that was never there will not come; one that went away may be restarting.
+        if (!m_everConnected) m_lostReason = "no X display";
         return false;
     }
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_screensaver_id);
     if (!ext || !ext->present) {
         xcb_disconnect(c);
-        warnOnce(
-            "presence: the X server has no MIT-SCREEN-SAVER extension; idle time is reported "
-            "as 0");
-        m_attempts = kMaxAttempts;  // it will not appear later on the same server
+        m_lostReason = "the X server has no MIT-SCREEN-SAVER extension";
         return false;
     }
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screenNumber && it.rem > 0; ++i) xcb_screen_next(&it);
     if (it.rem == 0) {
         xcb_disconnect(c);
+        m_lostReason = "no such X screen";
         return false;
     }
     m_root = it.data->root;
     m_connection = c;
+    m_everConnected = true;
     return true;
 }
 

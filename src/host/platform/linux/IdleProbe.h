@@ -21,18 +21,18 @@ public:
     X11IdleProbe& operator=(const X11IdleProbe&) = delete;
 
     std::optional<std::uint64_t> idleSeconds() override;
+    std::string lostReason() const override { return m_lostReason; }
 
 private:
     bool connect();
     void disconnect();
-    // Where there is no measure, the log says so once.
-    void warnOnce(const char* text);
 
     std::string m_display;
     xcb_connection_t* m_connection = nullptr;
     unsigned m_root = 0;
+    bool m_everConnected = false;
     int m_attempts = 0;
-    bool m_warned = false;
+    std::string m_lostReason;
 };
 
 }  // namespace stintbar::host

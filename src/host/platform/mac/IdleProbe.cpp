@@ -22,7 +22,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<IdleProbe> makeIdleProbe() {
+std::unique_ptr<IdleProbe> makeIdleProbe(IdleSourceListener listener) {
+    if (listener) listener("the event system");
     return std::make_unique<MacIdleProbe>();
 }
 

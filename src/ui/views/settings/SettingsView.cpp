@@ -286,6 +286,10 @@ SettingsView::SettingsView(ViewContext context, QWidget* parent)
         }));
     }
 
+    if (bridge::IdleReportFacility* idleReport =
+            context.host.insideHost() ? context.host.idleReport() : nullptr)
+        m_subscriptions.push_back(idleReport->onChange([this] { render(); }));
+
     // Content that changes size later places the window again.
     m_body->installEventFilter(this);
     loadDisplays();
@@ -447,7 +451,19 @@ void SettingsView::buildBehaviourSection(QLayout* into) {
     m_numbers.push_back({idle, "idleThresholdMin",
                          [](const QString& t) { return readIdleThreshold(t); },
                          [](const settings::AppSettings& s) { return s.idleThresholdMin; }, 1});
-    column->addWidget(row);
+    // Where the desktop reports no idleness the threshold has nothing to act on: said under it.
+    auto* idleBlock = new QWidget(section);
+    auto* idleColumn = new QVBoxLayout(idleBlock);
+    idleColumn->setContentsMargins(0, 0, 0, 0);
+    idleColumn->setSpacing(6);
+    row->setParent(idleBlock);
+    idleColumn->addWidget(row);
+    m_idleNote = makeLabel(QStringLiteral("Toto prostředí nehlásí nečinnost."), bodyFont(10.5),
+                           idleBlock, "idleNotReported");
+    m_idleNote->setWordWrap(true);
+    m_idleNote->hide();
+    idleColumn->addWidget(m_idleNote);
+    column->addWidget(idleBlock);
 
     // On Linux and macOS the row names no other system.
     const QString autostartName = QStringLiteral("Spouštět po přihlášení");
@@ -664,6 +680,7 @@ void SettingsView::restyle() {
     for (QLabel* l : m_units) color(l, t.text2);
     for (QLabel* l : m_sectionLabels) styleSectionLabel(l, t);
     color(m_autostartErrorLabel, t.danger);
+    color(m_idleNote, t.text2);
     m_autoRow->setColors(t);
     for (DisplayRow* row : m_displayRows) row->setColors(t);
     m_refresh->setStyleSheet(
@@ -695,6 +712,9 @@ void SettingsView::render() {
         showStored(n);
     }
     m_autostartSwitch->setOn(m_autostart);
+    bridge::IdleReportFacility* idleReport =
+        m_context.host.insideHost() ? m_context.host.idleReport() : nullptr;
+    m_idleNote->setVisible(idleReport && !idleReport->reportsIdle());
     m_autostartErrorLabel->setVisible(m_autostartError.has_value());
     m_autostartErrorLabel->setText(m_autostartError.value_or(QString()));
     m_fullWidthSwitch->setOn(s.hotspotFullWidth);

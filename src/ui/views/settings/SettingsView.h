@@ -84,6 +84,7 @@ private:
     std::vector<DisplayRow*> m_displayRows;
     QPushButton* m_refresh = nullptr;
     std::vector<NumberRow> m_numbers;
+    QLabel* m_idleNote = nullptr;  // under the idle threshold where nothing reports idleness
     ToggleSwitch* m_autostartSwitch = nullptr;
     QLabel* m_autostartErrorLabel = nullptr;
     ToggleSwitch* m_fullWidthSwitch = nullptr;

@@ -1,0 +1,62 @@
+// Input idleness from a Wayland compositor that offers ext-idle-notify-v1 (wlroots compositors,
+// KWin), over a Wayland connection of its own beside Qt's X11 one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "host/PresenceMonitor.h"
+
+struct wl_display;
+struct wl_registry;
+struct wl_seat;
+struct ext_idle_notifier_v1;
+struct ext_idle_notification_v1;
+
+namespace stintbar::host {
+
+class WaylandIdleProbe final : public IdleProbe {
+public:
+    // The compositor says "idle" once nobody has touched anything for this long; below it the
+    // figure is 0, which is below every idle threshold (at least a minute).
+    static constexpr std::uint32_t kNoticeAfterMs = 5000;
+
+    // `display` as in WAYLAND_DISPLAY; empty: the session's. Nothing is opened until the first
+    // question, which comes on the monitor's thread.
+    explicit WaylandIdleProbe(std::string display = {},
+                              std::uint32_t noticeAfterMs = kNoticeAfterMs,
+                              std::function<std::int64_t()> monotonicMs = {});
+    ~WaylandIdleProbe() override;
+    WaylandIdleProbe(const WaylandIdleProbe&) = delete;
+    WaylandIdleProbe& operator=(const WaylandIdleProbe&) = delete;
+
+    std::optional<std::uint64_t> idleSeconds() override;
+    std::string lostReason() const override { return m_lostReason; }
+
+    // From the protocol's listeners.
+    void onGlobal(wl_registry* registry, std::uint32_t name, const char* interface);
+    void onIdled();
+    void onResumed();
+
+private:
+    bool connect();
+    // Reads and handles what the compositor has sent, without waiting.
+    bool dispatch();
+    void lose(std::string reason);
+    void disconnect();
+
+    std::string m_displayName;
+    std::uint32_t m_noticeAfterMs;
+    std::function<std::int64_t()> m_monotonicMs;
+    wl_display* m_display = nullptr;
+    wl_registry* m_registry = nullptr;
+    wl_seat* m_seat = nullptr;
+    ext_idle_notifier_v1* m_notifier = nullptr;
+    ext_idle_notification_v1* m_notification = nullptr;
+    bool m_idle = false;
+    std::int64_t m_idleSinceMs = 0;  // monotonic, when the compositor said "idle"
+    std::string m_lostReason;
+};
+
+}  // namespace stintbar::host
