@@ -41,7 +41,9 @@ int runClickTarget(int argc, char** argv) {
     QApplication app(argc, argv);
     ClickTarget w;
     w.setWindowTitle("click-target");
-    w.setGeometry(200, 40, 1500, 500);
+    // Without a frame, so that it reaches the top edge under the strip.
+    w.setWindowFlag(Qt::FramelessWindowHint);
+    w.setGeometry(0, 0, 1920, 400);
     w.show();
     return app.exec();
 }
@@ -185,6 +187,8 @@ private slots:
         QVERIFY(run("xprop", {"-id", stripId(), "_NET_WM_STATE"}).contains("_NET_WM_STATE_ABOVE"));
 
         // A click on the strip reaches the window below it.
+        const std::optional<Geometry> below = shown("click-target");
+        QVERIFY(below && below->y <= strip->y && below->x <= strip->x);
         QVERIFY(mutter.movePointer(strip->x + strip->width / 2, strip->y + strip->height / 2 + 1));
         QThread::msleep(200);
         QVERIFY(mutter.click());

@@ -64,9 +64,10 @@ struct Desktop {
 template <typename F>
 auto offThread(F f) {
     auto result = std::async(std::launch::async, std::move(f));
-    QTest::qWaitFor(
-        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        10000);
+    if (!QTest::qWaitFor(
+            [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            10000))
+        qFatal("a probe's question did not end");
     return result.get();
 }
 
@@ -256,11 +257,15 @@ private slots:
 
     void aRoundWithoutAnswerKeepsTheLastFigure() {
         Scripted gnome{70, {}};
-        host::IdleSourceChain chain({scripted("gnome", gnome)}, "a session");
+        std::int64_t now = 0;
+        host::IdleSourceChain chain({scripted("gnome", gnome)}, "a session", {},
+                                    [&] { return now; });
         QCOMPARE(chain.idleSeconds(), std::optional<std::uint64_t>(70));
         gnome.figure.reset();  // a missed round, not a lost source
+        now += 1000;
         QCOMPARE(chain.idleSeconds(), std::optional<std::uint64_t>(70));
         gnome.figure = 72;
+        now += 1000;
         QCOMPARE(chain.idleSeconds(), std::optional<std::uint64_t>(72));
     }
 
