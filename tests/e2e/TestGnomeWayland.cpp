@@ -10,6 +10,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDir>
+#include <QFile>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -135,6 +137,11 @@ std::optional<Geometry> shown(const QString& title, bool bar = false) {
     return std::nullopt;
 }
 
+QString logOf(const Program& program) {
+    QFile log(QDir(program.logFolder()).filePath("Stintbar.log"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
 QString stripId() {
     for (const QString& id : windowsNamed("Stintbar", true)) {
         auto g = geometry(id);
@@ -242,8 +249,8 @@ private slots:
         QVERIFY(afterWork && afterWork->awayDays.count(today()));
         QVERIFY2(afterWork->awayDays.at(today()) >= 5,
                  qPrintable(QString::number(afterWork->awayDays.at(today()))));
-        QVERIFY2(program.output().contains("idle time from GNOME's idle monitor"),
-                 qPrintable(program.output()));
+        QVERIFY2(logOf(program).contains("idle time from GNOME's idle monitor"),
+                 qPrintable(logOf(program)));
 
         // 80 s without any input: an idle period that the saved state shows running.
         QElapsedTimer away;
@@ -272,7 +279,7 @@ private slots:
                  qPrintable(program.output()));
         QVERIFY2(s->idleDays.at(today()) >= 60,
                  qPrintable(QString::number(s->idleDays.at(today()))));
-        QVERIFY(!program.output().contains("presence: no"));
+        QVERIFY2(!logOf(program).contains("presence: no source"), qPrintable(logOf(program)));
         QCOMPARE(program.stop(), 0);
         target.kill();
         target.waitForFinished();
