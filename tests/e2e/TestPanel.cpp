@@ -103,16 +103,7 @@ std::optional<Geometry> openPanel() {
     return panel();
 }
 
-// Places on the card, from its layout: 14 px side padding, 13 px at the bottom; the bottom row's
-// buttons are 37 px high at most, the rows above it 20 px high with 4 px between them and 11 px
-// above the bottom row.
-QPoint bottomRow(const Geometry& g, int xInCard) {
-    return {g.x + xInCard, g.y + g.height - 13 - 18};
-}
-QPoint finishButton(const Geometry& g, int row, int rows) {
-    const int rowsEnd = g.height - 13 - 37 - 11;
-    return {g.x + kCardWidth - 14 - 27, g.y + rowsEnd - (rows - 1 - row) * 24 - 10};
-}
+// The pin sits in the card's top right corner, 4 px in.
 QPoint pinButton(const Geometry& g) {
     return {g.x + kCardWidth - 4 - 9, g.y + 4 + 9};
 }
@@ -213,50 +204,47 @@ private slots:
         QVERIFY2(program.start(), qPrintable(program.output()));
         QVERIFY(waitFor([] { return hotspot().has_value(); }, 5000));
 
+        // Each button is pressed by its accessible name, as a screen reader or voice control
+        // would, while the panel shows on hover.
         struct Press {
-            const char* what;
-            std::function<QPoint(const Geometry&)> where;
+            const char* name;    // the button's accessible name in the panel
             const char* window;  // the window that answers the event
             const char* title;   // and the title of the dialog it then shows
             const char* event;
         };
         const std::vector<Press> presses = {
-            {"Odeslat čas", [](const Geometry& g) { return bottomRow(g, 330); }, "send",
-             "Odeslat čas", "open-send"},
-            {"+", [](const Geometry& g) { return bottomRow(g, 109); }, "add", "Přidat požadavek",
-             "open-add"},
-            {"Hotovo", [](const Geometry& g) { return finishButton(g, 1, 3); }, "finish",
-             "Dokončit požadavek", "open-finish"},
+            {"Odeslat čas", "send", "Odeslat čas", "open-send"},
+            {"Přidat požadavek", "add", "Přidat požadavek", "open-add"},
+            {"Hotovo", "finish", "Dokončit požadavek", "open-finish"},
         };
-        QStringList unheard;
+        // The pointer rests on the card while a button is pressed, as a user's would: left on the
+        // hotspot, it would open the panel again as soon as it hides.
+        const auto openAndRest = [] {
+            const auto g = openPanel();
+            if (g) pointerTo(onTheCard(*g).x(), onTheCard(*g).y());
+            return g.has_value();
+        };
         for (const Press& press : presses) {
-            auto g = openPanel();
-            QVERIFY2(g, press.what);
-            const QPoint at = press.where(*g);
-            clickAt(at.x(), at.y());
-            QVERIFY2(waitFor([] { return !panelShown(); }, 3000), press.what);
+            QVERIFY2(openAndRest(), press.name);
+            QVERIFY2(::press({press.name, "push button", "panel"}), press.name);
+            QVERIFY2(waitFor([] { return !panelShown(); }, 5000), press.name);
             // The dialog window hears the event (the trace) and shows itself.
-            const bool heard = QTest::qWaitFor(
-                [&] {
-                    return received(program, press.window, press.event) > 0 ||
-                           !windowsNamed(press.title, true).isEmpty();
-                },
-                5000);
-            if (!heard) unheard << QString("%1 → %2").arg(press.what, press.event);
-            QVERIFY(received(program, press.window, press.event) <= 1);
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             return received(program, press.window, press.event) > 0 &&
+                                    !windowsNamed(press.title, true).isEmpty();
+                         },
+                         10000),
+                     qPrintable(QString("%1 → %2").arg(press.name, press.event)));
+            QCOMPARE(received(program, press.window, press.event), 1);
         }
 
         // "⤢" shows the main window and closes the panel.
-        auto g = openPanel();
-        QVERIFY(g);
-        const QPoint expand = bottomRow(*g, kCardWidth - 14 - 18);
-        clickAt(expand.x(), expand.y());
+        QVERIFY(openAndRest());
+        QVERIFY(::press({"Rozbalit aplikaci", "push button", "panel"}));
         QVERIFY2(waitFor(mainWindowShown, 5000), qPrintable(program.output()));
-        QVERIFY(waitFor([] { return !panelShown(); }, 3000));
+        QVERIFY(waitFor([] { return !panelShown(); }, 5000));
         QCOMPARE(program.stop(SIGTERM), 0);
-        // Until the finish, send and add windows have their views, nothing listens there.
-        if (!unheard.isEmpty())
-            QSKIP(qPrintable("no dialog window answered: " + unheard.join(", ")));
     }
 
     // "Hotovo" while pinned hides the panel but keeps the pin: shown again, it stays.
@@ -267,11 +255,11 @@ private slots:
         QVERIFY(waitFor([] { return hotspot().has_value(); }, 5000));
         auto g = openPanel();
         QVERIFY(g);
-        clickAt(pinButton(*g).x(), pinButton(*g).y());
-        QTest::qWait(200);
-        const QPoint finish = finishButton(*g, 0, 3);
-        clickAt(finish.x(), finish.y());
-        QVERIFY(waitFor([] { return !panelShown(); }, 3000));
+        pointerTo(onTheCard(*g).x(), onTheCard(*g).y());
+        QVERIFY(press({"Přišpendlit — panel zůstane otevřený", {}, "panel"}));
+        QVERIFY(showsControl({"Odepnout — panel se zase skryje po odjetí myší", {}, "panel"}));
+        QVERIFY(press({"Hotovo", "push button", "panel"}));
+        QVERIFY(waitFor([] { return !panelShown(); }, 5000));
         QVERIFY(openPanel());
         pointerTo(onTheCard(*g).x(), onTheCard(*g).y());
         QTest::qWait(200);
