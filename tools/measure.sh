@@ -1,42 +1,151 @@
 #!/usr/bin/env bash
-# Measures the program under Xvfb: (a) time from process start to the strip painted, (b) resident
-# (RSS) and proportional (PSS) memory of the running program with its ten windows after 30 s.
-# Usage: tools/measure.sh [runs]   (builds first; needs the packages of tools/deps.sh)
+# Measures Stintbar side by side with a bare ten-window Qt program (bench/BareQtProgram.cpp) on
+# one virtual display, the two started alternately, and prints the medians and their ratios:
+#   start    time from process start to the strip (the bare program's bar) painted
+#   PSS/RSS  proportional and resident memory 30 s after the start
+#   CPU      share of one core over the next CPU_SECONDS (60) with every window but the strip
+#            hidden, and for Stintbar once more with the panel open (the pointer resting on it)
+#   wake-ups context switches per second over the same span, of all the program's threads
+# Stintbar runs with three active requests, as a working day has them. On a shared machine only
+# the ratios mean something: the two programs meet the same noise.
+# Usage: tools/measure.sh [runs]   (3 by default; builds first; needs the packages of tools/deps.sh)
+# CPU_SECONDS=N shortens the CPU spans for a quick look.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-5}
+runs=${1:-3}
+cpu_seconds=${CPU_SECONDS:-60}
 if [ -z "${STINTBAR_E2E_INNER:-}" ]; then
   cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-  cmake --build build --target stintbar >/dev/null
+  cmake --build build --target stintbar stintbar-bare >/dev/null
   exec tests/e2e/run-in-x.sh "$0" "$@"
 fi
-exe=./build/src/stintbar
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-# Three requests collecting time, as a working day has them.
-data="$home/.local/share/cz.stintbar.desktop"
-mkdir -p "$data" && chmod 700 "$data"
-today=$(date +%F)
-request() {
-  printf '{"id":"id-%s","tno":"%s","project":"Projekt %s","desc":"Požadavek %s","task":"Úkol",' "$1" "$1" "$1" "$1"
-  printf '"held":%s,"days":[{"date":"%s","weight":1}],"status":"active"}' "$2" "$today"
+stintbar=./build/src/stintbar
+bare=./build/bench/stintbar-bare
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+results="$work/results"
+: >"$results"
+
+# A fresh home with three requests collecting time.
+fresh_home() {
+  local home=$1 data today state
+  data="$home/.local/share/cz.stintbar.desktop"
+  mkdir -p "$data" && chmod 700 "$data"
+  today=$(date +%F)
+  request() {
+    printf '{"id":"id-%s","tno":"%s","project":"Projekt %s","desc":"Požadavek %s","task":"Úkol",' "$1" "$1" "$1" "$1"
+    printf '"held":%s,"days":[{"date":"%s","weight":1}],"status":"active"}' "$2" "$today"
+  }
+  state="{\"requests\":[$(request T101 1200),$(request T102 2400),$(request T103 3600)],\"history\":[]}"
+  sqlite3 "$data/storage.sqlite3" "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+    INSERT INTO kv VALUES('stintbar.state.v1', '$state');"
+  chmod 600 "$data/storage.sqlite3"
 }
-state="{\"requests\":[$(request T101 1200),$(request T102 2400),$(request T103 3600)],\"history\":[]}"
-sqlite3 "$data/storage.sqlite3" "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);
-  INSERT INTO kv VALUES('stintbar.state.v1', '$state');"
-chmod 600 "$data/storage.sqlite3"
-echo "start-up to strip painted (ms), $runs runs:"
-for i in $(seq 1 "$runs"); do
-  log="$home/out.$i"
+
+# CPU time of every thread in nanoseconds (more precise than the clock ticks of /proc/PID/stat).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s + 0}'; }
+# Voluntary and involuntary context switches of every thread: how often the program woke.
+switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s + 0}'
+}
+record() { echo "$1 $2 $3" >>"$results"; }
+
+# Measures CPU and wake-ups of $pid over cpu_seconds under the metric's name.
+measure_cpu() {
+  local prog=$1 what=$2 c0 s0 c1 s1
+  c0=$(cpu_ns "$pid") s0=$(switches "$pid")
+  sleep "$cpu_seconds"
+  c1=$(cpu_ns "$pid") s1=$(switches "$pid")
+  record "$prog" "cpu-$what" "$(awk -v a="$c0" -v b="$c1" -v t="$cpu_seconds" 'BEGIN {printf "%.3f", (b - a) / 1e7 / t}')"
+  record "$prog" "wakeups-$what" "$(awk -v a="$s0" -v b="$s1" -v t="$cpu_seconds" 'BEGIN {printf "%.1f", (b - a) / t}')"
+}
+
+visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+
+open_panel() {
+  local id x y w h
+  id=$(visible_window '^hotspot$')
+  [ -n "$id" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  x=$((X + WIDTH / 2)) y=$((Y + HEIGHT / 2))
+  for _ in $(seq 1 50); do
+    xdotool mousemove "$x" "$y"
+    [ -n "$(visible_window '^panel$')" ] && return 0
+    xdotool mousemove 960 700
+    sleep 0.2
+  done
+  return 1
+}
+
+run_one() {
+  local prog=$1 i=$2 exe home log start painted
+  exe=$bare
+  [ "$prog" = stintbar ] && exe=$stintbar
+  home="$work/home-$prog-$i" log="$work/out-$prog-$i"
+  mkdir -p "$home"
+  [ "$prog" = stintbar ] && fresh_home "$home"
+  xdotool mousemove 960 700
   start=$(date +%s%3N)
   HOME=$home QT_QPA_PLATFORM=xcb "$exe" >"$log" 2>&1 &
   pid=$!
-  for _ in $(seq 1 200); do grep -q "strip painted" "$log" && break; sleep 0.05; done
+  for _ in $(seq 1 400); do grep -q "strip painted" "$log" && break; sleep 0.025; done
   painted=$(grep -o 'strip painted at epoch ms [0-9]*' "$log" | grep -o '[0-9]*$' || echo "")
-  [ -n "$painted" ] && echo "  run $i: $((painted - start))" || echo "  run $i: strip not painted"
-  if [ "$i" -lt "$runs" ]; then kill -TERM $pid; wait $pid || true; fi
+  if [ -z "$painted" ]; then
+    echo "  $prog run $i: strip not painted" >&2
+    kill -TERM "$pid" 2>/dev/null; wait "$pid" || true; pid=
+    return
+  fi
+  record "$prog" start "$((painted - start))"
+  local left=$((30 - ($(date +%s%3N) - start) / 1000))
+  [ "$left" -gt 0 ] && sleep "$left"
+  record "$prog" pss "$(awk '/^Pss:/ {printf "%.1f", $2 / 1024}' /proc/$pid/smaps_rollup)"
+  record "$prog" rss "$(awk '/^Rss:/ {printf "%.1f", $2 / 1024}' /proc/$pid/smaps_rollup)"
+  measure_cpu "$prog" hidden
+  if [ "$prog" = stintbar ]; then
+    if open_panel; then
+      sleep 1  # past the card's slide
+      measure_cpu "$prog" panel
+    else
+      echo "  $prog run $i: the panel did not open" >&2
+    fi
+    xdotool mousemove 960 700
+  fi
+  kill -TERM "$pid"; wait "$pid" || true; pid=
+  echo "  run $i: $prog done" >&2
+}
+
+echo "$runs runs, CPU over $cpu_seconds s, Stintbar and the bare program alternately:" >&2
+for i in $(seq 1 "$runs"); do
+  run_one bare "$i"
+  run_one stintbar "$i"
 done
-echo "memory after 30 s with three active requests:"
-sleep 30
-awk '/^Rss:/ {printf "  RSS %.1f MiB\n", $2/1024} /^Pss:/ {printf "  PSS %.1f MiB\n", $2/1024}' /proc/$pid/smaps_rollup
-kill -TERM $pid; wait $pid || true
+
+python3 - "$results" <<'EOF'
+import statistics, sys
+values = {}
+for line in open(sys.argv[1]):
+    prog, metric, value = line.split()
+    values.setdefault((prog, metric), []).append(float(value))
+rows = [("start to strip painted", "start", "start", "ms"),
+        ("PSS after 30 s", "pss", "pss", "MiB"),
+        ("RSS after 30 s", "rss", "rss", "MiB"),
+        ("CPU, windows hidden", "cpu-hidden", "cpu-hidden", "% of a core"),
+        ("CPU, panel open", "cpu-panel", "cpu-hidden", "% of a core"),
+        ("wake-ups/s, windows hidden", "wakeups-hidden", "wakeups-hidden", "/s"),
+        ("wake-ups/s, panel open", "wakeups-panel", "wakeups-hidden", "/s")]
+def median(key):
+    v = values.get(key)
+    return statistics.median(v) if v else None
+def each(key):
+    return " ".join(f"{x:g}" for x in values.get(key, []))
+print(f"{'':30}{'Stintbar':>12}{'bare Qt':>12}{'ratio':>9}   unit   (each run: Stintbar / bare)")
+for title, mine, theirs, unit in rows:
+    a, b = median(("stintbar", mine)), median(("bare", theirs))
+    if a is None or b is None:
+        print(f"{title:30}{'—':>12}")
+        continue
+    ratio = f"{a / b:.2f}×" if b else "—"
+    print(f"{title:30}{a:>12g}{b:>12g}{ratio:>9}   {unit:6} ({each(('stintbar', mine))} / {each(('bare', theirs))})")
+print("(panel open is set against the bare program with its windows hidden)")
+EOF
