@@ -116,7 +116,8 @@ int main(int argc, char* argv[]) {
         {Qt::Window | Qt::FramelessWindowHint, {900, 640}},
     }};
     std::vector<std::unique_ptr<Window>> windows;
-    for (const auto& [flags, size] : kinds) windows.push_back(std::make_unique<Window>(flags, size));
+    for (const auto& [flags, size] : kinds)
+        windows.push_back(std::make_unique<Window>(flags, size));
 
     int second = 0;
     auto handOut = [&] {

@@ -9,7 +9,8 @@
 # Stintbar runs with three active requests, as a working day has them. On a shared machine only
 # the ratios mean something: the two programs meet the same noise.
 # Usage: tools/measure.sh [runs]   (3 by default; builds first; needs the packages of tools/deps.sh)
-# CPU_SECONDS=N shortens the CPU spans for a quick look.
+# CPU_SECONDS=N shortens the CPU spans for a quick look; STINTBAR_EXE=path measures another build
+# of the program (an earlier one, for before and after).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
@@ -19,7 +20,7 @@ if [ -z "${STINTBAR_E2E_INNER:-}" ]; then
   cmake --build build --target stintbar stintbar-bare >/dev/null
   exec tests/e2e/run-in-x.sh "$0" "$@"
 fi
-stintbar=./build/src/stintbar
+stintbar=${STINTBAR_EXE:-./build/src/stintbar}
 bare=./build/bench/stintbar-bare
 work=$(mktemp -d)
 pid=
