@@ -73,17 +73,6 @@ QGraphicsOpacityEffect* opacityOf(QWidget* widget) {
     return effect;
 }
 
-QPropertyAnimation* loopOpacity(QWidget* widget, int periodMs, double from, double mid) {
-    auto* anim = new QPropertyAnimation(opacityOf(widget), "opacity", widget);
-    anim->setDuration(periodMs);
-    anim->setStartValue(from);
-    anim->setKeyValueAt(0.5, mid);
-    anim->setEndValue(from);
-    anim->setEasingCurve(QEasingCurve::InOutSine);
-    anim->setLoopCount(-1);
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
-    return anim;
-}
 }  // namespace
 
 const Theme& Theme::dark() {
@@ -220,14 +209,6 @@ void applyBaseStyle(QWidget* view, const Theme& t) {
     // under a style sheet of their own resolve their palette from the application's.
     if (QApplication::palette() != palette) QApplication::setPalette(palette);
     view->setPalette(palette);
-}
-
-QPropertyAnimation* startPulse(QWidget* widget, int periodMs) {
-    return loopOpacity(widget, periodMs, 1.0, 0.45);
-}
-
-QPropertyAnimation* startRedBlink(QWidget* widget, int periodMs) {
-    return loopOpacity(widget, periodMs, 0.15, 0.95);
 }
 
 QPropertyAnimation* startSlideDown(QWidget* widget, int durationMs) {

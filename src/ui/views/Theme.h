@@ -73,11 +73,8 @@ void styleScrollBars(QAbstractScrollArea* area, const Theme& theme);
 // other theme to switch live.
 void applyBaseStyle(QWidget* view, const Theme& theme);
 
-// The shared animations, on the widget's opacity; each loops until stopped or the widget goes.
-// pulse: 1 → .45 → 1; redblink: .15 → .95 → .15.
-QPropertyAnimation* startPulse(QWidget* widget, int periodMs);
-QPropertyAnimation* startRedBlink(QWidget* widget, int periodMs);
-// slidedown: fades in while dropping 10 px into its place, once.
+// slidedown: fades in while dropping 10 px into its place, once. The looping animations (pulse,
+// redblink) are OpacityLoops.
 QPropertyAnimation* startSlideDown(QWidget* widget, int durationMs);
 
 }  // namespace stintbar::views

@@ -2,7 +2,6 @@
 #include "ui/views/TrackingControls.h"
 
 #include <QPainter>
-#include <QPropertyAnimation>
 
 namespace stintbar::views {
 
@@ -21,14 +20,8 @@ StatusDot::StatusDot(const Theme& theme, QWidget* parent) : QWidget(parent), m_t
 
 void StatusDot::setStatus(const TrackingStatus& status) {
     m_status = status;
-    if (!status.paused && !m_pulse) {
-        m_pulse = startPulse(this, kPulseMs);
-    } else if (status.paused && m_pulse) {
-        m_pulse->stop();  // deletes itself
-        m_pulse = nullptr;
-        // A halted dot stands at full strength, wherever the pulse left it.
-        setGraphicsEffect(nullptr);
-    }
+    // A halted dot stands at full strength, wherever the pulse left it.
+    m_pulse.setOn(!status.paused);
     update();
 }
 
@@ -66,16 +59,21 @@ void PauseButton::render() {
     m_status = trackingStatus(m_store.currentState(), *m_theme);
     setText(m_status.paused ? QStringLiteral("Pokračovat") : QStringLiteral("Pauza"));
     setEnabled(!m_status.pauseDisabled);
-    setCursor(m_status.pauseDisabled ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
+    const Qt::CursorShape shape =
+        m_status.pauseDisabled ? Qt::ForbiddenCursor : Qt::PointingHandCursor;
+    if (cursor().shape() != shape) setCursor(shape);
     const Theme& t = *m_theme;
     const QString look =
         m_status.paused ? QStringLiteral("background: %1; color: #ffffff; border: 1px solid %1;")
                               .arg(css(t.danger))
                         : QStringLiteral("background: %1; color: %2; border: 1px solid %3;")
                               .arg(css(t.surface2), css(t.text), css(t.border2));
-    setStyleSheet(QStringLiteral("QPushButton { %1 padding: 8px 16px; border-radius: %2px; }")
-                      .arg(look)
-                      .arg(t.radiusSm));
+    // Set only when it changes: a new sheet re-polishes the button, once a second otherwise.
+    const QString sheet =
+        QStringLiteral("QPushButton { %1 padding: 8px 16px; border-radius: %2px; }")
+            .arg(look)
+            .arg(t.radiusSm);
+    if (styleSheet() != sheet) setStyleSheet(sheet);
     setOpacity(this, m_status.pauseDisabled ? kDisabledOpacity : 1.0);
 }
 

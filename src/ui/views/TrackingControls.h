@@ -2,16 +2,14 @@
 #pragma once
 
 #include <QMargins>
-#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
 #include "ui/bridge/Subscription.h"
 #include "ui/store/Store.h"
+#include "ui/views/OpacityLoop.h"
 #include "ui/views/Themed.h"
 #include "ui/views/TrackingStatus.h"
-
-class QPropertyAnimation;
 
 namespace stintbar::views {
 
@@ -23,7 +21,8 @@ public:
     explicit StatusDot(const Theme& theme, QWidget* parent = nullptr);
     void setStatus(const TrackingStatus& status);
     void setTheme(const Theme& theme) override;
-    bool pulsing() const { return m_pulse != nullptr; }
+    bool pulsing() const { return m_pulse.isOn(); }
+    const OpacityLoop& pulse() const { return m_pulse; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,7 +30,7 @@ protected:
 private:
     const Theme* m_theme;
     TrackingStatus m_status;
-    QPointer<QPropertyAnimation> m_pulse;
+    OpacityLoop m_pulse{this, kPulseMs, OpacityLoop::kPulseFrom, OpacityLoop::kPulseMid};
 };
 
 // "Pauza" or "Pokračovat": toggles the global pause through the window's store; disabled while

@@ -103,6 +103,28 @@ private slots:
         QVERIFY(!shape.contains(QPoint(400, 250)));
     }
 
+    void blinksOnlyWhileShown() {
+        Desk desk;
+        auto running = [&desk] {
+            int n = 0;
+            for (const auto& blink : desk.view()->blinks()) n += blink->isRunning() ? 1 : 0;
+            return n;
+        };
+        QTRY_VERIFY(desk.view()->due());
+        // Due, but the window waits for its delay: nothing blinks unseen.
+        QVERIFY(!desk.shown());
+        QCOMPARE(running(), 0);
+        QTRY_VERIFY(desk.shown());
+        QCOMPARE(running(), 4);
+        desk.setState({active("T1")}, false);
+        QTRY_VERIFY(!desk.shown());
+        QCOMPARE(running(), 0);
+        for (const auto& blink : desk.view()->blinks()) QVERIFY(!blink->isOn());
+        desk.setState({active("T1")}, true);
+        QTRY_VERIFY(desk.shown());
+        QCOMPARE(running(), 4);
+    }
+
     void startingARequestHidesAtOnce_data() {
         QTest::addColumn<bool>("resume");
         QTest::newRow("a request is started") << false;

@@ -2,6 +2,7 @@
 // size or the overlays are re-placed; hidden after the pointer leaves, kept while it returns in
 // time or while pinned; navigation that closes it; and the state it follows while hidden.
 #include "TestPanelDesk.h"
+#include "ui/views/TrackingControls.h"
 
 #include <QElapsedTimer>
 
@@ -212,6 +213,27 @@ private slots:
         QTest::mouseClick(desk.all<QPushButton>("rowPause").at(0), Qt::LeftButton);
         QTRY_VERIFY(
             desk.all<QWidget>("panelRow").at(0)->findChild<QWidget*>("rowPause")->isHidden());
+    }
+
+    void statusDotPulsesOnlyWhileThePanelIsShown() {
+        PanelDesk desk;
+        desk.setState(testing::threeRequests());
+        auto* dot = desk.find<views::StatusDot>("statusDot");
+        QVERIFY(dot->pulsing());
+        // Tracking runs, but nobody sees the hidden panel: nothing steps.
+        QVERIFY(!dot->pulse().isRunning());
+        desk.show();
+        QVERIFY(dot->pulse().isRunning());
+        desk.window()->hideWindow();
+        QVERIFY(!dot->pulse().isRunning());
+        desk.show();
+        QVERIFY(dot->pulse().isRunning());
+        // Halted, the dot stands still even in a shown panel.
+        core::TrackerState halted = testing::threeRequests();
+        halted.paused = true;
+        desk.setState(std::move(halted));
+        QVERIFY(!dot->pulsing());
+        QVERIFY(!dot->pulse().isRunning());
     }
 
     void slidesDownWhenShown() {

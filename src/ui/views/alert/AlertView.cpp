@@ -6,7 +6,6 @@
 
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QRegion>
 
 #include <algorithm>
@@ -81,6 +80,8 @@ AlertView::AlertView(ViewContext context, QWidget* parent)
         auto* band = new AlertBand(&m_theme, this);
         band->hide();
         m_bands.push_back(band);
+        m_blinks.push_back(std::make_unique<OpacityLoop>(band, kBlinkMs, OpacityLoop::kBlinkFrom,
+                                                         OpacityLoop::kBlinkMid));
     }
     m_showTimer.setSingleShot(true);
     m_showTimer.setInterval(kShowDelayMs);
@@ -174,15 +175,11 @@ void AlertView::layoutBands() {
 }
 
 void AlertView::startBlink() {
-    if (!m_blinks.empty()) return;
-    for (QWidget* band : m_bands) m_blinks.emplace_back(startRedBlink(band, kBlinkMs));
+    for (auto& blink : m_blinks) blink->setOn(true);
 }
 
 void AlertView::stopBlink() {
-    for (auto& blink : m_blinks) {
-        if (blink) blink->stop();
-    }
-    m_blinks.clear();
+    for (auto& blink : m_blinks) blink->setOn(false);
 }
 
 }  // namespace stintbar::views

@@ -11,10 +11,9 @@
 #include <QWidget>
 #include <qcorotask.h>
 
+#include "ui/views/OpacityLoop.h"
 #include "ui/views/Theme.h"
 #include "ui/views/ViewContext.h"
-
-class QPropertyAnimation;
 
 namespace stintbar::views {
 
@@ -33,6 +32,7 @@ public:
 
     // isAlertDue of the state last received, at the moment it was received.
     bool due() const { return m_due.value_or(false); }
+    const std::vector<std::unique_ptr<OpacityLoop>>& blinks() const { return m_blinks; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -54,7 +54,8 @@ private:
     // alert stopped being due meanwhile.
     int m_generation = 0;
     std::vector<QWidget*> m_bands;
-    std::vector<QPointer<QPropertyAnimation>> m_blinks;
+    // One blink per band, on while due; each steps only while the window is shown.
+    std::vector<std::unique_ptr<OpacityLoop>> m_blinks;
     std::vector<bridge::Subscription> m_subscriptions;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

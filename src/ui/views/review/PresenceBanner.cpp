@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSlider>
 
@@ -171,7 +170,11 @@ PresenceBanner::PresenceBanner(Kind kind, ViewContext context, const Theme& them
     connect(m_dismiss, &QPushButton::clicked, this, [this] { dismiss(); });
     m_subscription = context.store.subscribeState([this](const core::TrackerState&) { render(); });
 
-    if (idle) m_pulse = startPulse(m_dot, kPulseMs);
+    if (idle) {
+        m_pulse = std::make_unique<OpacityLoop>(m_dot, kPulseMs, OpacityLoop::kPulseFrom,
+                                                OpacityLoop::kPulseMid);
+        m_pulse->setOn(true);
+    }
     setTheme(theme);
     render();
 }

@@ -3,6 +3,8 @@
 // follows the window's store by itself and shows only while its total is above 0.
 #pragma once
 
+#include <memory>
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -10,12 +12,12 @@
 
 #include "ui/bridge/Subscription.h"
 #include "ui/core/TrackerState.h"
+#include "ui/views/OpacityLoop.h"
 #include "ui/views/Themed.h"
 #include "ui/views/ViewContext.h"
 
 class QGridLayout;
 class QLabel;
-class QPropertyAnimation;
 class QPushButton;
 class QSlider;
 
@@ -43,6 +45,7 @@ public:
     // Opens the per-day editor over the banner's window (as the calendar button does).
     DayAmountsEditor* openEditor();
     DayAmountsEditor* editor() const { return m_editor; }
+    const OpacityLoop* pulse() const { return m_pulse.get(); }
 
     void setTheme(const Theme& theme) override;
     QSize minimumSizeHint() const override;
@@ -82,7 +85,8 @@ private:
     QLabel* m_badge = nullptr;
     QPushButton* m_apply = nullptr;
     QPushButton* m_dismiss = nullptr;
-    QPointer<QPropertyAnimation> m_pulse;
+    // The idle dot pulses; the away dot stands still.
+    std::unique_ptr<OpacityLoop> m_pulse;
     QPointer<DayAmountsEditor> m_editor;
     bool m_wrapped = false;
     bridge::Subscription m_subscription;

@@ -1,0 +1,57 @@
+// An endless opacity animation (the status dot's pulse, the alert's blink) that runs only while
+// its widget can be seen.
+#pragma once
+
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+
+class QGraphicsOpacityEffect;
+class QWidget;
+
+namespace stintbar::views {
+
+// Goes from `from` to `mid` and back once per period, eased in and out, for as long as it is on.
+// It steps only while the widget is visible (its window shown, the widget and its parents not
+// hidden), and no more often than the eye needs: a hidden window never wakes the program for it.
+// Switched off, the widget draws at full opacity again. Owned by the widget itself or one of its
+// ancestors, so that it goes before the widget does.
+class OpacityLoop : public QObject {
+public:
+    // 20 steps a second: a period of a second or more looks smooth at this rate.
+    static constexpr int kStepMs = 50;
+
+    // pulse: 1 → .45 → 1; redblink: .15 → .95 → .15.
+    static constexpr double kPulseFrom = 1.0, kPulseMid = 0.45;
+    static constexpr double kBlinkFrom = 0.15, kBlinkMid = 0.95;
+
+    OpacityLoop(QWidget* widget, int periodMs, double from, double mid);
+    ~OpacityLoop() override;
+
+    void setOn(bool on);
+    bool isOn() const { return m_on; }
+    // Whether it is stepping now: on, and the widget visible.
+    bool isRunning() const { return m_timer.isActive(); }
+    // The opacity at `elapsedMs` into the loop.
+    double opacityAt(qint64 elapsedMs) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void follow();
+    void step();
+
+    QPointer<QWidget> m_widget;
+    int m_periodMs;
+    double m_from;
+    double m_mid;
+    bool m_on = false;
+    QBasicTimer m_timer;
+    QElapsedTimer m_clock;
+    QPointer<QGraphicsOpacityEffect> m_effect;
+};
+
+}  // namespace stintbar::views
