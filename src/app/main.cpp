@@ -7,9 +7,12 @@
 #include <QDateTime>
 #include <QEvent>
 
+#include <QTimer>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -39,18 +42,35 @@
 #include "ui/views/panel/PreviewHost.h"
 
 namespace {
-// Notes the moment the strip is first painted (read by the start-up measurement script).
+// Notes the moment the strip is first painted (read by the start-up measurement script) and
+// then runs `painted` once the paint is done.
 class FirstPaintProbe : public QObject {
 public:
-    using QObject::QObject;
+    FirstPaintProbe(std::function<void()> painted, QObject* parent)
+        : QObject(parent), m_painted(std::move(painted)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             qInfo("strip painted at epoch ms %lld", QDateTime::currentMSecsSinceEpoch());
             watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, m_painted);
         }
         return false;
     }
+
+private:
+    std::function<void()> m_painted;
 };
+
+// Builds the views that wait for the strip's first paint, one per turn of the event loop, so
+// that input and the first tick are never held up for long.
+void buildOneAfterAnother(std::vector<stintbar::ui::UiInstance*> instances, std::size_t next = 0) {
+    if (next >= instances.size()) return;
+    instances[next]->buildAfterFirstPaint();
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [instances = std::move(instances), next]() mutable {
+                           buildOneAfterAnother(std::move(instances), next + 1);
+                       });
+}
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -187,9 +207,16 @@ int main(int argc, char* argv[]) {
             bridges.back()->setIdleReport(&idleReport);
             instances.push_back(std::make_unique<ui::UiInstance>(*bridges.back()));
         }
-        for (auto& instance : instances) instance->start();
+        for (auto& instance : instances) instance->start(ui::UiInstance::ViewTiming::Later);
+        auto buildTheRest = [&instances] {
+            std::vector<ui::UiInstance*> rest;
+            for (auto& instance : instances) rest.push_back(instance.get());
+            buildOneAfterAnother(std::move(rest));
+        };
         if (host::HostWindow* strip = shell.window("strip"))
-            strip->installEventFilter(new FirstPaintProbe(strip));
+            strip->installEventFilter(new FirstPaintProbe(buildTheRest, strip));
+        else
+            buildTheRest();
     };
     if (auto error = hostApp.start(loadWindows)) qFatal("start-up failed: %s", error->c_str());
 

@@ -1,6 +1,7 @@
 // Start-up of one window's user interface.
 #include "ui/UiInstance.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -16,7 +17,7 @@ UiInstance::~UiInstance() {
     *m_alive = false;
 }
 
-void UiInstance::start() {
+void UiInstance::start(ViewTiming timing) {
     // Settings first: everything after them may read them.
     m_settings = std::make_unique<settings::SettingsSync>(m_host);
     m_settings->load();
@@ -29,8 +30,8 @@ void UiInstance::start() {
     m_api = std::make_unique<server::ApiClient>(m_config.apiBaseUrl, m_auth.get());
     m_backend = server::makeBackend(m_host, *m_api, m_states.get());
 
-    const auto label = m_host.windowLabel();
-    const auto role = store::roleForLabel(label);
+    m_label = m_host.windowLabel();
+    const auto role = store::roleForLabel(m_label);
     store::Store::Hooks hooks;
     hooks.recoveryNotice = [this](const store::LoadResult& r) {
         store::showRecoveryNotice(m_host, r);
@@ -44,17 +45,45 @@ void UiInstance::start() {
     // The store loads in the background; the view shows the empty state until the state arrives.
     QCoro::Task<> storeStarted = m_store->start(role);
 
-    if (QWidget* surface = m_host.surface()) {
-        m_view = views::ViewRouter::createView(
-            label, {m_host, *m_store, *m_settings, m_auth.get(), m_backend.get(), m_names.get()},
-            surface);
-        auto* layout = new QVBoxLayout(surface);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_view);
+    using BuildTime = views::ViewRouter::BuildTime;
+    if (timing == ViewTiming::Now || views::ViewRouter::buildTime(m_label) == BuildTime::AtStart) {
+        buildView();
+    } else if (QWidget* surface = m_host.surface()) {
+        // A window shown before its time builds its view on the way, before its first paint.
+        surface->installEventFilter(this);
+        m_standIn = views::ViewRouter::standIn(m_label, m_host);
     }
     // Links into the program are the owner's, inside the desktop host, on the loaded state.
     if (role == store::StoreRole::Owner && m_host.insideHost())
         startDeepLinks(std::move(storeStarted));
+}
+
+void UiInstance::buildAfterFirstPaint() {
+    if (views::ViewRouter::buildTime(m_label) == views::ViewRouter::BuildTime::AfterFirstPaint)
+        buildView();
+}
+
+void UiInstance::buildView() {
+    QWidget* surface = m_host.surface();
+    if (m_view || !surface || !m_store) return;
+    surface->removeEventFilter(this);
+    m_standIn.clear();
+    m_view = views::ViewRouter::createView(
+        m_label, {m_host, *m_store, *m_settings, m_auth.get(), m_backend.get(), m_names.get()},
+        surface);
+    auto* layout = new QVBoxLayout(surface);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    if (surface->isVisible()) {
+        // Built while the window is being shown: in place for its first paint, not a turn later.
+        layout->activate();
+        m_view->show();
+    }
+}
+
+bool UiInstance::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched == m_host.surface()) buildView();
+    return QObject::eventFilter(watched, event);
 }
 
 QCoro::Task<> UiInstance::startDeepLinks(QCoro::Task<> storeStarted) {

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <QObject>
 
@@ -27,7 +30,13 @@ public:
                         QObject* parent = nullptr);
     ~UiInstance() override;
 
-    void start();
+    // Now builds the view at once (what tests and the preview want). Later builds it at the time
+    // the view router gives its window: at start, on buildAfterFirstPaint, or when the window is
+    // first shown, whichever comes first.
+    enum class ViewTiming { Now, Later };
+    void start(ViewTiming timing = ViewTiming::Now);
+    // Builds the view now if it is one built after the first paint and is not built yet.
+    void buildAfterFirstPaint();
 
     bridge::HostBridge& host() { return m_host; }
     store::Store& store() { return *m_store; }
@@ -35,12 +44,17 @@ public:
     server::AuthService& auth() { return *m_auth; }
     server::Backend& backend() { return *m_backend; }
     server::NameRefresh& names() { return *m_names; }
+    // Null until built.
     QWidget* view() const { return m_view; }
     // The owner's link intake, once the store has started; null elsewhere.
     integration::DeepLinkIntake* deepLinks() const { return m_deepLinks.get(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QCoro::Task<> startDeepLinks(QCoro::Task<> storeStarted);
+    void buildView();
 
     bridge::HostBridge& m_host;
     server::AuthConfig m_config;
@@ -52,7 +66,10 @@ private:
     std::unique_ptr<server::Backend> m_backend;
     std::unique_ptr<store::Store> m_store;
     std::unique_ptr<server::NameRefresh> m_names;
+    std::optional<std::string> m_label;
     QWidget* m_view = nullptr;
+    // While the view is not built: the events its window still answers.
+    std::vector<bridge::Subscription> m_standIn;
     std::unique_ptr<integration::DeepLinkIntake> m_deepLinks;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

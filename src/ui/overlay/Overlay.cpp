@@ -209,4 +209,12 @@ void resetMainGeometry(bridge::HostBridge& host) {
         window->setPositionLogical(resetMainPosition(*display));
 }
 
+void resetMainWindow(bridge::HostBridge& host) {
+    resetMainGeometry(host);
+    if (bridge::WindowHandle* w = host.insideHost() ? host.ownWindow() : nullptr) {
+        w->show();
+        w->setFocus();
+    }
+}
+
 }  // namespace stintbar::overlay

@@ -54,5 +54,7 @@ void restoreMainGeometry(bridge::HostBridge& host);
 bridge::Subscription trackMainGeometry(bridge::HostBridge& host);
 // Forgets the stored geometry and puts the main window at its default size, centred.
 void resetMainGeometry(bridge::HostBridge& host);
+// What "cs:reset-positions" does to the main window: resets its geometry, shows and focuses it.
+void resetMainWindow(bridge::HostBridge& host);
 
 }  // namespace stintbar::overlay

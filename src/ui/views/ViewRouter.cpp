@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "ui/overlay/Overlay.h"
 #include "ui/views/HotspotView.h"
 #include "ui/views/StripView.h"
 #include "ui/views/Theme.h"
@@ -16,6 +17,25 @@
 #include "ui/views/settings/SettingsView.h"
 
 namespace stintbar::views {
+
+ViewRouter::BuildTime ViewRouter::buildTime(const std::optional<std::string>& label) {
+    if (label == "main" || label == "settings") return BuildTime::WhenShown;
+    if (label == "panel" || label == "alert" || label == "update" || label == "add" ||
+        label == "finish" || label == "send")
+        return BuildTime::AfterFirstPaint;
+    return BuildTime::AtStart;
+}
+
+std::vector<bridge::Subscription> ViewRouter::standIn(const std::optional<std::string>& label,
+                                                      bridge::HostBridge& host) {
+    std::vector<bridge::Subscription> out;
+    // The tray's reset brings up the main window, built or not; showing it builds the view.
+    if (label == "main" && host.insideHost()) {
+        out.push_back(host.listen("cs:reset-positions",
+                                  [&host](const Payload&) { overlay::resetMainWindow(host); }));
+    }
+    return out;
+}
 
 QWidget* ViewRouter::createView(const std::optional<std::string>& label, ViewContext context,
                                 QWidget* parent) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
@@ -12,9 +13,20 @@ namespace stintbar::views {
 
 class ViewRouter {
 public:
+    // When the program builds a window's view. The strip's first paint waits only for what it
+    // needs; the windows that follow the state while hidden (the panel must show at once on
+    // hover) come right after it, and the windows that only the user opens when first shown.
+    enum class BuildTime { AtStart, AfterFirstPaint, WhenShown };
+    static BuildTime buildTime(const std::optional<std::string>& label);
+
     // Builds the view for `label` inside `parent` (the window surface) and returns it.
     static QWidget* createView(const std::optional<std::string>& label, ViewContext context,
                                QWidget* parent);
+
+    // What a window whose view is not built yet still answers: the events that would show it.
+    // Dropping the result ends it; the view, once built, answers them itself.
+    static std::vector<bridge::Subscription> standIn(const std::optional<std::string>& label,
+                                                     bridge::HostBridge& host);
 };
 
 }  // namespace stintbar::views

@@ -159,13 +159,8 @@ MainWindowView::MainWindowView(ViewContext context, QWidget* parent)
     if (host.insideHost()) {
         overlay::restoreMainGeometry(host);
         m_subscriptions.push_back(overlay::trackMainGeometry(host));
-        m_subscriptions.push_back(host.listen("cs:reset-positions", [&host](const Payload&) {
-            overlay::resetMainGeometry(host);
-            if (bridge::WindowHandle* w = host.ownWindow()) {
-                w->show();
-                w->setFocus();
-            }
-        }));
+        m_subscriptions.push_back(host.listen(
+            "cs:reset-positions", [&host](const Payload&) { overlay::resetMainWindow(host); }));
     }
     updateTitle();
     startSignIn();

@@ -1,0 +1,106 @@
+// When the program builds each window's view: the strip and the hotspot at start, the windows
+// that follow the state while hidden right after the strip's first paint, the main window and
+// the settings when first shown (in place before that first paint), and the tray's reset still
+// brings up a main window whose view was never built.
+#include <QtTest>
+
+#include "host/HostWindow.h"
+#include "support/TestHost.h"
+#include "ui/UiInstance.h"
+#include "ui/overlay/Placement.h"
+
+using namespace stintbar;
+
+namespace {
+
+const std::vector<std::string> kLabels = {"strip", "hotspot",  "panel",  "finish", "send",
+                                          "add",   "settings", "update", "alert",  "main"};
+
+// Every window of a real shell, started as the program starts them.
+struct Program {
+    testing::TestHost host;
+    std::map<std::string, std::unique_ptr<ui::UiInstance>> instances;
+
+    Program() {
+        for (const char* name : {"show_settings", "show_main"}) {
+            host.shell.commands().add(name, {}, [](const host::CommandArgs&, host::Reply reply) {
+                reply(host::CommandAnswer::success());
+            });
+        }
+        host.shell.createWindows();
+        for (const std::string& label : kLabels) {
+            instances[label] = std::make_unique<ui::UiInstance>(host.bridge(label));
+            instances[label]->start(ui::UiInstance::ViewTiming::Later);
+        }
+    }
+    QWidget* view(const std::string& label) { return instances.at(label)->view(); }
+    host::HostWindow* window(const std::string& label) { return host.shell.window(label); }
+    void firstPaintDone() {
+        for (auto& [label, instance] : instances) instance->buildAfterFirstPaint();
+    }
+};
+
+}  // namespace
+
+class TestViewBuildTime : public QObject {
+    Q_OBJECT
+private slots:
+    void buildTimes_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("atStart");
+        QTest::addColumn<bool>("afterFirstPaint");
+        QTest::newRow("strip") << "strip" << true << true;
+        QTest::newRow("hotspot") << "hotspot" << true << true;
+        QTest::newRow("panel") << "panel" << false << true;
+        QTest::newRow("alert") << "alert" << false << true;
+        QTest::newRow("update") << "update" << false << true;
+        QTest::newRow("add") << "add" << false << true;
+        QTest::newRow("finish") << "finish" << false << true;
+        QTest::newRow("send") << "send" << false << true;
+        QTest::newRow("main") << "main" << false << false;
+        QTest::newRow("settings") << "settings" << false << false;
+    }
+    void buildTimes() {
+        QFETCH(QString, label);
+        QFETCH(bool, atStart);
+        QFETCH(bool, afterFirstPaint);
+        Program program;
+        const std::string l = label.toStdString();
+        QCOMPARE(program.view(l) != nullptr, atStart);
+        program.firstPaintDone();
+        QCOMPARE(program.view(l) != nullptr, afterFirstPaint);
+        if (afterFirstPaint) return;
+        // Shown, it is built on the way and stands in its window before the first paint.
+        program.window(l)->showWindow();
+        QWidget* view = program.view(l);
+        QVERIFY(view);
+        QCOMPARE(view->window(), program.window(l));
+        QVERIFY(view->isVisible());
+        QVERIFY(view->width() > 0 && view->height() > 0);
+        // Shown again later, it is the same view.
+        program.window(l)->hideWindow();
+        program.window(l)->showWindow();
+        QCOMPARE(program.view(l), view);
+    }
+
+    void resetBringsUpAMainWindowNeverBuilt() {
+        Program program;
+        program.firstPaintDone();
+        // A stored place far off: the reset forgets it.
+        program.host.storage.values["cs:winstate:main"] = R"({"x":1500,"y":900,"w":700,"h":500})";
+        QVERIFY(!program.view("main"));
+        program.host.bridge("strip").emitEvent("cs:reset-positions", Payload{});
+        QTRY_VERIFY(program.window("main")->isVisible());
+        QVERIFY(program.view("main"));
+        QVERIFY(!program.host.storage.values.contains("cs:winstate:main"));
+        QCOMPARE(program.window("main")->size(),
+                 QSize(overlay::kMainDefaultWidth, overlay::kMainDefaultHeight));
+        // From now on the view answers the reset itself.
+        program.window("main")->hideWindow();
+        program.host.bridge("strip").emitEvent("cs:reset-positions", Payload{});
+        QTRY_VERIFY(program.window("main")->isVisible());
+    }
+};
+
+QTEST_MAIN(TestViewBuildTime)
+#include "TestViewBuildTime.moc"
