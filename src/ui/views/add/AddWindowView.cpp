@@ -18,8 +18,6 @@ AddWindowView::AddWindowView(ViewContext context, QWidget* parent)
     applyBaseStyle(this, Theme::named(context.settings.appliedTheme()));
 
     m_subscriptions.push_back(context.host.listen("open-add", [this](const Payload&) { open(); }));
-    // Escape anywhere in the window closes it, whichever control has the keyboard.
-    qApp->installEventFilter(this);
     // The system's close would destroy the window: it only hides it, as the dialog's close does.
     if (bridge::WindowHandle* window = context.host.ownWindow()) {
         m_subscriptions.push_back(window->onCloseRequested([this] {
@@ -43,6 +41,9 @@ bool AddWindowView::eventFilter(QObject* watched, QEvent* event) {
 
 void AddWindowView::open() {
     ++m_openings;
+    // Escape anywhere in the window closes it, whichever control has the keyboard. Only while
+    // open: an application-wide filter sees every event of every window.
+    if (!m_open) qApp->installEventFilter(this);
     m_open = true;
     if (m_dialog) {
         m_dialog->hide();
@@ -56,6 +57,7 @@ void AddWindowView::open() {
 }
 
 void AddWindowView::dismiss() {
+    if (m_open) qApp->removeEventFilter(this);
     m_open = false;
     if (m_context.auth) m_context.auth->cancel();
     m_context.host.invoke("hide_add", nlohmann::json::object(), [](bridge::CommandResult) {});
