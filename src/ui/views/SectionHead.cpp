@@ -30,7 +30,9 @@ SectionHead::SectionHead(const QString& title, const Theme& theme, QWidget* pare
     m_label->setTextFormat(Qt::PlainText);
     m_divider = new QWidget(this);
     m_divider->setObjectName(QStringLiteral("sectionDivider"));
-    m_divider->setAttribute(Qt::WA_StyledBackground);
+    // A hairline in the palette's window colour: a sheet for a colour alone would put the
+    // style sheet machinery behind this widget.
+    m_divider->setAutoFillBackground(true);
     m_divider->setFixedHeight(1);
     m_divider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_row->addWidget(m_label);
@@ -40,7 +42,9 @@ SectionHead::SectionHead(const QString& title, const Theme& theme, QWidget* pare
 
 void SectionHead::setTheme(const Theme& theme) {
     styleSectionLabel(m_label, theme);
-    m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(css(theme.border)));
+    QPalette p = m_divider->palette();
+    p.setColor(QPalette::Window, theme.border);
+    m_divider->setPalette(p);
 }
 
 void SectionHead::addTrailing(QWidget* widget) {

@@ -103,9 +103,8 @@ DayAmountsEditor::DayAmountsEditor(Options options,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The list lies on the box's own background, inside its border: nothing of it is painted.
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea#dayEditorScroll, QWidget#dayEditorList { background: transparent; }"));
+    // The list lies on the box's own background, inside its border: nothing of it is painted
+    // (no background filled, rather than a style sheet over every row).
     scroll->setContentsMargins(1, 0, 1, 0);
     m_list = new QWidget;
     m_list->setObjectName(QStringLiteral("dayEditorList"));
@@ -121,8 +120,9 @@ DayAmountsEditor::DayAmountsEditor(Options options,
     m_listLayout->addWidget(m_empty);
     m_listLayout->addStretch(1);
     scroll->setWidget(m_list);
+    // Setting the widget turns its filling on.
+    m_list->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
     content()->addWidget(scroll, 1);
 
     // Footer: "Potvrdit" across the whole width.
