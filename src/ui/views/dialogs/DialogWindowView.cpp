@@ -28,8 +28,6 @@ DialogWindowView::DialogWindowView(ViewContext context, std::string showCommand,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // Escape anywhere in the window closes it; a submission still completes in the background.
-    qApp->installEventFilter(this);
     m_subscriptions.push_back(context.settings.subscribeTheme([this](const std::string& name) {
         m_theme = &Theme::named(name);
         applyBaseStyle(this, *m_theme);
@@ -62,6 +60,10 @@ bool DialogWindowView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DialogWindowView::present(DialogFrame* dialog) {
+    // Escape anywhere in the window closes it; a submission still completes in the background.
+    // Watched only while open: an application-wide filter sees every event of every window.
+    if (!m_watchingEscape) qApp->installEventFilter(this);
+    m_watchingEscape = true;
     closeCalendar();
     if (dialog != m_dialog) {
         if (m_dialog) m_dialog->deleteLater();
@@ -110,6 +112,8 @@ void DialogWindowView::closeAll() {
         m_dialog = nullptr;
     }
     m_placed = {};
+    if (m_watchingEscape) qApp->removeEventFilter(this);
+    m_watchingEscape = false;
     invoke(m_hideCommand);
 }
 

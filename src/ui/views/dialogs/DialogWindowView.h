@@ -60,6 +60,7 @@ private:
     QPointer<DayCalendar> m_calendar;
     QSize m_placed;
     bool m_fitPending = false;
+    bool m_watchingEscape = false;
 };
 
 class FinishWindowView : public DialogWindowView {
