@@ -51,7 +51,8 @@ void UiInstance::start(ViewTiming timing) {
     } else if (QWidget* surface = m_host.surface()) {
         // A window shown before its time builds its view on the way, before its first paint.
         surface->installEventFilter(this);
-        m_standIn = views::ViewRouter::standIn(m_label, m_host);
+        m_standIn = views::ViewRouter::standIn(
+            m_label, {m_host, *m_store, *m_settings, m_auth.get(), m_backend.get(), m_names.get()});
     }
     // Links into the program are the owner's, inside the desktop host, on the loaded state.
     if (role == store::StoreRole::Owner && m_host.insideHost())
@@ -67,7 +68,7 @@ void UiInstance::buildView() {
     QWidget* surface = m_host.surface();
     if (m_view || !surface || !m_store) return;
     surface->removeEventFilter(this);
-    m_standIn.clear();
+    m_standIn.reset();
     m_view = views::ViewRouter::createView(
         m_label, {m_host, *m_store, *m_settings, m_auth.get(), m_backend.get(), m_names.get()},
         surface);

@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <QObject>
 
@@ -68,8 +67,8 @@ private:
     std::unique_ptr<server::NameRefresh> m_names;
     std::optional<std::string> m_label;
     QWidget* m_view = nullptr;
-    // While the view is not built: the events its window still answers.
-    std::vector<bridge::Subscription> m_standIn;
+    // While the view is not built: what its window still does.
+    std::unique_ptr<QObject> m_standIn;
     std::unique_ptr<integration::DeepLinkIntake> m_deepLinks;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

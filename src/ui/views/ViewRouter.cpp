@@ -3,7 +3,6 @@
 
 #include <set>
 
-#include "ui/overlay/Overlay.h"
 #include "ui/views/HotspotView.h"
 #include "ui/views/StripView.h"
 #include "ui/views/Theme.h"
@@ -11,6 +10,7 @@
 #include "ui/views/alert/AlertView.h"
 #include "ui/views/alert/UpdateView.h"
 #include "ui/views/dialogs/DialogWindowView.h"
+#include "ui/views/main/MainStandIn.h"
 #include "ui/views/main/MainWindowView.h"
 #include "ui/views/panel/PanelView.h"
 #include "ui/views/panel/PreviewView.h"
@@ -26,15 +26,10 @@ ViewRouter::BuildTime ViewRouter::buildTime(const std::optional<std::string>& la
     return BuildTime::AtStart;
 }
 
-std::vector<bridge::Subscription> ViewRouter::standIn(const std::optional<std::string>& label,
-                                                      bridge::HostBridge& host) {
-    std::vector<bridge::Subscription> out;
-    // The tray's reset brings up the main window, built or not; showing it builds the view.
-    if (label == "main" && host.insideHost()) {
-        out.push_back(host.listen("cs:reset-positions",
-                                  [&host](const Payload&) { overlay::resetMainWindow(host); }));
-    }
-    return out;
+std::unique_ptr<QObject> ViewRouter::standIn(const std::optional<std::string>& label,
+                                             ViewContext context) {
+    if (label == "main") return std::make_unique<MainStandIn>(context);
+    return nullptr;
 }
 
 QWidget* ViewRouter::createView(const std::optional<std::string>& label, ViewContext context,

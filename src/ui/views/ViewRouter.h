@@ -1,9 +1,9 @@
 // Chooses the view of a window from its label.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <QWidget>
 
@@ -23,10 +23,10 @@ public:
     static QWidget* createView(const std::optional<std::string>& label, ViewContext context,
                                QWidget* parent);
 
-    // What a window whose view is not built yet still answers: the events that would show it.
-    // Dropping the result ends it; the view, once built, answers them itself.
-    static std::vector<bridge::Subscription> standIn(const std::optional<std::string>& label,
-                                                     bridge::HostBridge& host);
+    // What a window whose view is not built yet still does (null when nothing): the main
+    // window's reset and title. Dropping the result ends it; the view, once built, does it.
+    static std::unique_ptr<QObject> standIn(const std::optional<std::string>& label,
+                                            ViewContext context);
 };
 
 }  // namespace stintbar::views

@@ -4,6 +4,7 @@
 // brings up a main window whose view was never built.
 #include <QtTest>
 
+#include "BuildConfig.h"
 #include "host/HostWindow.h"
 #include "support/TestHost.h"
 #include "ui/UiInstance.h"
@@ -89,6 +90,9 @@ private slots:
         // A stored place far off: the reset forgets it.
         program.host.storage.values["cs:winstate:main"] = R"({"x":1500,"y":900,"w":700,"h":500})";
         QVERIFY(!program.view("main"));
+        // Unbuilt, the hidden window already has the title the view gives it.
+        QCOMPARE(program.window("main")->windowTitle(),
+                 QStringLiteral("Stintbar ") + QString::fromLatin1(build::kVersion));
         program.host.bridge("strip").emitEvent("cs:reset-positions", Payload{});
         QTRY_VERIFY(program.window("main")->isVisible());
         QVERIFY(program.view("main"));

@@ -1,0 +1,28 @@
+// What the main window answers before its view is built: the tray's reset brings it up, and its
+// title carries the version and, after the silent sign-in at start, the user's name.
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+#include <qcorotask.h>
+
+#include "ui/views/ViewContext.h"
+
+namespace stintbar::views {
+
+class MainStandIn : public QObject {
+public:
+    explicit MainStandIn(ViewContext context);
+    ~MainStandIn() override;
+
+private:
+    QCoro::Task<> signInSilently();
+    void setTitle(const QString& user);
+
+    ViewContext m_context;
+    bridge::Subscription m_reset;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace stintbar::views
