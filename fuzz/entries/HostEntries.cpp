@@ -1,5 +1,7 @@
 // Fuzz entries of the host's readers: the release record, versions, minisign keys and
 // signatures, and the sign-in receiver's request line.
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -57,7 +59,14 @@ int releaseRecord(const std::uint8_t* data, std::size_t size) {
     if (body.is_discarded()) return 0;
     try {
         ReleaseRecord record = ReleaseRecord::parse(body, "linux-x86_64");
-        require(record.url.rfind("https://", 0) == 0, "a package address that is not https");
+        // A scheme's letter case carries no meaning: "hTtps://" is https.
+        const std::string scheme = record.url.substr(0, 8);
+        require(scheme.size() == 8 &&
+                    std::equal(scheme.begin(), scheme.end(), "https://",
+                               [](char a, char b) {
+                                   return std::tolower(static_cast<unsigned char>(a)) == b;
+                               }),
+                "a package address that is not https");
         (void)newerRelease(std::move(record), "2.2.0");
     } catch (const UpdateError&) {
     }
