@@ -1,12 +1,14 @@
-// The settings window of the real program, opened from the tray and used with the keyboard:
-// the light theme repaints the strip, "Dole" moves the strip to the bottom edge, and start at
-// login creates and removes the XDG autostart entry; screenshots of both themes.
+// The settings window of the real program, opened from the tray and used with the keyboard and
+// through the accessibility bus: the light theme repaints the strip, "Dole" moves the strip to
+// the bottom edge, and start at login creates and removes the XDG autostart entry; screenshots
+// of both themes.
 #include <QtTest>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 
 #include <nlohmann/json.hpp>
 
@@ -202,6 +204,51 @@ private slots:
         // The focus stays on the switch: the space bar turns it off again.
         run("xdotool", {"key", "space"});
         QVERIFY(waitFor([&] { return !QFile::exists(s.autostartEntry()); }, 3000));
+        QCOMPARE(s.program.stop(SIGTERM), 0);
+    }
+
+    // A screen reader or voice control changes the theme, the edge and start at login through
+    // the accessibility bus alone: each control is announced as what it is, its action does what
+    // a click does, and it then reports the new state.
+    void theAccessibilityBusChangesThemeEdgeAndStartAtLogin() {
+        Session s;
+        QVERIFY2(s.open(), qPrintable(s.program.output()));
+        auto checked = [](const Control& c) {
+            return describeControl(c, 3).value("states").toArray().contains("checked");
+        };
+        const Control dark{"Tmavý", "radio button", "Nastavení"};
+        const Control light{"Světlý", "radio button", "Nastavení"};
+        QVERIFY2(checked(dark), "the dark theme is not announced as the chosen one");
+        QVERIFY(!checked(light));
+        QVERIFY(press(light));
+        QVERIFY2(waitFor([&] { return s.stored().value("theme", "") == "light"; }, 3000),
+                 qPrintable(s.program.output()));
+        QVERIFY(waitFor([&] { return checked(light); }, 3000));
+        QVERIFY(!checked(dark));
+
+        const Control top{"Nahoře", "radio button", "Nastavení"};
+        const Control bottom{"Dole", "radio button", "Nastavení"};
+        QVERIFY(checked(top));
+        QVERIFY(press(bottom));
+        QVERIFY2(waitFor(
+                     [] {
+                         auto g = mapped("Stintbar", 100);
+                         return g && g->y + g->height == kScreenHeight;
+                     },
+                     3000),
+                 qPrintable(s.program.output()));
+        QVERIFY(waitFor([&] { return checked(bottom); }, 3000));
+        QVERIFY(!checked(top));
+
+        const Control autostart{"Spouštět po přihlášení", "check box", "Nastavení"};
+        QVERIFY(!checked(autostart));
+        QVERIFY(press(autostart));
+        QVERIFY2(waitFor([&] { return QFile::exists(s.autostartEntry()); }, 3000),
+                 qPrintable(s.program.output()));
+        QVERIFY(waitFor([&] { return checked(autostart); }, 3000));
+        QVERIFY(press(autostart));
+        QVERIFY(waitFor([&] { return !QFile::exists(s.autostartEntry()); }, 3000));
+        QVERIFY(waitFor([&] { return !checked(autostart); }, 3000));
         QCOMPARE(s.program.stop(SIGTERM), 0);
     }
 

@@ -330,7 +330,7 @@ private slots:
                               << "anchorByDisplay"
                               << R"({"DP-1":"bottom"})"
                               << "displayEdge/top";
-        QTest::newRow("display") << "displayOption 2" << int(QAccessible::RadioButton)
+        QTest::newRow("display") << "displayOption 2" << int(QAccessible::CheckBox)
                                  << "preferredDisplay"
                                  << R"("HDMI-1")"
                                  << "displayAuto";

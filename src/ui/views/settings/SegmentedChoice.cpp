@@ -21,6 +21,13 @@ public:
 
 protected:
     void nextCheckState() override {}
+    void focusInEvent(QFocusEvent* event) override {
+        QPushButton::focusInEvent(event);
+        // Qt leaves only the focused button of an exclusive group a Tab stop; every option of
+        // the row stays one, as the row of buttons it looks like.
+        for (auto* b : parentWidget()->findChildren<SegmentButton*>(Qt::FindDirectChildrenOnly))
+            b->setFocusPolicy(Qt::StrongFocus);
+    }
 };
 
 }  // namespace

@@ -92,9 +92,7 @@ public:
     DisplayOption(const QString& title, const QString& subtitle, double subtitlePx,
                   std::function<void()> onChoose, QWidget* parent)
         : QRadioButton(parent), m_onChoose(std::move(onChoose)) {
-        // Exclusive, so that assistive technology meets it as a radio button. Each option is
-        // alone among its siblings, and its check shows the setting (showChecked).
-        setAutoExclusive(true);
+        setAutoExclusive(false);
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16 + 10, 0, 0, 0);
