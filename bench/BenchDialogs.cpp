@@ -91,9 +91,9 @@ void BM_SendDialogFiftyRequestsBroadcast(benchmark::State& state) {
     Window w;
     core::TrackerState s = fiftyRequests();
     w.store.setTrackerState(s, false, false);
-    views::WorklogSender sender(nullptr);
+    views::WorklogSender sender(nullptr, nullptr, nullptr);
     views::SendDialog dialog(
-        views::DialogFrame::Mode::Window, [] {}, nullptr, w.store, sender, views::Theme::dark());
+        views::DialogFrame::Mode::Window, [] {}, nullptr, w.store, &sender, views::Theme::dark());
     dialog.resize(800, 760);
     dialog.show();
     QCoreApplication::processEvents();
