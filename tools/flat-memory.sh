@@ -38,7 +38,7 @@ xdotool mousemove 960 700
 pid=$!
 for _ in $(seq 1 200); do grep -q "strip painted" "$home/out" && break; sleep 0.05; done
 
-python3 - "$exe" "$pid" "$rounds" <<'EOF'
+/usr/bin/python3 - "$exe" "$pid" "$rounds" <<'EOF'
 import os, subprocess, sys, time
 sys.path.insert(0, os.path.join(os.getcwd(), "tests", "e2e"))
 import atspi
@@ -96,6 +96,9 @@ def panel_round():
     time.sleep(0.15)  # past the hotspot's 120 ms between two requests
     xdotool("mousemove", str(x), str(y))
     wait(lambda: visible("^panel$"), "panel shown")
+    # Onto the card and off it again: the card hides once the pointer has left it.
+    xdotool("mousemove", str(x), str(y + 40))
+    time.sleep(0.1)
     xdotool("mousemove", "960", "700")
     wait(lambda: not visible("^panel$"), "panel hidden")
 
