@@ -3,8 +3,6 @@
 
 #include <set>
 
-#include "ui/views/HotspotView.h"
-#include "ui/views/StripView.h"
 #include "ui/views/Theme.h"
 #include "ui/views/add/AddWindowView.h"
 #include "ui/views/alert/AlertView.h"
@@ -15,6 +13,8 @@
 #include "ui/views/panel/PanelView.h"
 #include "ui/views/panel/PreviewView.h"
 #include "ui/views/settings/SettingsView.h"
+#include "ui/views/strip/HotspotView.h"
+#include "ui/views/strip/StripView.h"
 
 namespace stintbar::views {
 

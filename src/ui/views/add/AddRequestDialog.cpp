@@ -25,31 +25,18 @@
 #include "ui/integration/DeepLink.h"
 #include "ui/server/ApiError.h"
 #include "ui/server/AuthError.h"
-#include "ui/views/DialogFrame.h"
-#include "ui/views/SectionHead.h"
 #include "ui/views/Themed.h"
-#include "ui/views/WarningBanner.h"
 #include "ui/views/add/AssignableRow.h"
+#include "ui/views/widgets/DialogFrame.h"
+#include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/SectionHead.h"
+#include "ui/views/widgets/WarningBanner.h"
 
 namespace stintbar::views {
 
 namespace {
 
 constexpr const char* kLoadFailed = "Požadavek se nepodařilo načíst.";
-
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, color);
-    widget->setPalette(p);
-}
-
-QLabel* plainLabel(const QString& name, const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
 
 QFont spaced(QFont font, double em) {
     font.setLetterSpacing(QFont::AbsoluteSpacing, em * font.pixelSize());

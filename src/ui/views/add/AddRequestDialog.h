@@ -15,9 +15,9 @@
 #include <qcorotask.h>
 
 #include "ui/server/Backend.h"
-#include "ui/views/SignInStatus.h"
 #include "ui/views/Theme.h"
 #include "ui/views/ViewContext.h"
+#include "ui/views/widgets/SignInStatus.h"
 
 class QLabel;
 class QPushButton;

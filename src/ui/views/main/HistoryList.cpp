@@ -11,9 +11,9 @@
 
 #include "ui/core/DateKeys.h"
 #include "ui/core/Formats.h"
-#include "ui/views/RequestLinkButton.h"
-#include "ui/views/SplitButton.h"
 #include "ui/views/main/MainParts.h"
+#include "ui/views/widgets/RequestLinkButton.h"
+#include "ui/views/widgets/SplitButton.h"
 
 namespace stintbar::views {
 
@@ -43,9 +43,9 @@ public:
         const QString number = QString::fromStdString(tno);
         line->addWidget(
             new RequestLinkButton(host, number, {22, 11, kLinkTooltip, false}, theme, this));
-        line->addWidget(makeLabel(QStringLiteral("entryNumber"), number, monoFont(9.5), this), 0,
+        line->addWidget(plainLabel(QStringLiteral("entryNumber"), number, monoFont(9.5), this), 0,
                         Qt::AlignVCenter);
-        m_logged = makeLabel(QStringLiteral("entryLogged"), {}, monoFont(12), this);
+        m_logged = plainLabel(QStringLiteral("entryLogged"), {}, monoFont(12), this);
         m_logged->setFixedWidth(60);
         m_logged->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         line->addWidget(m_logged, 0, Qt::AlignVCenter);
@@ -79,7 +79,7 @@ public:
         static const double sizes[] = {12, 10.5, 9.5};
         while (m_fields.size() < texts.size()) {
             const std::size_t rank = std::min<std::size_t>(m_fields.size(), 2);
-            auto* label = makeElided(
+            auto* label = new ElidedLabel(
                 QStringLiteral("entryField"),
                 bodyFont(sizes[rank], rank == 0 ? QFont::DemiBold : QFont::Normal), m_texts);
             column->addWidget(label);
@@ -135,8 +135,8 @@ public:
         auto* head = new QHBoxLayout;
         head->setSpacing(8);
         head->setContentsMargins(0, 0, 0, 2);  // with the column's 4 px, 6 px below the head
-        m_day = makeLabel(QStringLiteral("groupDay"), {}, bodyFont(11.5, QFont::Bold), this);
-        m_ago = makeLabel(QStringLiteral("groupAgo"), {}, bodyFont(10), this);
+        m_day = plainLabel(QStringLiteral("groupDay"), {}, bodyFont(11.5, QFont::Bold), this);
+        m_ago = plainLabel(QStringLiteral("groupAgo"), {}, bodyFont(10), this);
         auto* divider = new QWidget(this);
         divider->setObjectName(QStringLiteral("groupDivider"));
         divider->setAttribute(Qt::WA_StyledBackground);
@@ -209,8 +209,8 @@ HistoryList::HistoryList(bridge::HostBridge& host, store::Store& store, OpenRemo
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_empty = makeLabel(QStringLiteral("historyEmpty"), QStringLiteral("Zatím žádná historie."),
-                        bodyFont(11), this);
+    m_empty = plainLabel(QStringLiteral("historyEmpty"), QStringLiteral("Zatím žádná historie."),
+                         bodyFont(11), this);
     column->addWidget(m_empty);
     m_groupsLayout = new QVBoxLayout;
     m_groupsLayout->setContentsMargins(0, 0, 0, 0);

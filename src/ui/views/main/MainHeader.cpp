@@ -95,9 +95,9 @@ HeaderBar::HeaderBar(const Theme& theme, QWidget* parent) : QWidget(parent) {
     QFont nameFont = bodyFont(12, QFont::Bold);
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.01 * 12);
     auto* name =
-        makeLabel(QStringLiteral("headerName"), QStringLiteral("Stintbar"), nameFont, this);
-    m_version = makeLabel(QStringLiteral("headerVersion"), {}, bodyFont(11), this);
-    m_counts = makeLabel(QStringLiteral("headerCounts"), {}, bodyFont(11), this);
+        plainLabel(QStringLiteral("headerName"), QStringLiteral("Stintbar"), nameFont, this);
+    m_version = plainLabel(QStringLiteral("headerVersion"), {}, bodyFont(11), this);
+    m_counts = plainLabel(QStringLiteral("headerCounts"), {}, bodyFont(11), this);
     m_counts->setContentsMargins(4, 0, 0, 0);
     for (QWidget* w : {square, static_cast<QWidget*>(name), static_cast<QWidget*>(m_version),
                        static_cast<QWidget*>(m_counts)}) {
@@ -115,7 +115,7 @@ HeaderBar::HeaderBar(const Theme& theme, QWidget* parent) : QWidget(parent) {
     m_userIcon = new QLabel(m_right);
     m_userIcon->setObjectName(QStringLiteral("headerUserIcon"));
     m_userIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_user = makeElided(QStringLiteral("headerUser"), bodyFont(11), m_right);
+    m_user = new ElidedLabel(QStringLiteral("headerUser"), bodyFont(11), m_right);
     m_user->setMaximumWidth(kUserMaxWidth);
     m_user->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_user->setContentsMargins(4, 0, 6, 0);

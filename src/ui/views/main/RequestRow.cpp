@@ -10,11 +10,13 @@
 #include <QVBoxLayout>
 
 #include "ui/core/Formats.h"
-#include "ui/views/RequestLinkButton.h"
-#include "ui/views/SectionHead.h"
-#include "ui/views/SplitButton.h"
+#include "ui/core/Shares.h"
 #include "ui/views/main/MainIcons.h"
 #include "ui/views/main/MainParts.h"
+#include "ui/views/widgets/Dot.h"
+#include "ui/views/widgets/RequestLinkButton.h"
+#include "ui/views/widgets/SectionHead.h"
+#include "ui/views/widgets/SplitButton.h"
 
 namespace stintbar::views {
 
@@ -25,34 +27,10 @@ constexpr int kBadgeOutside = 5;
 const QString kLinkTooltip =
     QStringLiteral("Otevřít požadavek v Kartexu (prostřední tlačítko: zkopírovat odkaz)");
 
-// The request's share of the total in whole per cent; nothing to share gives 0.
-int sharePercent(double held, double total) {
-    if (!(total > 0)) return 0;
-    return static_cast<int>(std::lround(held / total * 100));
-}
-
 int wholeSeconds(double seconds) {
     return static_cast<int>(std::lround(std::max(0.0, seconds)));
 }
 }  // namespace
-
-class RequestRow::Dot : public QWidget {
-public:
-    explicit Dot(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("rowDot"));
-        setFixedSize(kDotPx, kDotPx);
-    }
-    QColor color;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(QRectF(0, 0, kDotPx, kDotPx));
-    }
-};
 
 RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
                        const core::TrackedRequest& request, Handlers handlers, const Theme& theme,
@@ -74,7 +52,8 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
     line->setSpacing(10);
     column->addLayout(line);
 
-    m_dot = new Dot(this);
+    m_dot = new Dot(kDotPx, this);
+    m_dot->setObjectName(QStringLiteral("rowDot"));
     line->addWidget(m_dot, 0, Qt::AlignVCenter);
 
     m_texts = new QWidget(this);
@@ -88,7 +67,7 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
     const QString tno = QString::fromStdString(m_tno);
     line->addWidget(new RequestLinkButton(host, tno, {22, 11, kLinkTooltip, false}, theme, this));
 
-    m_number = makeLabel(QStringLiteral("rowNumber"), tno, monoFont(9.5), this);
+    m_number = plainLabel(QStringLiteral("rowNumber"), tno, monoFont(9.5), this);
     line->addWidget(m_number, 0, Qt::AlignVCenter);
 
     m_share = new QSlider(Qt::Horizontal, this);
@@ -102,12 +81,12 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
     line->addWidget(m_share, 0, Qt::AlignVCenter);
 
     QFont tabular = bodyFont(11);
-    m_shareText = makeLabel(QStringLiteral("shareText"), {}, tabular, this);
+    m_shareText = plainLabel(QStringLiteral("shareText"), {}, tabular, this);
     m_shareText->setFixedWidth(38);
     m_shareText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(m_shareText, 0, Qt::AlignVCenter);
 
-    m_heldText = makeLabel(QStringLiteral("rowHeld"), {}, monoFont(13, QFont::DemiBold), this);
+    m_heldText = plainLabel(QStringLiteral("rowHeld"), {}, monoFont(13, QFont::DemiBold), this);
     m_heldText->setFixedWidth(70);
     m_heldText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(m_heldText, 0, Qt::AlignVCenter);
@@ -148,7 +127,7 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
 
     // The day count sits on the calendar button's corner, partly outside it, so it belongs to
     // the row rather than to the button.
-    m_badge = makeLabel(QStringLiteral("dayBadge"), {}, bodyFont(9, QFont::Bold), this);
+    m_badge = plainLabel(QStringLiteral("dayBadge"), {}, bodyFont(9, QFont::Bold), this);
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setMinimumSize(14, 14);
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -206,7 +185,7 @@ void RequestRow::buildEditor() {
     m_editorSlider->setAccessibleName(QStringLiteral("Celkový čas"));
     editorLine->addWidget(m_editorSlider, 1);
     m_editorValue =
-        makeLabel(QStringLiteral("editorValue"), {}, monoFont(14, QFont::DemiBold), m_editor);
+        plainLabel(QStringLiteral("editorValue"), {}, monoFont(14, QFont::DemiBold), m_editor);
     m_editorValue->setFixedWidth(80);
     m_editorValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     editorLine->addWidget(m_editorValue);
@@ -234,13 +213,10 @@ void RequestRow::buildEditor() {
 void RequestRow::render(const core::TrackedRequest& request, const QColor& color, double total,
                         const std::vector<settings::FieldChoice>& fields) {
     m_held = request.held;
-    if (m_dot->color != color) {
-        m_dot->color = color;
-        m_dot->update();
-    }
+    m_dot->setColor(color);
     setFieldTexts(settings::displayFields(request, fields));
 
-    const int share = sharePercent(request.held, total);
+    const int share = core::wholeShare(request.held, total);
     // The user's own drag is not pulled back by the broadcasts it causes.
     if (!m_share->isSliderDown() && m_share->value() != share) {
         m_updating = true;
@@ -327,9 +303,9 @@ void RequestRow::setFieldTexts(const std::vector<std::string>& texts) {
     static const double sizes[] = {12.5, 11, 10};
     while (m_fields.size() < texts.size()) {
         const std::size_t rank = std::min<std::size_t>(m_fields.size(), 2);
-        auto* label =
-            makeElided(QStringLiteral("rowField"),
-                       bodyFont(sizes[rank], rank == 0 ? QFont::DemiBold : QFont::Normal), m_texts);
+        auto* label = new ElidedLabel(
+            QStringLiteral("rowField"),
+            bodyFont(sizes[rank], rank == 0 ? QFont::DemiBold : QFont::Normal), m_texts);
         column->addWidget(label);
         m_fields.push_back(label);
         setTheme(*m_theme);

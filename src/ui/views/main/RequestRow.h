@@ -22,6 +22,7 @@ class QHBoxLayout;
 
 namespace stintbar::views {
 
+class Dot;
 class ElidedLabel;
 class SplitButton;
 
@@ -57,8 +58,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class Dot;
-
     void buildPause();
     void buildResume();
     void buildEditor();

@@ -12,9 +12,9 @@
 
 #include "ui/bridge/Subscription.h"
 #include "ui/core/TrackerState.h"
-#include "ui/views/OpacityLoop.h"
 #include "ui/views/Themed.h"
 #include "ui/views/ViewContext.h"
+#include "ui/views/widgets/OpacityLoop.h"
 
 class QGridLayout;
 class QLabel;

@@ -2,10 +2,10 @@
 #include "ui/views/settings/SettingsView.h"
 
 #include "ui/overlay/Overlay.h"
-#include "ui/views/CheckedState.h"
-#include "ui/views/SectionHead.h"
 #include "ui/views/Themed.h"
 #include "ui/views/settings/NumberReading.h"
+#include "ui/views/widgets/CheckedState.h"
+#include "ui/views/widgets/SectionHead.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -13,11 +13,11 @@
 #include <QScrollArea>
 #include <QWidget>
 
-#include "ui/views/DialogFrame.h"
 #include "ui/views/ViewContext.h"
 #include "ui/views/settings/FieldListEditor.h"
 #include "ui/views/settings/SegmentedChoice.h"
 #include "ui/views/settings/ToggleSwitch.h"
+#include "ui/views/widgets/DialogFrame.h"
 
 namespace stintbar::views {
 

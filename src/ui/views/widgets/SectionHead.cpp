@@ -1,5 +1,5 @@
 // The section head and the section label style.
-#include "ui/views/SectionHead.h"
+#include "ui/views/widgets/SectionHead.h"
 
 #include <QHBoxLayout>
 

@@ -1,5 +1,5 @@
 // The update banner over a view's update offer.
-#include "ui/views/UpdateBanner.h"
+#include "ui/views/widgets/UpdateBanner.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 // The dialog frame in its three modes, and the dialog header.
-#include "ui/views/DialogFrame.h"
+#include "ui/views/widgets/DialogFrame.h"
 
 #include <algorithm>
 #include <cmath>
