@@ -11,6 +11,7 @@
 
 #include "ui/core/Formats.h"
 #include "ui/core/Shares.h"
+#include "ui/views/main/FieldLines.h"
 #include "ui/views/main/MainIcons.h"
 #include "ui/views/main/MainParts.h"
 #include "ui/views/widgets/Dot.h"
@@ -56,12 +57,8 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
     m_dot->setObjectName(QStringLiteral("rowDot"));
     line->addWidget(m_dot, 0, Qt::AlignVCenter);
 
-    m_texts = new QWidget(this);
+    m_texts = new FieldLines(QStringLiteral("rowField"), {12.5, 11, 10}, theme, this);
     m_texts->setObjectName(QStringLiteral("rowTexts"));
-    auto* textColumn = new QVBoxLayout(m_texts);
-    textColumn->setContentsMargins(0, 0, 0, 0);
-    textColumn->setSpacing(1);
-    m_texts->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     line->addWidget(m_texts, 11, Qt::AlignVCenter);
 
     const QString tno = QString::fromStdString(m_tno);
@@ -214,7 +211,7 @@ void RequestRow::render(const core::TrackedRequest& request, const QColor& color
                         const std::vector<settings::FieldChoice>& fields) {
     m_held = request.held;
     m_dot->setColor(color);
-    setFieldTexts(settings::displayFields(request, fields));
+    m_texts->setTexts(settings::displayFields(request, fields));
 
     const int share = core::wholeShare(request.held, total);
     // The user's own drag is not pulled back by the broadcasts it causes.
@@ -269,12 +266,7 @@ void RequestRow::setEditorOpen(bool open) {
 
 void RequestRow::setTheme(const Theme& theme) {
     m_theme = &theme;
-    const QColor colors[] = {theme.text, theme.text2, theme.text3};
-    for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        QPalette p = m_fields[i]->palette();
-        p.setColor(QPalette::WindowText, colors[std::min<std::size_t>(i, 2)]);
-        m_fields[i]->setPalette(p);
-    }
+    m_texts->setTheme(theme);
     if (auto* label = findChild<QLabel*>(QStringLiteral("editorLabel")))
         styleSectionLabel(label, theme);
     m_calendar->setIcon(mainIcon(MainIcon::Calendar, theme.text2, 13));
@@ -291,27 +283,6 @@ bool RequestRow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_calendar && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         placeBadge();
     return QWidget::eventFilter(watched, event);
-}
-
-void RequestRow::setFieldTexts(const std::vector<std::string>& texts) {
-    auto* column = static_cast<QVBoxLayout*>(m_texts->layout());
-    // The number of fields changes only with the settings; names change with a refresh.
-    while (m_fields.size() > texts.size()) {
-        delete m_fields.back();
-        m_fields.pop_back();
-    }
-    static const double sizes[] = {12.5, 11, 10};
-    while (m_fields.size() < texts.size()) {
-        const std::size_t rank = std::min<std::size_t>(m_fields.size(), 2);
-        auto* label = new ElidedLabel(
-            QStringLiteral("rowField"),
-            bodyFont(sizes[rank], rank == 0 ? QFont::DemiBold : QFont::Normal), m_texts);
-        column->addWidget(label);
-        m_fields.push_back(label);
-        setTheme(*m_theme);
-    }
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        m_fields[i]->setFullText(QString::fromStdString(texts[i]));
 }
 
 void RequestRow::placeBadge() {

@@ -23,7 +23,7 @@ class QHBoxLayout;
 namespace stintbar::views {
 
 class Dot;
-class ElidedLabel;
+class FieldLines;
 class SplitButton;
 
 class RequestRow : public QWidget, public Themed {
@@ -61,7 +61,6 @@ private:
     void buildPause();
     void buildResume();
     void buildEditor();
-    void setFieldTexts(const std::vector<std::string>& texts);
     void placeBadge();
     void restyleEditing();
 
@@ -76,8 +75,7 @@ private:
     bool m_updating = false;
 
     Dot* m_dot;
-    QWidget* m_texts;
-    std::vector<ElidedLabel*> m_fields;
+    FieldLines* m_texts;
     QLabel* m_number;
     QSlider* m_share;
     QLabel* m_shareText;
