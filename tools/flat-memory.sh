@@ -87,8 +87,10 @@ def geometry(window):
 
 
 def pointer_to(x, y):
-    # --sync: back once the server has moved the pointer, so the crossing events are on their way.
-    xdotool("mousemove", "--sync", str(x), str(y))
+    # --sync: back once the server has moved the pointer, so the crossing events are on their way
+    # (it would wait for ever for a pointer already there).
+    if xdotool("getmouselocation").split()[:2] != [f"x:{x}", f"y:{y}"]:
+        xdotool("mousemove", "--sync", str(x), str(y))
 
 
 def wait(probe, what, timeout=10):
