@@ -13,6 +13,7 @@
 #include "ui/core/Selectors.h"
 #include "ui/core/Shares.h"
 #include "ui/store/Store.h"
+#include "ui/views/widgets/Labels.h"
 #include "ui/views/widgets/SectionHead.h"
 
 namespace stintbar::views {
@@ -157,9 +158,7 @@ void SplitBar::setTheme(const Theme& theme) {
     auto* track = static_cast<SplitTrack*>(m_track);
     track->background = theme.surface3;
     track->radius = theme.radiusSm;
-    QPalette p = m_hint->palette();
-    p.setColor(QPalette::WindowText, theme.text3);
-    m_hint->setPalette(p);
+    setTextColor(m_hint, theme.text3);
     m_track->update();
 }
 

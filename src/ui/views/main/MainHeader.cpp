@@ -10,6 +10,7 @@
 
 #include "ui/views/main/MainIcons.h"
 #include "ui/views/main/MainParts.h"
+#include "ui/views/widgets/Labels.h"
 
 namespace stintbar::views {
 
@@ -158,9 +159,7 @@ void HeaderBar::setMenuOpen(bool open) {
 
 void HeaderBar::setTheme(const Theme& theme) {
     m_userIcon->setPixmap(mainIcon(MainIcon::Person, theme.text2, 12).pixmap(12, 12));
-    QPalette p = m_user->palette();
-    p.setColor(QPalette::WindowText, theme.text2);
-    m_user->setPalette(p);
+    setTextColor(m_user, theme.text2);
 }
 
 void HeaderBar::mousePressEvent(QMouseEvent* event) {

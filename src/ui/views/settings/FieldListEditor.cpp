@@ -1,5 +1,6 @@
 // The rows of the field list editor, updated in place.
 #include "ui/views/settings/FieldListEditor.h"
+#include "ui/views/widgets/Labels.h"
 #include "ui/views/widgets/PaintedBox.h"
 
 #include <QHBoxLayout>
@@ -166,9 +167,7 @@ void FieldListEditor::render() {
         Row& row = m_rows[i];
         const QString label = fieldLabel(f.field);
         row.label->setText(label);
-        QPalette p = row.label->palette();
-        p.setColor(QPalette::WindowText, f.show ? m_theme->text : m_theme->text3);
-        row.label->setPalette(p);
+        setTextColor(row.label, f.show ? m_theme->text : m_theme->text3);
         const bool tag = m_highlightFirst && f.show && !tagged;
         tagged = tagged || tag;
         row.tag->setVisible(tag);

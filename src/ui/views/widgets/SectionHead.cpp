@@ -3,6 +3,8 @@
 
 #include <QHBoxLayout>
 
+#include "ui/views/widgets/Labels.h"
+
 namespace stintbar::views {
 
 QFont sectionLabelFont() {
@@ -14,9 +16,7 @@ QFont sectionLabelFont() {
 
 void styleSectionLabel(QLabel* label, const Theme& theme) {
     label->setFont(sectionLabelFont());
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, theme.text3);
-    label->setPalette(p);
+    setTextColor(label, theme.text3);
 }
 
 SectionHead::SectionHead(const QString& title, const Theme& theme, QWidget* parent)
