@@ -285,7 +285,7 @@ void PresenceBanner::paintEvent(QPaintEvent*) {
 void PresenceBanner::setTheme(const Theme& theme) {
     m_theme = &theme;
     const QColor c = color();
-    static_cast<Dot*>(m_dot)->setColor(c);
+    m_dot->setColor(c);
     setTextColor(m_title, theme.text);
     setTextColor(m_totalLabel, c);
     setTextColor(m_note, theme.text3);
