@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 #include <QWidget>
 
@@ -90,6 +91,17 @@ bool waitFor(const std::function<bool()>& check, int timeoutMs) {
     while (t.elapsed() < timeoutMs) {
         if (check()) return true;
         QThread::msleep(50);
+    }
+    return check();
+}
+
+bool holdsFor(const std::function<bool()>& check, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (!check()) return false;
+        // Serves the event loop meanwhile: some tests hold windows of their own.
+        QTest::qWait(50);
     }
     return check();
 }
