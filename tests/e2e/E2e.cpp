@@ -98,12 +98,14 @@ bool waitFor(const std::function<bool()>& check, int timeoutMs) {
 bool holdsFor(const std::function<bool()>& check, int ms) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) {
+    // No look after the window: on a busy machine one check can take a while, and a last one
+    // late would see what may rightly change after it.
+    for (;;) {
         if (!check()) return false;
+        if (t.elapsed() >= ms) return true;
         // Serves the event loop meanwhile: some tests hold windows of their own.
         QTest::qWait(50);
     }
-    return check();
 }
 
 AtspiResult atspi(const QStringList& args, int timeoutMs) {

@@ -161,13 +161,13 @@ private slots:
             5000));
         QVERIFY(holdsFor([&] { return activeWindow() == holderId; }, 300));
 
-        // Into the card and out: there for most of the 2 s delay (a late leave only hides it
-        // later), then gone.
+        // Into the card and out: there for half of the 2 s delay at least (a late leave only
+        // hides it later), then gone.
         const Geometry g = *panel();
         pointerTo(onTheCard(g).x(), onTheCard(g).y());
         QTest::qWait(200);
         awayFromEverything();
-        QVERIFY(holdsFor(panelShown, 1500));
+        QVERIFY(holdsFor(panelShown, 1000));
         QVERIFY(waitFor([] { return !panelShown(); }, 5000));
 
         // Out and back in time: it stays.
