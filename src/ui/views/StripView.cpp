@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <qcorotask.h>
 
+#include "ui/bridge/Messages.h"
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
 #include "ui/overlay/Overlay.h"
@@ -158,8 +159,9 @@ StripView::StripView(ViewContext context, QWidget* parent)
         applyBaseStyle(this, *m_theme);
         restyle();
     }));
-    for (const char* event : {"cs:reset-positions", "cs:overlay-reapply", "cs:displays-changed"}) {
-        m_subscriptions.push_back(context.host.listen(event, [this](const Payload&) { place(); }));
+    for (auto* listen : {&bridge::events::onResetPositions, &bridge::events::onOverlayReapply,
+                         &bridge::events::onDisplaysChanged}) {
+        m_subscriptions.push_back(listen(context.host, [this](const Payload&) { place(); }));
     }
     m_subscriptions.push_back(overlay::keepOverlaysOnTop(context.host));
 }

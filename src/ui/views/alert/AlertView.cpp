@@ -1,6 +1,7 @@
 // The alert's due flag, its delayed cover of the work area, and the blinking frame.
 #include "ui/views/alert/AlertView.h"
 
+#include "ui/bridge/Messages.h"
 #include "ui/core/Selectors.h"
 #include "ui/overlay/Overlay.h"
 
@@ -93,9 +94,9 @@ AlertView::AlertView(ViewContext context, QWidget* parent)
         m_theme = &Theme::named(name);
         for (QWidget* band : m_bands) band->update();
     }));
-    for (const char* event : {"cs:reset-positions", "cs:overlay-reapply", "cs:displays-changed"}) {
-        m_subscriptions.push_back(
-            context.host.listen(event, [this](const Payload&) { recover(); }));
+    for (auto* listen : {&bridge::events::onResetPositions, &bridge::events::onOverlayReapply,
+                         &bridge::events::onDisplaysChanged}) {
+        m_subscriptions.push_back(listen(context.host, [this](const Payload&) { recover(); }));
     }
     render();
 }

@@ -11,6 +11,7 @@
 #include <QSizeGrip>
 
 #include "BuildConfig.h"
+#include "ui/bridge/Messages.h"
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
 #include "ui/overlay/Overlay.h"
@@ -159,8 +160,8 @@ MainWindowView::MainWindowView(ViewContext context, QWidget* parent)
     if (host.insideHost()) {
         overlay::restoreMainGeometry(host);
         m_subscriptions.push_back(overlay::trackMainGeometry(host));
-        m_subscriptions.push_back(host.listen(
-            "cs:reset-positions", [&host](const Payload&) { overlay::resetMainWindow(host); }));
+        m_subscriptions.push_back(bridge::events::onResetPositions(
+            host, [&host](const Payload&) { overlay::resetMainWindow(host); }));
     }
     updateTitle();
     startSignIn();
@@ -236,8 +237,7 @@ void MainWindowView::buildBody() {
     auto* add = makeButton(QStringLiteral("addButton"), QStringLiteral("+ Přidat požadavek"),
                            bodyFont(12, QFont::DemiBold), {}, right);
     add->setAccessibleName(QStringLiteral("Přidat požadavek"));
-    connect(add, &QPushButton::clicked, this,
-            [this] { m_context.host.emitEvent("open-add", nlohmann::json::object()); });
+    connect(add, &QPushButton::clicked, this, [this] { bridge::events::openAdd(m_context.host); });
     auto* pause = new PauseButton(store, theme, right);
     auto* send = makeButton(QStringLiteral("sendButton"), QStringLiteral("Odeslat čas"),
                             bodyFont(12, QFont::DemiBold), {}, right);
@@ -461,20 +461,22 @@ void MainWindowView::menuChosen(HeaderMenu::Item item) {
             refreshNames();
             break;
         case HeaderMenu::Item::Settings:
-            host.invoke("show_settings", nlohmann::json::object(), [](bridge::CommandResult) {});
+            bridge::commands::showSettings(host);
             break;
         case HeaderMenu::Item::RegisterScheme:
-            invokeForToast("register_url_scheme", QStringLiteral("Registrace se nezdařila."), true);
+            invokeForToast(wire::command::kRegisterUrlScheme,
+                           QStringLiteral("Registrace se nezdařila."), true);
             break;
         case HeaderMenu::Item::OpenLog:
-            invokeForToast("open_log", QStringLiteral("Log se nepodařilo otevřít."), false);
+            invokeForToast(wire::command::kOpenLog, QStringLiteral("Log se nepodařilo otevřít."),
+                           false);
             break;
         case HeaderMenu::Item::SignOut:
             // The name in the header stays until the window starts again.
             if (m_context.auth) m_context.auth->logout();
             break;
         case HeaderMenu::Item::Quit:
-            host.invoke("quit_app", nlohmann::json::object(), [](bridge::CommandResult) {});
+            bridge::commands::quitApp(host);
             break;
     }
 }

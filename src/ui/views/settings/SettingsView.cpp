@@ -1,6 +1,7 @@
 // The settings card: its sections, the display list, start at login, and closing by hiding.
 #include "ui/views/settings/SettingsView.h"
 
+#include "ui/bridge/Messages.h"
 #include "ui/overlay/Overlay.h"
 #include "ui/views/CheckedState.h"
 #include "ui/views/SectionHead.h"
@@ -277,8 +278,8 @@ SettingsView::SettingsView(ViewContext context, QWidget* parent)
         retheme(this, *m_theme);
         restyle();
     }));
-    for (const char* event : {"cs:overlay-reapply", "cs:displays-changed"}) {
-        m_subscriptions.push_back(context.host.listen(event, [this](const Payload&) {
+    for (auto* listen : {&bridge::events::onOverlayReapply, &bridge::events::onDisplaysChanged}) {
+        m_subscriptions.push_back(listen(context.host, [this](const Payload&) {
             loadDisplays();
             render();
         }));
@@ -773,7 +774,7 @@ void SettingsView::toggleAutostart(bool on) {
 }
 
 void SettingsView::close() {
-    m_context.host.invoke("hide_settings", json::object(), [](bridge::CommandResult) {});
+    bridge::commands::hideSettings(m_context.host);
 }
 
 void SettingsView::place() {
