@@ -9,7 +9,7 @@
 #include "ui/bridge/Messages.h"
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
-#include "ui/overlay/Overlay.h"
+#include "ui/placement/WindowPlacement.h"
 
 namespace stintbar::views {
 
@@ -101,8 +101,8 @@ std::string joined(const std::vector<std::string>& texts) {
 // The strip first, then the hotspot, which reads where the strip has just been put.
 QCoro::Task<> placeStripAndHotspot(bridge::HostBridge& host, settings::AppSettings settings,
                                    QSizeF content, QRectF timeBox) {
-    co_await overlay::placeAtEdge(host, settings, content);
-    overlay::placeHotspot(host, settings, timeBox);
+    co_await placement::placeAtEdge(host, settings, content);
+    placement::placeHotspot(host, settings, timeBox);
 }
 
 }  // namespace
@@ -163,7 +163,7 @@ StripView::StripView(ViewContext context, QWidget* parent)
                          &bridge::events::onDisplaysChanged}) {
         m_subscriptions.push_back(listen(context.host, [this](const Payload&) { place(); }));
     }
-    m_subscriptions.push_back(overlay::keepOverlaysOnTop(context.host));
+    m_subscriptions.push_back(placement::keepOverlaysOnTop(context.host));
 }
 
 StripView::~StripView() = default;

@@ -3,7 +3,7 @@
 
 #include "ui/bridge/Messages.h"
 #include "ui/core/Selectors.h"
-#include "ui/overlay/Overlay.h"
+#include "ui/placement/WindowPlacement.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -135,7 +135,7 @@ void AlertView::dueChanged() {
 QCoro::Task<> AlertView::coverAndShow(int generation) {
     auto alive = m_alive;
     bridge::HostBridge& host = m_context.host;
-    co_await overlay::coverWorkArea(host, m_context.settings.currentSettings());
+    co_await placement::coverWorkArea(host, m_context.settings.currentSettings());
     if (!*alive || generation != m_generation || !due()) co_return;
     if (bridge::WindowHandle* window = host.ownWindow()) window->show();
 }
@@ -143,7 +143,7 @@ QCoro::Task<> AlertView::coverAndShow(int generation) {
 void AlertView::recover() {
     // Only while due: a hidden alert is placed when it next becomes due.
     if (!core::isAlertDue(m_context.store.currentState(), m_context.host.clock().nowMs())) return;
-    overlay::coverWorkArea(m_context.host, m_context.settings.currentSettings());
+    placement::coverWorkArea(m_context.host, m_context.settings.currentSettings());
 }
 
 void AlertView::resizeEvent(QResizeEvent* event) {

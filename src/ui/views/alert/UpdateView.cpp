@@ -2,7 +2,7 @@
 #include "ui/views/alert/UpdateView.h"
 
 #include "ui/bridge/Messages.h"
-#include "ui/overlay/Overlay.h"
+#include "ui/placement/WindowPlacement.h"
 #include "ui/views/Themed.h"
 
 #include <QHBoxLayout>
@@ -267,7 +267,7 @@ void UpdateView::place() {
     m_frame->setFixedHeight(size.height());
     if (size == m_placedSize) return;
     m_placedSize = size;
-    overlay::placeCentered(m_context.host, m_context.settings.currentSettings(), QSizeF(size));
+    placement::placeCentered(m_context.host, m_context.settings.currentSettings(), QSizeF(size));
 }
 
 void UpdateView::postpone() {

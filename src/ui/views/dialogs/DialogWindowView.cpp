@@ -9,7 +9,7 @@
 
 #include "ui/bridge/Messages.h"
 #include "ui/core/Selectors.h"
-#include "ui/overlay/Overlay.h"
+#include "ui/placement/WindowPlacement.h"
 #include "ui/views/dialogs/DayCalendar.h"
 #include "ui/views/dialogs/FinishDialog.h"
 #include "ui/views/dialogs/SendDialog.h"
@@ -143,7 +143,7 @@ void DialogWindowView::fit() {
     size.setHeight(std::min(size.height(), shown->maximumHeight()));
     if (size == m_placed) return;
     m_placed = size;
-    overlay::placeCentered(m_context.host, m_context.settings.currentSettings(), QSizeF(size));
+    placement::placeCentered(m_context.host, m_context.settings.currentSettings(), QSizeF(size));
 }
 
 void DialogWindowView::invoke(const std::string& command) {

@@ -3,7 +3,7 @@
 
 #include "BuildConfig.h"
 #include "ui/bridge/Messages.h"
-#include "ui/overlay/Overlay.h"
+#include "ui/placement/WindowPlacement.h"
 #include "ui/views/main/MainWindowView.h"
 
 namespace stintbar::views {
@@ -13,7 +13,7 @@ MainStandIn::MainStandIn(ViewContext context) : m_context(context) {
     if (!host.insideHost()) return;
     // Showing the window builds the view, which answers the reset itself from then on.
     m_reset = bridge::events::onResetPositions(
-        host, [&host](const Payload&) { overlay::resetMainWindow(host); });
+        host, [&host](const Payload&) { placement::resetMainWindow(host); });
     setTitle({});
     // As the view would at start: once signed in, the view finds the session at hand and shows
     // the user's name from its first paint.

@@ -14,7 +14,7 @@
 #include "ui/bridge/Messages.h"
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
-#include "ui/overlay/Overlay.h"
+#include "ui/placement/WindowPlacement.h"
 #include "ui/views/SectionHead.h"
 #include "ui/views/Themed.h"
 #include "ui/views/TrackingControls.h"
@@ -158,10 +158,10 @@ MainWindowView::MainWindowView(ViewContext context, QWidget* parent)
 
     bridge::HostBridge& host = context.host;
     if (host.insideHost()) {
-        overlay::restoreMainGeometry(host);
-        m_subscriptions.push_back(overlay::trackMainGeometry(host));
+        placement::restoreMainGeometry(host);
+        m_subscriptions.push_back(placement::trackMainGeometry(host));
         m_subscriptions.push_back(bridge::events::onResetPositions(
-            host, [&host](const Payload&) { overlay::resetMainWindow(host); }));
+            host, [&host](const Payload&) { placement::resetMainWindow(host); }));
     }
     updateTitle();
     startSignIn();
@@ -548,7 +548,7 @@ QCoro::Task<> MainWindowView::startSignIn() {
     }
     m_updates = std::make_unique<UpdateOfferModel>(
         m_context.host, UpdateOfferModel::checkWith(m_context.host, m_context.auth),
-        integration::kUpdateCheckInterval);
+        update::kUpdateCheckInterval);
     auto* banner = new UpdateBanner(*m_updates, *m_theme, m_body);
     banner->setObjectName(QStringLiteral("updateBanner"));
     m_updateSlot->addWidget(banner);

@@ -9,7 +9,7 @@
 #include <qcorotask.h>
 
 #include "ui/bridge/Messages.h"
-#include "ui/overlay/Overlay.h"
+#include "ui/placement/WindowPlacement.h"
 #include "ui/views/Theme.h"
 #include "ui/views/Themed.h"
 
@@ -129,7 +129,8 @@ void PanelView::fitCard() {
 
 void PanelView::place() {
     // Failures leave the window where it was; the next change or event tries again.
-    overlay::placeAtEdge(m_context.host, m_context.settings.currentSettings(), QSizeF(m_cardSize));
+    placement::placeAtEdge(m_context.host, m_context.settings.currentSettings(),
+                           QSizeF(m_cardSize));
 }
 
 }  // namespace stintbar::views

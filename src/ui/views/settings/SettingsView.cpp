@@ -2,7 +2,7 @@
 #include "ui/views/settings/SettingsView.h"
 
 #include "ui/bridge/Messages.h"
-#include "ui/overlay/Overlay.h"
+#include "ui/placement/WindowPlacement.h"
 #include "ui/views/CheckedState.h"
 #include "ui/views/SectionHead.h"
 #include "ui/views/Themed.h"
@@ -792,7 +792,7 @@ void SettingsView::place() {
     if (size == m_placedSize) return;
     m_placedSize = size;
     updateGeometry();
-    overlay::placeCentered(m_context.host, m_context.settings.currentSettings(), QSizeF(size));
+    placement::placeCentered(m_context.host, m_context.settings.currentSettings(), QSizeF(size));
 }
 
 }  // namespace stintbar::views

@@ -1,5 +1,5 @@
 // Window placement through the host bridge, on top of the arithmetic in Placement.
-#include "ui/overlay/Overlay.h"
+#include "ui/placement/WindowPlacement.h"
 
 #include "ui/bridge/Messages.h"
 
@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace stintbar::overlay {
+namespace stintbar::placement {
 
 namespace {
 
@@ -214,4 +214,4 @@ void resetMainWindow(bridge::HostBridge& host) {
     }
 }
 
-}  // namespace stintbar::overlay
+}  // namespace stintbar::placement
