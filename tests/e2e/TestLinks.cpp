@@ -16,9 +16,14 @@ namespace {
 QProcessEnvironment environmentOf(const Program& program) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", program.home());
+    // xdg-open hands a link to a desktop's own opener when one of the desktop variables names a
+    // desktop; without them it runs its generic mode, the one that splits Exec at blanks, on a
+    // developer's desktop as in CI.
     for (const char* v :
          {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_DIRS",
-          "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP", "WAYLAND_DISPLAY", "BROWSER"})
+          "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+          "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "LXQT_SESSION_CONFIG",
+          "WAYLAND_DISPLAY", "BROWSER"})
         env.remove(v);
     env.insert("QT_QPA_PLATFORM", "xcb");
     return env;
@@ -95,8 +100,13 @@ private slots:
              {"STINTBAR://t77?from=list", "stintbar:///T1", "stintbar://open/T1"})
             QCOMPARE(startAgain(program, {link}).exitCode, 0);
         QVERIFY(waitFor([&] { return trackedNumbers(program).contains("T77"); }, 5000));
-        QTest::qWait(1000);
-        QCOMPARE(trackedNumbers(program), (QStringList{"T123456", "T77"}));
+        // The links that name no request add nothing, not even later.
+        QVERIFY2(holdsFor(
+                     [&] {
+                         return trackedNumbers(program) == QStringList{"T123456", "T77"};
+                     },
+                     1000),
+                 qPrintable(trackedNumbers(program).join(", ")));
 
         // Any number of second starts, with or without links: one program stays.
         for (int i = 0; i < 10; ++i)
