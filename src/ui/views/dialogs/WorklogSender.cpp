@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "ui/integration/Log.h"
+#include "ui/bridge/LogForwarding.h"
 
 namespace stintbar::views {
 
@@ -53,7 +53,7 @@ QCoro::Task<> WorklogSender::submit(std::vector<server::WorklogEntry> entries,
         m_sending = false;
         if (m_released) {
             // No dialog is left to show it; the time stays held for the next try.
-            if (m_host) integration::logError(*m_host, "Odeslání selhalo:", *failure);
+            if (m_host) bridge::logError(*m_host, "Odeslání selhalo:", *failure);
             deleteLater();
             co_return;
         }

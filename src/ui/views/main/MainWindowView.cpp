@@ -11,9 +11,10 @@
 #include <QSizeGrip>
 
 #include "BuildConfig.h"
+#include "ui/bridge/Messages.h"
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
-#include "ui/overlay/Overlay.h"
+#include "ui/placement/WindowPlacement.h"
 #include "ui/views/Themed.h"
 #include "ui/views/dialogs/DayCalendar.h"
 #include "ui/views/dialogs/FinishDialog.h"
@@ -157,10 +158,10 @@ MainWindowView::MainWindowView(ViewContext context, QWidget* parent)
 
     bridge::HostBridge& host = context.host;
     if (host.insideHost()) {
-        overlay::restoreMainGeometry(host);
-        m_subscriptions.push_back(overlay::trackMainGeometry(host));
-        m_subscriptions.push_back(host.listen(
-            "cs:reset-positions", [&host](const Payload&) { overlay::resetMainWindow(host); }));
+        placement::restoreMainGeometry(host);
+        m_subscriptions.push_back(placement::trackMainGeometry(host));
+        m_subscriptions.push_back(bridge::events::onResetPositions(
+            host, [&host](const Payload&) { placement::resetMainWindow(host); }));
     }
     updateTitle();
     startSignIn();
@@ -236,8 +237,7 @@ void MainWindowView::buildBody() {
     auto* add = makeButton(QStringLiteral("addButton"), QStringLiteral("+ Přidat požadavek"),
                            bodyFont(12, QFont::DemiBold), {}, right);
     add->setAccessibleName(QStringLiteral("Přidat požadavek"));
-    connect(add, &QPushButton::clicked, this,
-            [this] { m_context.host.emitEvent("open-add", nlohmann::json::object()); });
+    connect(add, &QPushButton::clicked, this, [this] { bridge::events::openAdd(m_context.host); });
     auto* pause = new PauseButton(store, theme, right);
     auto* send = makeButton(QStringLiteral("sendButton"), QStringLiteral("Odeslat čas"),
                             bodyFont(12, QFont::DemiBold), {}, right);
@@ -461,20 +461,22 @@ void MainWindowView::menuChosen(HeaderMenu::Item item) {
             refreshNames();
             break;
         case HeaderMenu::Item::Settings:
-            host.invoke("show_settings", nlohmann::json::object(), [](bridge::CommandResult) {});
+            bridge::commands::showSettings(host);
             break;
         case HeaderMenu::Item::RegisterScheme:
-            invokeForToast("register_url_scheme", QStringLiteral("Registrace se nezdařila."), true);
+            invokeForToast(wire::command::kRegisterUrlScheme,
+                           QStringLiteral("Registrace se nezdařila."), true);
             break;
         case HeaderMenu::Item::OpenLog:
-            invokeForToast("open_log", QStringLiteral("Log se nepodařilo otevřít."), false);
+            invokeForToast(wire::command::kOpenLog, QStringLiteral("Log se nepodařilo otevřít."),
+                           false);
             break;
         case HeaderMenu::Item::SignOut:
             // The name in the header stays until the window starts again.
             if (m_context.auth) m_context.auth->logout();
             break;
         case HeaderMenu::Item::Quit:
-            host.invoke("quit_app", nlohmann::json::object(), [](bridge::CommandResult) {});
+            bridge::commands::quitApp(host);
             break;
     }
 }
@@ -546,7 +548,7 @@ QCoro::Task<> MainWindowView::startSignIn() {
     }
     m_updates = std::make_unique<UpdateOfferModel>(
         m_context.host, UpdateOfferModel::checkWith(m_context.host, m_context.auth),
-        integration::kUpdateCheckInterval);
+        update::kUpdateCheckInterval);
     auto* banner = new UpdateBanner(*m_updates, *m_theme, m_body);
     banner->setObjectName(QStringLiteral("updateBanner"));
     m_updateSlot->addWidget(banner);

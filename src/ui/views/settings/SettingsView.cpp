@@ -1,7 +1,8 @@
 // The settings card: its sections, the display list, start at login, and closing by hiding.
 #include "ui/views/settings/SettingsView.h"
 
-#include "ui/overlay/Overlay.h"
+#include "ui/bridge/Messages.h"
+#include "ui/placement/WindowPlacement.h"
 #include "ui/views/Themed.h"
 #include "ui/views/settings/NumberReading.h"
 #include "ui/views/widgets/CheckedState.h"
@@ -277,8 +278,8 @@ SettingsView::SettingsView(ViewContext context, QWidget* parent)
         retheme(this, *m_theme);
         restyle();
     }));
-    for (const char* event : {"cs:overlay-reapply", "cs:displays-changed"}) {
-        m_subscriptions.push_back(context.host.listen(event, [this](const Payload&) {
+    for (auto* listen : {&bridge::events::onOverlayReapply, &bridge::events::onDisplaysChanged}) {
+        m_subscriptions.push_back(listen(context.host, [this](const Payload&) {
             loadDisplays();
             render();
         }));
@@ -773,7 +774,7 @@ void SettingsView::toggleAutostart(bool on) {
 }
 
 void SettingsView::close() {
-    m_context.host.invoke("hide_settings", json::object(), [](bridge::CommandResult) {});
+    bridge::commands::hideSettings(m_context.host);
 }
 
 void SettingsView::place() {
@@ -791,7 +792,7 @@ void SettingsView::place() {
     if (size == m_placedSize) return;
     m_placedSize = size;
     updateGeometry();
-    overlay::placeCentered(m_context.host, m_context.settings.currentSettings(), QSizeF(size));
+    placement::placeCentered(m_context.host, m_context.settings.currentSettings(), QSizeF(size));
 }
 
 }  // namespace stintbar::views
