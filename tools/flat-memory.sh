@@ -2,7 +2,7 @@
 # Checks that memory stays flat: drives the real program under Xvfb as a user would, 100 times
 # bringing up the main window (a second start without links) and hiding it with its own button
 # (pressed over the accessibility bus), and 100 times resting on the hotspot until the panel
-# shows, onto the card and away until it hides. Prints the proportional memory (PSS) after ten
+# shows, onto the card and away until it hides. Prints the proportional memory (PSS) after 25
 # warm-up rounds and after the 100, and fails when its anonymous and shared-memory part (the
 # program's own, which other programs mapping the same libraries do not move) grew by 1 MiB or
 # more.
@@ -138,8 +138,9 @@ def panel_round():
 
 wait(lambda: atspi.find_app("Stintbar"), "the program on the accessibility bus", 30)
 # The first openings build views and fill caches (glyphs of every digit the clocks show, the
-# accessibility bus's objects); ten rounds are past that.
-for _ in range(10):
+# accessibility bus's objects, glyphs of every second's figures): in three runs the anonymous
+# memory rose up to about the 20th round and stayed flat from the 25th to the 125th.
+for _ in range(25):
     main_window_round()
     panel_round()
 time.sleep(2)  # deferred deletions and the last repaints of the warm-up done
