@@ -139,7 +139,7 @@ def panel_round():
 wait(lambda: atspi.find_app("Stintbar"), "the program on the accessibility bus", 30)
 # The first openings build views and fill caches (glyphs of every digit the clocks show, the
 # accessibility bus's objects, glyphs of every second's figures): in three runs the anonymous
-# memory rose up to about the 20th round and stayed flat from the 25th to the 125th.
+# memory rose up to about the 20th round and stayed flat from the 25th to the 110th.
 for _ in range(25):
     main_window_round()
     panel_round()
