@@ -126,9 +126,12 @@ struct Session {
         keys << "space";
         run("xdotool", QStringList{"key", "--delay", "60"} + keys);
     }
+    // The stored settings, or an empty object while none are stored yet (a fresh home has none
+    // until the first change) or what is stored does not parse.
     json stored() {
         const auto text = program.storageValue("cs:settings");
-        return text ? json::parse(*text, nullptr, false) : json();
+        json settings = text ? json::parse(*text, nullptr, false) : json::object();
+        return settings.is_object() ? settings : json::object();
     }
     QString autostartEntry() const {
         return QDir(program.home()).filePath(".config/autostart/cz.stintbar.desktop.desktop");
