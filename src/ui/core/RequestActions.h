@@ -1,0 +1,17 @@
+// The actions that bring requests in, finish them into history, remove and rename them.
+#pragma once
+
+#include "ui/core/ActionSteps.h"
+
+namespace stintbar::core::actions {
+
+Result commitSingle(const TrackerState& s, const Args& a, ActionContext& c);
+Result commitBulk(const TrackerState& s, const Args& a, ActionContext& c);
+Result activate(const TrackerState& s, const Args& a, ActionContext& c);
+Result soloActivate(const TrackerState& s, const Args& a, ActionContext& c);
+Result removeByTno(const TrackerState& s, const Args& a, ActionContext& c);
+Result activateAssignable(const TrackerState& s, const Args& a, ActionContext& c);
+Result soloActivateAssignable(const TrackerState& s, const Args& a, ActionContext& c);
+Result applyNameUpdates(const TrackerState& s, const Args& a, ActionContext& c);
+
+}  // namespace stintbar::core::actions
