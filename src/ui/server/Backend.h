@@ -12,6 +12,7 @@
 
 #include "ui/bridge/HostBridge.h"
 #include "ui/core/TrackerState.h"
+#include "ui/server/Assignable.h"
 #include "ui/store/StateBackend.h"
 
 namespace stintbar::server {
@@ -27,23 +28,6 @@ struct WorklogEntry {
     core::DayMap perDay;  // seconds per day, unrounded
     double total = 0;     // seconds in all; shown, never sent
     std::string note;     // may be empty
-};
-
-struct AssignableItem {
-    std::string tno;
-    std::string project;
-    std::string desc;
-    std::optional<std::string> task;
-    std::string priority;  // helpdesk: "critical", "high", "medium", "low" or "none"
-    core::DateKey date;    // plan: the day the item is planned for
-    std::string est;       // plan: planned effort as display text, "4h"
-    bool resolved = false;
-    friend bool operator==(const AssignableItem&, const AssignableItem&) = default;
-};
-
-struct AssignableList {
-    std::vector<AssignableItem> helpdesk;
-    std::vector<AssignableItem> plan;
 };
 
 struct SubRequirement {

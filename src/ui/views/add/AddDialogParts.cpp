@@ -1,0 +1,73 @@
+// How the add dialog's small pieces paint themselves.
+#include "ui/views/add/AddDialogParts.h"
+
+#include <QLabel>
+#include <QPainter>
+
+namespace stintbar::views::add {
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, color);
+    widget->setPalette(p);
+}
+
+QLabel* plainLabel(const QString& name, const QString& text, const QFont& font, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    return label;
+}
+
+QFont spaced(QFont font, double em) {
+    font.setLetterSpacing(QFont::AbsoluteSpacing, em * font.pixelSize());
+    return font;
+}
+
+Magnifier::Magnifier(QWidget* parent) : QWidget(parent) {
+    setFixedSize(14, 14);
+}
+
+void Magnifier::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawEllipse(QRectF(1.5, 1.5, 8, 8));
+    p.drawLine(QPointF(8.8, 8.8), QPointF(12.5, 12.5));
+}
+
+Hairline::Hairline(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void Hairline::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), color);
+}
+
+AccentDot::AccentDot(QColor color, QWidget* parent) : QWidget(parent), m_color(color) {
+    setFixedSize(7, 7);
+}
+
+void AccentDot::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_color);
+    p.drawEllipse(QRectF(rect()));
+}
+
+Column::Column(bool rightBorder, QWidget* parent) : QWidget(parent), m_rightBorder(rightBorder) {}
+
+void Column::paintEvent(QPaintEvent*) {
+    if (m_rightBorder) QPainter(this).fillRect(QRect(width() - 1, 0, 1, height()), border);
+}
+
+void Toolbar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), background);
+    p.fillRect(QRect(0, height() - 1, width(), 1), border);
+}
+
+}  // namespace stintbar::views::add

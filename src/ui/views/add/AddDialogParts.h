@@ -1,0 +1,76 @@
+// The add dialog's painted pieces: the search box's magnifier, the day heads' line and dot, the
+// columns' border and the toolbar's background.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+namespace stintbar::views::add {
+
+void setTextColor(QWidget* widget, const QColor& color);
+// A label of plain text (never read as rich text), found by its object name.
+QLabel* plainLabel(const QString& name, const QString& text, const QFont& font, QWidget* parent);
+// `font` with its letters spaced by `em` of its size.
+QFont spaced(QFont font, double em);
+
+// A magnifier: a ring and its handle.
+class Magnifier : public QWidget {
+public:
+    explicit Magnifier(QWidget* parent);
+    QColor color;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+// A 1 px line that takes the rest of a row.
+class Hairline : public QWidget {
+public:
+    explicit Hairline(QWidget* parent);
+    QColor color;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+// The dot before today's date.
+class AccentDot : public QWidget {
+public:
+    AccentDot(QColor color, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor m_color;
+};
+
+// A column's background: a right border for the plan column.
+class Column : public QWidget {
+public:
+    Column(bool rightBorder, QWidget* parent);
+    QColor border;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool m_rightBorder;
+};
+
+// The toolbar under the header: its own background and a line below.
+class Toolbar : public QWidget {
+public:
+    using QWidget::QWidget;
+    QColor background;
+    QColor border;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+}  // namespace stintbar::views::add
