@@ -3,7 +3,6 @@
 // the dialogs that open inside it as overlays.
 #pragma once
 
-#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 
 #include "ui/server/SessionUser.h"
@@ -21,7 +19,9 @@
 #include "ui/views/UpdateOfferModel.h"
 #include "ui/views/ViewContext.h"
 #include "ui/views/main/MainHeader.h"
+#include "ui/views/main/OverlayStack.h"
 #include "ui/views/main/RemoveMenu.h"
+#include "ui/views/main/Toast.h"
 
 class QScrollArea;
 class QVBoxLayout;
@@ -38,10 +38,9 @@ class WorklogSender;
 class MainWindowView : public QWidget {
     Q_OBJECT
 public:
-    // The overlays, bottom to top.
-    enum class Layer { RemoveMenu, Send, Finish, Calendar, DayEditor };
-    static constexpr std::size_t kLayers = 5;
-    static constexpr int kToastMs = 5000;
+    using Layer = OverlayStack::Layer;
+    static constexpr std::size_t kLayers = OverlayStack::kLayers;
+    static constexpr int kToastMs = Toast::kShownMs;
 
     explicit MainWindowView(ViewContext context, QWidget* parent = nullptr);
     ~MainWindowView() override;
@@ -67,7 +66,7 @@ public:
     void openRemoveMenu(const std::string& tno, RemoveMenu::Target target, QPoint globalPos);
 
     void showToast(const QString& text);
-    std::optional<QString> toast() const { return m_toast; }
+    std::optional<QString> toast() const { return m_toast->text(); }
     // The row whose total-time editor is open; at most one.
     const std::optional<std::string>& editing() const { return m_editing; }
     void toggleEditor(const std::string& id);
@@ -85,7 +84,6 @@ private:
     void applyTheme(const std::string& name);
     void setMenuOpen(bool open);
     void menuChosen(HeaderMenu::Item item);
-    void placeToast();
     void updateTitle();
     void raiseOverlays();
     // Runs a host command; a failure shows `fallback` as the toast, and with `answerToToast` a
@@ -98,15 +96,13 @@ private:
     const Theme* m_theme;
     std::optional<QString> m_version;
     QString m_user;
-    std::optional<QString> m_toast;
     std::optional<std::string> m_editing;
     std::optional<std::string> m_finishTarget;
     std::optional<std::string> m_calendarTarget;
 
     HeaderBar* m_header = nullptr;
     QPointer<HeaderMenu> m_menu;
-    QLabel* m_toastLabel = nullptr;
-    QTimer* m_toastTimer = nullptr;
+    Toast* m_toast = nullptr;
     MainLooks* m_looks = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_body = nullptr;
@@ -129,7 +125,7 @@ private:
     // Submissions outlive the dialog that started them: a closed dialog's accepted worklogs are
     // still committed.
     std::unique_ptr<UpdateOfferModel> m_updates;
-    std::array<QPointer<QWidget>, kLayers> m_overlays;
+    OverlayStack m_overlays{this};
     std::vector<bridge::Subscription> m_subscriptions;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
