@@ -64,10 +64,4 @@ void Column::paintEvent(QPaintEvent*) {
     if (m_rightBorder) QPainter(this).fillRect(QRect(width() - 1, 0, 1, height()), border);
 }
 
-void Toolbar::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), background);
-    p.fillRect(QRect(0, height() - 1, width(), 1), border);
-}
-
 }  // namespace stintbar::views::add

@@ -1,5 +1,5 @@
-// The add dialog's painted pieces: the search box's magnifier, the day heads' line and dot, the
-// columns' border and the toolbar's background.
+// The add dialog's small pieces: plain labels, the search box's magnifier, the day heads' line
+// and dot, and the columns' border.
 #pragma once
 
 #include <QColor>
@@ -60,17 +60,6 @@ protected:
 
 private:
     bool m_rightBorder;
-};
-
-// The toolbar under the header: its own background and a line below.
-class Toolbar : public QWidget {
-public:
-    using QWidget::QWidget;
-    QColor background;
-    QColor border;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
 };
 
 }  // namespace stintbar::views::add

@@ -21,6 +21,7 @@
 #include "ui/views/WarningBanner.h"
 #include "ui/views/add/AddDialogParts.h"
 #include "ui/views/add/AddSignInPage.h"
+#include "ui/views/add/AddToolbar.h"
 #include "ui/views/add/AssignableRow.h"
 #include "ui/views/add/AssignedLists.h"
 
@@ -134,13 +135,7 @@ void AddRequestDialog::buildPage(Page page) {
     m_rows.clear();
     m_shownBuilt = false;
     m_signInPage = nullptr;
-    m_number = nullptr;
-    m_addButton = nullptr;
-    m_search = nullptr;
-    m_searchClear = nullptr;
-    m_error = nullptr;
     m_toolbar = nullptr;
-    m_magnifier = nullptr;
     m_columns.clear();
     m_planCount = m_helpdeskCount = nullptr;
     m_planScroll = m_helpdeskScroll = nullptr;
@@ -177,7 +172,19 @@ void AddRequestDialog::buildPage(Page page) {
     row->setStretch(0, 0);
     header->addWidget(subtitle, 1);
 
-    m_frame->content()->addWidget(buildToolbar());
+    AddToolbar::Handlers handlers;
+    handlers.numberChanged = [this](const QString& text) {
+        m_numberText = text;
+        renderToolbar();
+    };
+    handlers.add = [this] { addByNumber(); };
+    handlers.searchChanged = [this](const QString& text) {
+        m_searchText = text;
+        renderLists(false);
+    };
+    m_toolbar = new AddToolbar(m_numberText, m_searchText, std::move(handlers), m_frame);
+    restyle();
+    m_frame->content()->addWidget(m_toolbar);
     auto* columns = new QWidget(m_frame);
     columns->setObjectName(QStringLiteral("addColumns"));
     auto* pair = new QHBoxLayout(columns);
@@ -190,86 +197,6 @@ void AddRequestDialog::buildPage(Page page) {
     renderToolbar();
     renderLists(true);
     m_frame->show();
-}
-
-QWidget* AddRequestDialog::buildToolbar() {
-    auto* bar = new add::Toolbar(m_frame);
-    bar->setObjectName(QStringLiteral("addToolbar"));
-    m_toolbar = bar;
-    auto* column = new QVBoxLayout(bar);
-    column->setContentsMargins(15, 12, 15, 13);
-    column->setSpacing(8);
-    auto* line = new QHBoxLayout();
-    line->setSpacing(12);
-    column->addLayout(line);
-
-    auto* know = plainLabel(QStringLiteral("addKnowLabel"), QStringLiteral("ZNÁM ČÍSLO"),
-                            spaced(bodyFont(10, QFont::DemiBold), 0.06), bar);
-    line->addWidget(know);
-
-    m_number = new RequestNumberField(bar);
-    m_number->setObjectName(QStringLiteral("addNumber"));
-    m_number->setFixedWidth(120);
-    m_number->setFont(monoFont(12));
-    m_number->setPlaceholderText(QStringLiteral("T123456"));
-    m_number->setToolTip(
-        QStringLiteral("Můžeš vložit i celý text — číslo Txxxxx se z něj vytáhne"));
-    m_number->setAccessibleName(QStringLiteral("Číslo požadavku"));
-    m_number->setText(m_numberText);
-    connect(m_number, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_numberText = text;
-        renderToolbar();
-    });
-    connect(m_number, &QLineEdit::returnPressed, this, [this] { addByNumber(); });
-    line->addWidget(m_number);
-
-    m_addButton = new QPushButton(bar);
-    m_addButton->setObjectName(QStringLiteral("addNumberButton"));
-    m_addButton->setToolTip(QStringLiteral("Načíst požadavek ze serveru a aktivovat"));
-    m_addButton->setFont(bodyFont(11, QFont::DemiBold));
-    connect(m_addButton, &QPushButton::clicked, this, [this] { addByNumber(); });
-    line->addWidget(m_addButton);
-    line->addStretch(1);
-
-    auto* searchBox = new QFrame(bar);
-    searchBox->setObjectName(QStringLiteral("addSearchBox"));
-    searchBox->setMinimumWidth(240);
-    searchBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* searchRow = new QHBoxLayout(searchBox);
-    searchRow->setContentsMargins(10, 0, 6, 0);
-    searchRow->setSpacing(6);
-    m_magnifier = new add::Magnifier(searchBox);
-    searchRow->addWidget(m_magnifier, 0, Qt::AlignVCenter);
-    m_search = new QLineEdit(searchBox);
-    m_search->setObjectName(QStringLiteral("addSearch"));
-    m_search->setFont(bodyFont(12));
-    m_search->setPlaceholderText(
-        QStringLiteral("Hledat v přiřazených požadavcích — filtruje oba panely…"));
-    m_search->setAccessibleName(QStringLiteral("Hledat v přiřazených požadavcích"));
-    m_search->setText(m_searchText);
-    m_search->setMinimumHeight(30);
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_searchText = text;
-        m_searchClear->setVisible(!text.isEmpty());
-        renderLists(false);
-    });
-    searchRow->addWidget(m_search, 1);
-    m_searchClear = new QPushButton(QStringLiteral("✕"), searchBox);
-    m_searchClear->setObjectName(QStringLiteral("addSearchClear"));
-    m_searchClear->setToolTip(QStringLiteral("Zrušit hledání"));
-    m_searchClear->setAccessibleName(QStringLiteral("Zrušit hledání"));
-    m_searchClear->setFixedSize(20, 20);
-    m_searchClear->setCursor(Qt::PointingHandCursor);
-    m_searchClear->setVisible(!m_searchText.isEmpty());
-    connect(m_searchClear, &QPushButton::clicked, this, [this] { m_search->clear(); });
-    searchRow->addWidget(m_searchClear, 0, Qt::AlignVCenter);
-    line->addWidget(searchBox, 1);
-
-    m_error = plainLabel(QStringLiteral("addError"), QString(), bodyFont(10.5), bar);
-    m_error->setWordWrap(true);
-    column->addWidget(m_error);
-    restyle();
-    return bar;
 }
 
 QWidget* AddRequestDialog::buildColumn(bool plan) {
@@ -333,20 +260,8 @@ QWidget* AddRequestDialog::buildColumn(bool plan) {
 }
 
 void AddRequestDialog::renderToolbar() {
-    if (!m_number) return;
-    const bool empty = core::trimmed(m_numberText.toStdString()).empty();
-    m_number->setEnabled(!m_adding);
-    const bool enabled = !empty && !m_adding;
-    m_addButton->setEnabled(enabled);
-    const QString label =
-        m_adding ? QStringLiteral("Načítám…") : QStringLiteral("Přidat & aktivovat");
-    // "&" would mark a keyboard shortcut in a button's text.
-    m_addButton->setText(QString(label).replace('&', QStringLiteral("&&")));
-    m_addButton->setAccessibleName(label);
-    m_addButton->setCursor(enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
-    setOpacity(m_addButton, enabled ? 1.0 : 0.5);
-    m_error->setText(m_addError.value_or(QString()));
-    m_error->setVisible(m_addError.has_value());
+    if (m_toolbar)
+        m_toolbar->render(core::trimmed(m_numberText.toStdString()).empty(), m_adding, m_addError);
 }
 
 void AddRequestDialog::renderLists(bool listsChanged) {
@@ -515,7 +430,7 @@ QCoro::Task<> AddRequestDialog::addByNumber() {
     if (!failure) {
         // Added: the dialog goes, and with it the flag.
         m_numberText.clear();
-        if (m_number) m_number->clear();
+        if (m_toolbar) m_toolbar->clearNumber();
         if (m_onClose) m_onClose();
         co_return;
     }
@@ -526,38 +441,7 @@ QCoro::Task<> AddRequestDialog::addByNumber() {
 
 void AddRequestDialog::restyle() {
     const Theme& t = *m_theme;
-    if (m_toolbar) {
-        auto* bar = static_cast<add::Toolbar*>(m_toolbar.data());
-        bar->background = t.surface2;
-        bar->border = t.border;
-        bar->update();
-    }
-    if (m_number)
-        m_number->setStyleSheet(
-            QStringLiteral("QLineEdit { padding: 7px 9px; border-radius: %1px;"
-                           " border: 1px solid %2; background: %3; color: %4; }")
-                .arg(t.radiusSm)
-                .arg(css(t.border2), css(t.surfaceSolid), css(t.text)));
-    if (m_addButton)
-        m_addButton->setStyleSheet(
-            QStringLiteral("QPushButton { padding: 7px 13px; border: none;"
-                           " border-radius: %1px; background: %2; color: %3; }")
-                .arg(t.radiusSm)
-                .arg(css(t.accent), css(t.accentFg)));
-    if (m_search) {
-        auto* box = m_search->parentWidget();
-        box->setStyleSheet(QStringLiteral("QFrame#addSearchBox { border: 1px solid %1;"
-                                          " border-radius: %2px; background: %3; }"
-                                          " QLineEdit { border: none; background: transparent;"
-                                          " color: %4; }"
-                                          " QPushButton { border: none; background: transparent;"
-                                          " color: %5; }")
-                               .arg(css(t.border2))
-                               .arg(t.radiusSm)
-                               .arg(css(t.surfaceSolid), css(t.text), css(t.text3)));
-        if (m_magnifier) static_cast<add::Magnifier*>(m_magnifier.data())->color = t.text3;
-    }
-    if (m_error) setTextColor(m_error, t.danger);
+    if (m_toolbar) m_toolbar->setTheme(t);
     if (m_frame) {
         for (auto* scroll : m_frame->findChildren<QScrollArea*>()) styleScrollBars(scroll, t);
         for (auto* label : m_frame->findChildren<QLabel*>(QStringLiteral("addKnowLabel")))

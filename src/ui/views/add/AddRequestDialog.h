@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 #include <qcorotask.h>
@@ -20,16 +19,15 @@
 #include "ui/views/ViewContext.h"
 #include "ui/views/add/AssignedFetch.h"
 #include "ui/views/add/AssignedLists.h"
-#include "ui/views/add/RequestNumberField.h"
 
 class QLabel;
-class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace stintbar::views {
 
 class AddSignInPage;
+class AddToolbar;
 class AssignableRow;
 class DialogFrame;
 
@@ -54,7 +52,6 @@ private:
     QCoro::Task<> addByNumber();
     void onSignInChanged();
     void buildPage(Page page);
-    QWidget* buildToolbar();
     QWidget* buildColumn(bool plan);
     void renderToolbar();
     void renderLists(bool listsChanged);
@@ -82,13 +79,7 @@ private:
     Page m_page = Page::None;
     QPointer<DialogFrame> m_frame;
     QPointer<AddSignInPage> m_signInPage;
-    QPointer<RequestNumberField> m_number;
-    QPointer<QPushButton> m_addButton;
-    QPointer<QLineEdit> m_search;
-    QPointer<QPushButton> m_searchClear;
-    QPointer<QLabel> m_error;
-    QPointer<QWidget> m_toolbar;
-    QPointer<QWidget> m_magnifier;
+    QPointer<AddToolbar> m_toolbar;
     std::vector<QPointer<QWidget>> m_columns;
     QPointer<QLabel> m_planCount;
     QPointer<QLabel> m_helpdeskCount;
