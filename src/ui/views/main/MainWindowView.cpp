@@ -26,6 +26,7 @@
 #include "ui/views/main/HistoryList.h"
 #include "ui/views/main/MainHeader.h"
 #include "ui/views/main/MainIcons.h"
+#include "ui/views/main/MainMenuActions.h"
 #include "ui/views/main/MainParts.h"
 #include "ui/views/main/PauseBanner.h"
 #include "ui/views/main/RemoveMenu.h"
@@ -97,6 +98,8 @@ MainWindowView::MainWindowView(ViewContext context, QWidget* parent)
     root->addWidget(m_scroll, 1);
 
     m_toast = new Toast(m_header->rightGroup(), *m_theme, this);
+    m_menuActions =
+        std::make_unique<MainMenuActions>(m_context, m_toast, [this] { refreshNames(); });
 
     auto* grip = new QSizeGrip(this);
     grip->setObjectName(QStringLiteral("sizeGrip"));
@@ -398,7 +401,7 @@ void MainWindowView::setMenuOpen(bool open) {
     if (open == static_cast<bool>(m_menu)) return;
     if (open) {
         m_menu = new HeaderMenu(
-            m_header->rightGroup(), [this](HeaderMenu::Item item) { menuChosen(item); },
+            m_header->rightGroup(), [this](HeaderMenu::Item item) { m_menuActions->choose(item); },
             [this] { setMenuOpen(false); }, *m_theme, this);
         m_menu->show();
         m_menu->raise();
@@ -409,48 +412,6 @@ void MainWindowView::setMenuOpen(bool open) {
     }
     m_header->setMenuOpen(open);
     m_toast->setCovered(open);
-}
-
-void MainWindowView::menuChosen(HeaderMenu::Item item) {
-    bridge::HostBridge& host = m_context.host;
-    switch (item) {
-        case HeaderMenu::Item::RefreshNames:
-            refreshNames();
-            break;
-        case HeaderMenu::Item::Settings:
-            host.invoke("show_settings", nlohmann::json::object(), [](bridge::CommandResult) {});
-            break;
-        case HeaderMenu::Item::RegisterScheme:
-            invokeForToast("register_url_scheme", QStringLiteral("Registrace se nezdařila."), true);
-            break;
-        case HeaderMenu::Item::OpenLog:
-            invokeForToast("open_log", QStringLiteral("Log se nepodařilo otevřít."), false);
-            break;
-        case HeaderMenu::Item::SignOut:
-            // The name in the header stays until the window starts again.
-            if (m_context.auth) m_context.auth->logout();
-            break;
-        case HeaderMenu::Item::Quit:
-            host.invoke("quit_app", nlohmann::json::object(), [](bridge::CommandResult) {});
-            break;
-    }
-}
-
-void MainWindowView::invokeForToast(const std::string& command, const QString& fallback,
-                                    bool answerToToast) {
-    QPointer<MainWindowView> self(this);
-    m_context.host.invoke(
-        command, nlohmann::json::object(),
-        [self, fallback, answerToToast](bridge::CommandResult result) {
-            if (!self) return;
-            // Host commands fail with bare texts, never with a message meant
-            // for the user: a failure shows the fixed text.
-            if (!result.ok) {
-                self->showToast(fallback);
-            } else if (answerToToast && result.value.is_string()) {
-                self->showToast(QString::fromStdString(result.value.get<std::string>()));
-            }
-        });
 }
 
 void MainWindowView::showToast(const QString& text) {

@@ -30,6 +30,7 @@ namespace stintbar::views {
 
 class HistoryList;
 class MainLooks;
+class MainMenuActions;
 class PauseBanner;
 class RequestRow;
 class SectionHead;
@@ -83,12 +84,8 @@ private:
     void renderRequests(const core::TrackerState& state);
     void applyTheme(const std::string& name);
     void setMenuOpen(bool open);
-    void menuChosen(HeaderMenu::Item item);
     void updateTitle();
     void raiseOverlays();
-    // Runs a host command; a failure shows `fallback` as the toast, and with `answerToToast` a
-    // text answer becomes the toast.
-    void invokeForToast(const std::string& command, const QString& fallback, bool answerToToast);
     QCoro::Task<> startSignIn();
     void refreshNames();
 
@@ -103,6 +100,7 @@ private:
     HeaderBar* m_header = nullptr;
     QPointer<HeaderMenu> m_menu;
     Toast* m_toast = nullptr;
+    std::unique_ptr<MainMenuActions> m_menuActions;
     MainLooks* m_looks = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_body = nullptr;
