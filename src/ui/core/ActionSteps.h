@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/core/ActionArgs.h"
-#include "ui/core/Actions.h"
+#include "ui/core/ActionTypes.h"
 
 namespace stintbar::core::actions {
 

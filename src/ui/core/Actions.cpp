@@ -59,25 +59,6 @@ const std::unordered_map<std::string_view, Handler>& table() {
 
 }  // namespace
 
-const char* commitModeName(CommitMode mode) {
-    switch (mode) {
-        case CommitMode::Continue:
-            return "continue";
-        case CommitMode::Finish:
-            return "finish";
-        case CommitMode::FinishNoTime:
-            return "finishNoTime";
-    }
-    return "continue";
-}
-
-std::optional<CommitMode> commitModeFromName(std::string_view name) {
-    if (name == "continue") return CommitMode::Continue;
-    if (name == "finish") return CommitMode::Finish;
-    if (name == "finishNoTime") return CommitMode::FinishNoTime;
-    return std::nullopt;
-}
-
 std::optional<ActionOutcome> applyAction(const TrackerState& state, const std::string& name,
                                          const nlohmann::json& args, ActionContext& context,
                                          std::string* error) {
@@ -107,40 +88,6 @@ const std::vector<std::string>& actionNames() {
         return out;
     }();
     return names;
-}
-
-TrackedRequest requestFromHistory(const HistoryEntry& entry, std::string id, const DateKey& today) {
-    TrackedRequest r;
-    r.id = std::move(id);
-    r.tno = entry.tno;
-    r.project = entry.project;
-    r.desc = entry.desc;
-    r.held = 0;
-    r.logged = entry.logged;
-    r.days = {{today, 1.0}};
-    r.status = RequestStatus::Active;
-    return r;
-}
-
-TrackedRequest requestFromAssignable(std::string id, std::string tno, std::string project,
-                                     std::string desc, std::string task, const DateKey& today) {
-    TrackedRequest r;
-    r.id = std::move(id);
-    r.tno = std::move(tno);
-    r.project = std::move(project);
-    r.desc = std::move(desc);
-    r.task = std::move(task);
-    r.held = 0;
-    r.logged = 0;
-    r.days = {{today, 1.0}};
-    r.status = RequestStatus::Active;
-    return r;
-}
-
-nlohmann::json commitSelectionsJson(const std::vector<CommitSelection>& selections) {
-    json out = json::array();
-    for (const auto& s : selections) out.push_back({{"id", s.id}, {"amount", s.amount}});
-    return out;
 }
 
 }  // namespace stintbar::core

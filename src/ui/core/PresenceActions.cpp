@@ -1,6 +1,8 @@
 // The actions that settle time the user was idle or away.
 #include "ui/core/PresenceActions.h"
 
+#include "ui/core/Allocation.h"
+
 namespace stintbar::core::actions {
 
 Result applyIdle(const TrackerState& s, const Args& a, ActionContext& c) {

@@ -4,7 +4,40 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "ui/core/Allocation.h"
 #include "ui/core/Text.h"
+
+namespace stintbar::core {
+
+TrackedRequest requestFromHistory(const HistoryEntry& entry, std::string id, const DateKey& today) {
+    TrackedRequest r;
+    r.id = std::move(id);
+    r.tno = entry.tno;
+    r.project = entry.project;
+    r.desc = entry.desc;
+    r.held = 0;
+    r.logged = entry.logged;
+    r.days = {{today, 1.0}};
+    r.status = RequestStatus::Active;
+    return r;
+}
+
+TrackedRequest requestFromAssignable(std::string id, std::string tno, std::string project,
+                                     std::string desc, std::string task, const DateKey& today) {
+    TrackedRequest r;
+    r.id = std::move(id);
+    r.tno = std::move(tno);
+    r.project = std::move(project);
+    r.desc = std::move(desc);
+    r.task = std::move(task);
+    r.held = 0;
+    r.logged = 0;
+    r.days = {{today, 1.0}};
+    r.status = RequestStatus::Active;
+    return r;
+}
+
+}  // namespace stintbar::core
 
 namespace stintbar::core::actions {
 

@@ -3,6 +3,16 @@
 
 #include "ui/core/ActionSteps.h"
 
+namespace stintbar::core {
+
+// A request row re-activated from history: it carries the logged total, collects from today.
+TrackedRequest requestFromHistory(const HistoryEntry& entry, std::string id, const DateKey& today);
+// A new request row from an assignable item or a looked-up number.
+TrackedRequest requestFromAssignable(std::string id, std::string tno, std::string project,
+                                     std::string desc, std::string task, const DateKey& today);
+
+}  // namespace stintbar::core
+
 namespace stintbar::core::actions {
 
 Result commitSingle(const TrackerState& s, const Args& a, ActionContext& c);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "ui/core/Allocation.h"
 #include "ui/core/Bounds.h"
 
 namespace stintbar::core::actions {
