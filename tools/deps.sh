@@ -12,6 +12,8 @@ packages=(
   mutter xwayland
   at-spi2-core python3-pyatspi dbus-x11 dbus-daemon gnome-keyring libsecret-tools desktop-file-utils
   appstream man-db
+  # The fuzzers: clang and libFuzzer's runtime (tools/test.sh builds them when both are there).
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -10,7 +10,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-100}
 if [ -z "${STINTBAR_E2E_INNER:-}" ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+  # Configured as tools/test.sh configures it, so the two share the build and the compiler cache.
+  export CCACHE_BASEDIR="$(dirname "$PWD")" CCACHE_NOHASHDIR=1
+  cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DSTINTBAR_WERROR=ON \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DSTINTBAR_ENDPOINTS_FROM_ENVIRONMENT=ON >/dev/null
   cmake --build build --target stintbar >/dev/null
   exec tests/e2e/run-in-x.sh "$0" "$@"
 fi
@@ -54,70 +58,98 @@ class Args:
         self.name = name
 
 
-def pss_kib():
+def memory_kib():
+    # PSS is the goal; the private part beside it does not move when other programs map the same
+    # libraries, so it tells the program's own growth from the machine's noise.
+    values = {}
     with open(f"/proc/{pid}/smaps_rollup") as f:
         for line in f:
-            if line.startswith("Pss:"):
-                return int(line.split()[1])
-    raise SystemExit("the program is gone")
+            key, _, rest = line.partition(":")
+            if key in ("Pss", "Private_Clean", "Private_Dirty"):
+                values[key] = int(rest.split()[0])
+    if "Pss" not in values:
+        raise SystemExit("the program is gone")
+    return values["Pss"], values["Private_Clean"] + values["Private_Dirty"]
 
 
 def xdotool(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout
 
 
-def visible(name):
-    return xdotool("search", "--onlyvisible", "--name", name).strip() != ""
+def shown(name):
+    ids = xdotool("search", "--onlyvisible", "--name", name).split()
+    return ids[0] if ids else None
+
+
+def geometry(window):
+    g = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).split())
+    return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+
+def pointer_to(x, y):
+    # --sync: back once the server has moved the pointer, so the crossing events are on their way
+    # (it would wait for ever for a pointer already there).
+    if xdotool("getmouselocation").split()[:2] != [f"x:{x}", f"y:{y}"]:
+        xdotool("mousemove", "--sync", str(x), str(y))
 
 
 def wait(probe, what, timeout=10):
-    if atspi.until(timeout, probe) is None:
+    result = atspi.until(timeout, probe)
+    if not result:
         raise SystemExit(f"timed out: {what}")
+    return result
 
 
 def main_window_round():
     # A second start without links brings up the running program's main window.
     subprocess.run([exe], check=True, capture_output=True, timeout=20)
-    button = atspi.until(10, lambda: atspi.find(Args(HIDE)))
-    if button is None:
-        raise SystemExit("the main window did not show its hide button")
+    button = wait(lambda: atspi.find(Args(HIDE)), "the main window's hide button")
     button.queryAction().doAction(0)
-    wait(lambda: not visible("^Stintbar "), "main window hidden")
+    wait(lambda: not shown("^Stintbar "), "main window hidden")
+
+
+AWAY = (960, 700)  # clear of the strip, the hotspot and the panel
+last_rest = 0.0
 
 
 def panel_round():
-    ids = xdotool("search", "--onlyvisible", "--name", "^hotspot$").split()
-    if not ids:
+    global last_rest
+    band = shown("^hotspot$")
+    if band is None:
         raise SystemExit("no hotspot")
-    geometry = dict(line.split("=") for line in
-                    xdotool("getwindowgeometry", "--shell", ids[0]).split())
-    x = int(geometry["X"]) + int(geometry["WIDTH"]) // 2
-    y = int(geometry["Y"]) + int(geometry["HEIGHT"]) // 2
-    time.sleep(0.15)  # past the hotspot's 120 ms between two requests
-    xdotool("mousemove", str(x), str(y))
-    wait(lambda: visible("^panel$"), "panel shown")
-    # Onto the card and off it again: the card hides once the pointer has left it.
-    xdotool("mousemove", str(x), str(y + 40))
-    time.sleep(0.1)
-    xdotool("mousemove", "960", "700")
-    wait(lambda: not visible("^panel$"), "panel hidden")
+    x, y, width, height = geometry(band)
+    # The hotspot takes one request per 120 ms; a rest sooner after the last one would be ignored.
+    time.sleep(max(0.0, last_rest + 0.15 - time.monotonic()))
+    pointer_to(x + width // 2, y + height // 2)
+    last_rest = time.monotonic()
+    panel = wait(lambda: shown("^panel$"), "panel shown")
+    # The panel hides once the pointer has left its card, so the pointer goes onto the card and
+    # off it again. The card hangs centred at the strip's edge while the hotspot follows the
+    # strip, so the card's place is read from the panel window, not taken from the hotspot's.
+    px, py, pwidth, pheight = geometry(panel)
+    pointer_to(px + pwidth // 2, py + min(50, pheight // 2))
+    pointer_to(*AWAY)
+    wait(lambda: not shown("^panel$"), "panel hidden")
 
 
 wait(lambda: atspi.find_app("Stintbar"), "the program on the accessibility bus", 30)
 for _ in range(3):  # first openings build views and fill caches
     main_window_round()
     panel_round()
-time.sleep(2)
-before = pss_kib()
+time.sleep(2)  # deferred deletions and the last repaints of the warm-up done
+before, private_before = memory_kib()
 for i in range(rounds):
     main_window_round()
     panel_round()
     if (i + 1) % 25 == 0:
-        print(f"  {i + 1} rounds: PSS {pss_kib() / 1024:.1f} MiB", file=sys.stderr)
+        pss, private = memory_kib()
+        print(f"  {i + 1} rounds: PSS {pss / 1024:.1f} MiB, private {private / 1024:.1f} MiB",
+              file=sys.stderr)
 time.sleep(2)
-after = pss_kib()
+after, private_after = memory_kib()
 growth = (after - before) / 1024
 print(f"PSS after warm-up {before / 1024:.1f} MiB, after {rounds} main window openings and "
-      f"{rounds} panel shows {after / 1024:.1f} MiB: growth {growth:+.2f} MiB (limit < 1 MiB)")
+      f"{rounds} panel shows {after / 1024:.1f} MiB: growth {growth:+.2f} MiB (limit < 1 MiB); "
+      f"private memory {(private_after - private_before) / 1024:+.2f} MiB")
 sys.exit(0 if growth < 1 else 1)
 EOF

@@ -9,6 +9,7 @@
 # Usage: tools/fuzz.sh [SECONDS] [TARGET ...]
 #        tools/fuzz.sh --long [RUNS] [TARGET ...]
 #        tools/fuzz.sh --build-only [TARGET ...]     (what tools/test.sh does when clang is there)
+# FUZZ_PARALLEL=N runs N targets at once (one core each); FUZZ_JOBS=N builds with N jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,11 +25,15 @@ all=(state actions settings release version minisign form requestline answers de
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
-# libFuzzer's runtime comes with clang's compiler-rt.
-if ! dpkg -s libclang-rt-14-dev >/dev/null 2>&1; then
+# clang++ (package clang) and libFuzzer's runtime, which comes with clang's compiler-rt.
+if ! command -v clang++ >/dev/null ||
+   [ ! -f "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null || true)" ]; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get install -y --no-install-recommends clang-14 libclang-rt-14-dev
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev ||
+    { $sudo apt-get update -qq &&
+      $sudo apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev; }
 fi
 
 launcher=()
@@ -46,30 +51,62 @@ if [ "$mode" = runs ]; then
 else
   bound=(-max_total_time="$limit")
 fi
-failed=0
-summary=()
-for t in "${targets[@]}"; do
-  work=build-fuzz/corpus/$t
-  findings=build-fuzz/findings/$t
-  log=build-fuzz/fuzz-$t.log
+# One target: its summary line goes to build-fuzz/fuzz-<target>.result, and it fails on a finding.
+fuzz_one() {
+  local t=$1 work=build-fuzz/corpus/$1 findings=build-fuzz/findings/$1 log=build-fuzz/fuzz-$1.log
+  local start result took runs rate status=0 asan=$ASAN_OPTIONS
+  # Qt's libraries are built without frame pointers: past the second frame of an allocation made
+  # inside Qt, ASan's fast unwinder reads heap addresses as return addresses, so every such
+  # allocation became a stack of its own in the sanitizer's stack store, which never shrinks. The
+  # hand-over target, whose work is mostly Qt's, stored over a hundred stacks per input (about
+  # 5 MB more every thousand inputs, towards the memory limit of a long run), and storing them
+  # was a third of its time. Its allocation and free stacks keep the two frames that are real; an
+  # error's own stack is still unwound in full (fast_unwind_on_fatal stays off).
+  case $t in
+    handover) asan+=:malloc_context_size=2 ;;
+  esac
   mkdir -p "$work" "$findings"
   start=$(date +%s)
   # New inputs go to the work folder; the seeds stay as they are in the repository.
-  if ./build-fuzz/fuzz/stintbar-fuzz-"$t" "${bound[@]}" -max_len=8192 \
+  if ASAN_OPTIONS=$asan ./build-fuzz/fuzz/stintbar-fuzz-"$t" "${bound[@]}" -max_len=8192 \
        -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
        "$work" "fuzz/corpus/$t" >"$log" 2>&1; then
     result=ok
   else
     result="FINDING (see $log, input in $findings/)"
-    failed=1
+    status=1
   fi
   took=$(($(date +%s) - start))
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-  summary+=("$(printf '%-12s %12s runs %8s exec/s %7s s  %s' "$t" "${runs:-?}" "${rate:-?}" \
-    "$took" "$result")")
-  echo "${summary[-1]}"
+  printf '%-12s %12s runs %8s exec/s %7s s  %s\n' "$t" "${runs:-?}" "${rate:-?}" "$took" \
+    "$result" | tee "build-fuzz/fuzz-$t.result"
+  return $status
+}
+
+# FUZZ_PARALLEL targets at a time (default 1): each fuzzer process keeps one core busy.
+parallel=${FUZZ_PARALLEL:-1}
+failed=0
+running=0
+for t in "${targets[@]}"; do
+  rm -f "build-fuzz/fuzz-$t.result"
+  if [ "$parallel" -le 1 ]; then
+    fuzz_one "$t" || failed=1
+    continue
+  fi
+  if [ "$running" -ge "$parallel" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+  fuzz_one "$t" &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
 done
 echo "== summary"
-printf '%s\n' "${summary[@]}"
+for t in "${targets[@]}"; do
+  cat "build-fuzz/fuzz-$t.result" 2>/dev/null || echo "$t: no result"
+done
 exit $failed

@@ -16,7 +16,11 @@ cd "$(dirname "$0")/.."
 runs=${1:-3}
 cpu_seconds=${CPU_SECONDS:-60}
 if [ -z "${STINTBAR_E2E_INNER:-}" ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+  # Configured as tools/test.sh configures it, so the two share the build and the compiler cache.
+  export CCACHE_BASEDIR="$(dirname "$PWD")" CCACHE_NOHASHDIR=1
+  cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DSTINTBAR_WERROR=ON \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DSTINTBAR_ENDPOINTS_FROM_ENVIRONMENT=ON >/dev/null
   cmake --build build --target stintbar stintbar-bare >/dev/null
   exec tests/e2e/run-in-x.sh "$0" "$@"
 fi
@@ -64,17 +68,23 @@ measure_cpu() {
 
 visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 
+# Rests on the hotspot until the panel shows (a rest ignored while the hotspot takes no second
+# request within 120 ms is tried again). The pointer stays on the hotspot, off the card, so the
+# panel stays open.
 open_panel() {
-  local id x y w h
+  local id x y
   id=$(visible_window '^hotspot$')
   [ -n "$id" ] || return 1
   eval "$(xdotool getwindowgeometry --shell "$id")"
   x=$((X + WIDTH / 2)) y=$((Y + HEIGHT / 2))
-  for _ in $(seq 1 50); do
-    xdotool mousemove "$x" "$y"
-    [ -n "$(visible_window '^panel$')" ] && return 0
+  for _ in 1 2 3; do
     xdotool mousemove 960 700
-    sleep 0.2
+    sleep 0.15
+    xdotool mousemove --sync "$x" "$y"
+    for _ in $(seq 1 100); do
+      [ -n "$(visible_window '^panel$')" ] && return 0
+      sleep 0.05
+    done
   done
   return 1
 }

@@ -74,8 +74,10 @@ int handover(const std::uint8_t* data, std::size_t size) {
         require(decodeHandover(again.chopped(1)) == links, "a message reads back different");
     }
     // As a second start writes it: any links (split at NUL), one line, read back the same.
+    const QByteArrayList parts = bytes.split('\0');
     QStringList links;
-    for (const QByteArray& part : bytes.split('\0')) links << QString::fromUtf8(part);
+    links.reserve(parts.size());
+    for (const QByteArray& part : parts) links << QString::fromUtf8(part);
     const QByteArray message = encodeHandover(links);
     require(message.count('\n') == 1 && message.endsWith('\n'), "a message of more than a line");
     // Within the bounds (a fuzz input is far smaller than a message may be) nothing is left out

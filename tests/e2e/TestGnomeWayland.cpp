@@ -2,8 +2,10 @@
 // idle time comes from Mutter's idle monitor, which sees the input of every window, and never
 // from Xwayland's counter, which sees only the input of X windows; and the overlays behave as
 // under Openbox: the strip at the top edge above other windows, clicks going through it to the
-// window below, the panel opening on resting the pointer on the hotspot. The pointer and its
-// clicks are real input of the compositor (Mutter's remote-desktop interface).
+// window below, the panel opening on resting the pointer on the hotspot; with nothing tracked,
+// the alert over the work area letting clicks through its band and its middle, and the strip at
+// the bottom edge where the settings put it. The pointer and its clicks are real input of the
+// compositor (Mutter's remote-desktop interface).
 #include <QtTest>
 
 #include <QApplication>
@@ -13,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QWidget>
 
 #include <iostream>
@@ -29,31 +33,95 @@ namespace {
 constexpr const char* kClickTarget = "--click-target";
 constexpr int kBtnLeft = 0x110;  // evdev's BTN_LEFT
 
-// Another application's window under the strip that reports every press on standard output.
+// Another application's window under the overlays that reports on standard output the screen it
+// is on, every position the pointer reaches over it and every press.
 class ClickTarget : public QWidget {
+public:
+    ClickTarget() { setMouseTracking(true); }
+
 protected:
+    void mouseMoveEvent(QMouseEvent* event) override {
+        std::cout << "pointer at " << event->position().x() << "," << event->position().y()
+                  << std::endl;
+    }
     void mousePressEvent(QMouseEvent* event) override {
         std::cout << "pressed at " << event->position().x() << "," << event->position().y()
                   << std::endl;
     }
 };
 
+// The window's geometry as "x,y,width,height" after the option.
 int runClickTarget(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
+    const QStringList g = QString::fromLatin1(argc > 2 ? argv[2] : "0,0,1920,400").split(',');
     ClickTarget w;
     w.setWindowTitle("click-target");
     // Without a frame, so that it reaches the top edge under the strip.
     w.setWindowFlag(Qt::FramelessWindowHint);
-    w.setGeometry(0, 0, 1920, 400);
+    w.setGeometry(g.value(0).toInt(), g.value(1).toInt(), g.value(2).toInt(), g.value(3).toInt());
     w.show();
+    std::cout << "screen " << w.screen()->name().toStdString() << std::endl;
     return app.exec();
 }
+
+// The click target as another process: what it reported, and waits for one report.
+class Target {
+public:
+    explicit Target(const QString& geometry) {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QCoreApplication::applicationFilePath(), {kClickTarget, geometry});
+    }
+    ~Target() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    // Waits until the target has reported `line` since the last call that found one.
+    bool reported(const QString& line, int timeoutMs = 3000) {
+        return waitFor(
+            [&] {
+                m_process.waitForReadyRead(50);
+                m_output += QString::fromUtf8(m_process.readAll());
+                const qsizetype at = m_output.indexOf(line + '\n');
+                if (at < 0) return false;
+                m_output.remove(0, at + line.size() + 1);
+                return true;
+            },
+            timeoutMs);
+    }
+    // The rest of the first whole report line that starts with `prefix` ("screen ").
+    QString value(const QString& prefix, int timeoutMs = 10000) {
+        const QRegularExpression line("^" + QRegularExpression::escape(prefix) + "(.+)$",
+                                      QRegularExpression::MultilineOption);
+        QString found;
+        waitFor(
+            [&] {
+                m_process.waitForReadyRead(50);
+                m_output += QString::fromUtf8(m_process.readAll());
+                const qsizetype whole = m_output.lastIndexOf('\n');
+                const QRegularExpressionMatch m =
+                    line.match(whole < 0 ? QString() : m_output.left(whole));
+                if (m.hasMatch()) found = m.captured(1);
+                return !found.isEmpty();
+            },
+            timeoutMs);
+        return found;
+    }
+    QString output() const { return m_output; }
+
+private:
+    QProcess m_process;
+    QString m_output;
+};
 
 // The compositor as the user's hands and the test reach it over the session bus.
 class Mutter {
 public:
     Mutter() : m_bus(QDBusConnection::sessionBus()) {}
+    // The pointer goes with the object, not with the connection that the whole test shares.
+    ~Mutter() {
+        if (!m_session.isEmpty()) session("Stop");
+    }
 
     // A user working in Wayland-native windows, which no X client sees.
     bool resetIdletime() {
@@ -108,7 +176,7 @@ std::string today() {
     return QDate::currentDate().toString(Qt::ISODate).toStdString();
 }
 
-std::string oneActiveRequest() {
+std::string oneActiveRequest(bool paused = false) {
     core::TrackedRequest r;
     r.id = "id-T500";
     r.tno = "T500";
@@ -118,6 +186,7 @@ std::string oneActiveRequest() {
     r.days = {{today(), 1}};
     core::TrackerState s;
     s.requests = {r};
+    s.paused = paused;
     return core::toJson(s).dump();
 }
 
@@ -142,6 +211,52 @@ QString logOf(const Program& program) {
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
+// The first mapped window of that title.
+QString mappedId(const QString& title) {
+    for (const QString& id : windowsNamed(title, true))
+        if (auto g = geometry(id); g && g->mapped) return id;
+    return {};
+}
+
+// Whether the window manager stacks the window `upper` above the window `lower`.
+bool stackedAbove(const QString& upper, const QString& lower) {
+    const QString out = run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+    QList<qulonglong> bottomToTop;
+    for (const QRegularExpressionMatch& m : QRegularExpression("0x[0-9a-f]+").globalMatch(out))
+        bottomToTop << m.captured().toULongLong(nullptr, 16);
+    const qsizetype u = bottomToTop.indexOf(upper.toULongLong());
+    const qsizetype l = bottomToTop.indexOf(lower.toULongLong());
+    return u >= 0 && l >= 0 && u > l;
+}
+
+// The work area that the window manager gives X clients (_NET_WORKAREA of the first desktop).
+std::optional<Geometry> workArea() {
+    const QString out = run("xprop", {"-root", "_NET_WORKAREA"});
+    const QRegularExpressionMatch m =
+        QRegularExpression(R"(=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+))").match(out);
+    if (!m.hasMatch()) return std::nullopt;
+    return Geometry{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                    m.captured(4).toInt(), true};
+}
+
+// The program in this session as a program started in it: its Wayland display and session type,
+// and the session's private bus standing in for the system bus (logind is not there).
+void inTheSession(Program& program) {
+    for (const char* name :
+         {"WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "XDG_RUNTIME_DIR"})
+        program.setEnvironment(name, qEnvironmentVariable(name));
+    program.setEnvironment("DBUS_SYSTEM_BUS_ADDRESS",
+                           qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
+}
+
+// Moves the compositor's pointer to `at` and clicks once the window below has seen it arrive
+// there; true when the press reached that window at that point.
+bool clickThrough(Mutter& mutter, Target& target, const Geometry& below, QPoint at) {
+    const QString local = QStringLiteral("%1,%2").arg(at.x() - below.x).arg(at.y() - below.y);
+    return mutter.movePointer(at.x(), at.y()) && target.reported("pointer at " + local) &&
+           mutter.click() && target.reported("pressed at " + local);
+}
+
 QString stripId() {
     for (const QString& id : windowsNamed("Stintbar", true)) {
         auto g = geometry(id);
@@ -164,18 +279,11 @@ private slots:
         QVERIFY(mutter.startPointer());
         QVERIFY(mutter.movePointer(960, 800));
 
-        QProcess target;
-        target.setProcessChannelMode(QProcess::MergedChannels);
-        target.start(QCoreApplication::applicationFilePath(), {kClickTarget});
+        Target target("0,0,1920,400");
         QVERIFY(waitFor([] { return shown("click-target").has_value(); }, 10000));
 
         Program program;
-        for (const char* name :
-             {"WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "XDG_RUNTIME_DIR"})
-            program.setEnvironment(name, qEnvironmentVariable(name));
-        // logind is not there: the session's private bus stands in for the system bus.
-        program.setEnvironment("DBUS_SYSTEM_BUS_ADDRESS",
-                               qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
+        inTheSession(program);
         program.setStorageValue("cs:settings", nlohmann::json({{"idleThresholdMin", 1}}).dump());
         program.setStorageValue(store::kStateKey, oneActiveRequest());
         QVERIFY2(program.start(), qPrintable(program.output()));
@@ -196,16 +304,11 @@ private slots:
         // A click on the strip reaches the window below it.
         const std::optional<Geometry> below = shown("click-target");
         QVERIFY(below && below->y <= strip->y && below->x <= strip->x);
-        QVERIFY(mutter.movePointer(strip->x + strip->width / 2, strip->y + strip->height / 2 + 1));
-        QThread::msleep(200);
-        QVERIFY(mutter.click());
-        QVERIFY2(waitFor(
-                     [&] {
-                         target.waitForReadyRead(50);
-                         return target.peek(4096).contains("pressed at");
-                     },
-                     3000),
-                 "the click on the strip did not reach the window below");
+        QVERIFY2(
+            clickThrough(mutter, target, *below,
+                         QPoint(strip->x + strip->width / 2, strip->y + strip->height / 2 + 1)),
+            qPrintable("the click on the strip did not reach the window below: " +
+                       target.output()));
 
         // Resting on the hotspot opens the panel; leaving closes it.
         const std::optional<Geometry> hotspot = shown("hotspot");
@@ -281,8 +384,58 @@ private slots:
                  qPrintable(QString::number(s->idleDays.at(today()))));
         QVERIFY2(!logOf(program).contains("presence: no source"), qPrintable(logOf(program)));
         QCOMPARE(program.stop(), 0);
-        target.kill();
-        target.waitForFinished();
+    }
+
+    // A short second start with nothing tracked and the strip at the bottom edge.
+    void alertOverTheWorkAreaLetsClicksThrough() {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"),
+                 "no Wayland session: run through tests/e2e/run-in-gnome-wayland.sh");
+        Mutter mutter;
+        QVERIFY(mutter.startPointer());
+        QVERIFY(mutter.movePointer(960, 540));
+        Target target("60,120,1800,840");
+        const QString screen = target.value("screen ");
+        QVERIFY2(!screen.isEmpty(), qPrintable(target.output()));
+        std::optional<Geometry> below;
+        QVERIFY(waitFor([&] { return (below = shown("click-target")).has_value(); }, 10000));
+        const std::optional<Geometry> area = workArea();
+        QVERIFY(area);
+
+        Program program;
+        inTheSession(program);
+        program.setStorageValue(
+            "cs:settings",
+            nlohmann::json({{"anchorByDisplay", {{screen.toStdString(), "bottom"}}}}).dump());
+        program.setStorageValue(store::kStateKey, oneActiveRequest(/*paused=*/true));
+        QVERIFY2(program.start(), qPrintable(program.output()));
+
+        QVERIFY2(waitFor(
+                     [&] {
+                         const std::optional<Geometry> strip = shown("Stintbar", true);
+                         return strip && strip->y + strip->height == area->y + area->height;
+                     },
+                     5000),
+                 qPrintable(program.output()));
+        auto coversTheWorkArea = [&] {
+            const std::optional<Geometry> alert = shown("alert");
+            return alert && alert->x == area->x && alert->y == area->y &&
+                   alert->width == area->width && alert->height == area->height;
+        };
+        QVERIFY2(waitFor(coversTheWorkArea, 5000), qPrintable(program.output()));
+        // Over the window below, so that a press there reaches it only through the alert.
+        QVERIFY(stackedAbove(mappedId("alert"), mappedId("click-target")));
+
+        // In the frame's band (its glow reaches 107 px in) and in the middle: both presses reach
+        // the window below.
+        for (QPoint at : {QPoint(below->x + 20, below->y + 300),
+                          QPoint(area->x + area->width / 2, area->y + area->height / 2)})
+            QVERIFY2(clickThrough(mutter, target, *below, at),
+                     qPrintable(QStringLiteral("no press at %1,%2 through the alert: %3")
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(target.output())));
+        QVERIFY(coversTheWorkArea());
+        QCOMPARE(program.stop(), 0);
     }
 };
 

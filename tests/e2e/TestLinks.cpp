@@ -16,9 +16,14 @@ namespace {
 QProcessEnvironment environmentOf(const Program& program) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", program.home());
+    // xdg-open hands a link to a desktop's own opener when one of the desktop variables names a
+    // desktop; without them it runs its generic mode, the one that splits Exec at blanks, on a
+    // developer's desktop as in CI.
     for (const char* v :
          {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_DIRS",
-          "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP", "WAYLAND_DISPLAY", "BROWSER"})
+          "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+          "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "LXQT_SESSION_CONFIG",
+          "WAYLAND_DISPLAY", "BROWSER"})
         env.remove(v);
     env.insert("QT_QPA_PLATFORM", "xcb");
     return env;

@@ -15,10 +15,13 @@ namespace {
 class VirtualDisplay {
 public:
     VirtualDisplay() {
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("640x480x24")});
+        // -noreset: without it the server starts over each time its last client leaves (the
+        // xdotool of a pointer move), and a probe connecting meanwhile is refused.
+        m_server.start(
+            QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+             QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+             QStringLiteral("0"), QStringLiteral("640x480x24")});
         if (!m_server.waitForStarted(5000) ||
             !QTest::qWaitFor([this] { return m_server.canReadLine(); }, 10000))
             qFatal("Xvfb did not start");
@@ -55,7 +58,7 @@ private slots:
         host::X11IdleProbe probe(display.name.toStdString());
         display.movePointer(10, 10);
         const auto first = probe.idleSeconds();
-        QVERIFY(first.has_value());
+        QVERIFY2(first.has_value(), probe.lostReason().c_str());
         QCOMPARE(*first, std::uint64_t(0));
         QTRY_VERIFY_WITH_TIMEOUT(probe.idleSeconds().value_or(0) >= 2, 5000);
         display.movePointer(200, 120);

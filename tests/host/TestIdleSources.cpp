@@ -182,7 +182,29 @@ private slots:
         QCOMPARE(int(fake.calls), calls);
     }
 
-    void aCompositorThatGoesAwayHandsOverToTheNextService() {
+    // How the compositor's idle monitor breaks in the middle of a session; the rounds it takes
+    // until it counts as broken, over which its last figure stands.
+    void aBrokenCompositorHandsOverToTheNextService_data() {
+        QTest::addColumn<QString>("breaks");
+        QTest::addColumn<QVariantList>("answer");
+        QTest::addColumn<int>("rounds");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("its name's owner goes away")
+            << "name" << QVariantList{} << 1 << "NameHasNoOwner";
+        QTest::newRow("an error") << "answer" << QVariantList{} << 1 << "NotSupported";
+        QTest::newRow("a negative figure")
+            << "answer" << QVariantList{QVariant::fromValue(qint64(-5))} << 1 << "negative";
+        QTest::newRow("a figure above a year")
+            << "answer" << QVariantList{QVariant::fromValue(quint64(2ULL * 365 * 24 * 3600 * 1000))}
+            << 1 << "more than a year";
+        QTest::newRow("no answer any more")
+            << "silent" << QVariantList{} << host::DBusIdleProbe::kMaxSilentRounds << "no answer";
+    }
+    void aBrokenCompositorHandsOverToTheNextService() {
+        QFETCH(QString, breaks);
+        QFETCH(QVariantList, answer);
+        QFETCH(int, rounds);
+        QFETCH(QString, reason);
         Desktop desktop;
         FakeIdleService mutter(DBusIdleService::mutter());
         mutter.answer = {QVariant::fromValue(quint64(2'000))};
@@ -203,19 +225,35 @@ private slots:
         QCOMPARE(sources.size(), 1);
         QVERIFY(sources[0].contains("org.gnome.Mutter.IdleMonitor"));
 
-        desktop.stop(mutter);
+        QElapsedTimer sinceInput;
+        sinceInput.start();
+        if (breaks == "name") desktop.stop(mutter);
+        if (breaks == "answer") mutter.answer = answer;
+        if (breaks == "silent") mutter.silent = true;
+        // Rounds without an answer keep the figure: a 0 would end a running idle period.
+        for (int round = 1; round < rounds; ++round)
+            QCOMPARE(offThread([&] { return chain.idleSeconds(); }),
+                     std::optional<std::uint64_t>(2));
         const std::optional<std::uint64_t> next = offThread([&] { return chain.idleSeconds(); });
         // Only the time since the input that GNOME's monitor showed, not 600 s back from now.
         QVERIFY(next.has_value());
-        QVERIFY2(*next <= 3, qPrintable(QString::number(*next)));
+        const std::uint64_t sinceShownInput = 2 + std::uint64_t(sinceInput.elapsed()) / 1000;
+        QVERIFY2(*next >= 2 && *next <= sinceShownInput + 1, qPrintable(QString::number(*next)));
         QCOMPARE(sources.size(), 2);
         QVERIFY(sources[1].contains("org.freedesktop.ScreenSaver"));
         QCOMPARE(screenSaver.calls.load(), 1);
         const QStringList dropped = log.lines.filter("dropped");
         QCOMPARE(dropped.size(), 1);
         QVERIFY2(dropped[0].contains("org.gnome.Mutter.IdleMonitor") &&
+                     dropped[0].contains(reason) &&
                      dropped[0].contains("org.freedesktop.ScreenSaver"),
                  qPrintable(dropped[0]));
+        // The next source measures on, without another word in the log.
+        const int calls = mutter.calls;
+        QVERIFY(offThread([&] { return chain.idleSeconds(); }).has_value());
+        QCOMPARE(screenSaver.calls.load(), 2);
+        QCOMPARE(int(mutter.calls), calls);
+        QCOMPARE(log.lines.filter("presence:").size(), 2);
     }
 
     void theFirstSourceThatAnswersMeasures() {

@@ -82,6 +82,11 @@ private slots:
         QTest::newRow("control characters and line breaks")
             << QStringList{QString::fromUtf8("stintbar://T1\n\r\x01\x1f\"\\ž")};
         QTest::newRow("100 KB") << QStringList{"stintbar://T3?" + QString(100 * 1024, 'x')};
+        QString controls = "stintbar://T4?";
+        for (char16_t c = 0; c < 0x20; ++c) controls += QChar(c);
+        controls += QChar(0x7f) + QString(QChar(0x2028)) + QChar(0x2029) + "\"\\/";
+        QTest::newRow("every control character, NUL among them")
+            << QStringList{controls, QString(), QString::fromUtf8("\xf0\x9f\x98\x80")};
     }
     void messagesCarryAnyText() {
         QFETCH(QStringList, links);

@@ -1,8 +1,12 @@
 // The ext-idle-notify-v1 probe against a compositor of the test's own (tests/fakes/
 // fake_compositor_main.cpp): 0 until the compositor says "idle", then the seconds since the last
 // input counting the compositor's timeout, 0 again on "resumed"; a compositor without the
-// protocol, none at all, or one that goes away loses the source and never the program.
+// protocol, none at all, one that does not answer, or one that goes away loses the source and
+// never the program.
 #include <QtTest>
+
+#include <csignal>
+#include <future>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -44,6 +48,9 @@ public:
             },
             5000);
     }
+    // Stops the compositor's process: its socket still takes connections, nothing answers.
+    void pause() { ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP); }
+    void resume() { ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT); }
     void quit() {
         if (m_process.state() == QProcess::NotRunning) return;
         m_process.kill();
@@ -94,20 +101,32 @@ private slots:
 
     void noSourceWhereTheProtocolOrTheCompositorIsMissing_data() {
         QTest::addColumn<bool>("compositor");
+        QTest::addColumn<bool>("idleNotify");
+        QTest::addColumn<bool>("answers");
         QTest::addColumn<QString>("reason");
         QTest::newRow("compositor without ext-idle-notify-v1")
-            << true << "does not offer ext-idle-notify-v1";
-        QTest::newRow("no compositor") << false << "no Wayland display";
+            << true << false << true << "does not offer ext-idle-notify-v1";
+        QTest::newRow("no compositor") << false << false << false << "no Wayland display";
+        QTest::newRow("a compositor that does not answer")
+            << true << true << false << "no answer from the compositor";
     }
     void noSourceWhereTheProtocolOrTheCompositorIsMissing() {
         QFETCH(bool, compositor);
+        QFETCH(bool, idleNotify);
+        QFETCH(bool, answers);
         QFETCH(QString, reason);
         std::optional<FakeCompositor> running;
-        if (compositor) running.emplace(false);
+        if (compositor) running.emplace(idleNotify);
+        if (running && !answers) running->pause();
         QTemporaryDir nowhere;
         host::WaylandIdleProbe probe(running ? running->display
                                              : nowhere.filePath("wayland-9").toStdString());
-        QVERIFY(!probe.idleSeconds().has_value());
+        // The monitor's thread asks: the question ends, whatever the compositor does.
+        auto figure = std::async(std::launch::async, [&] { return probe.idleSeconds(); });
+        const bool ended = figure.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (running) running->resume();
+        QVERIFY2(ended, "the question waits for a compositor that does not answer");
+        QVERIFY(!figure.get().has_value());
         QVERIFY2(QString::fromStdString(probe.lostReason()).contains(reason),
                  probe.lostReason().c_str());
     }

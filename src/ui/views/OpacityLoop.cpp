@@ -8,11 +8,16 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace stintbar::views {
 
-OpacityLoop::OpacityLoop(QWidget* widget, int periodMs, double from, double mid)
-    : m_widget(widget), m_periodMs(std::max(1, periodMs)), m_from(from), m_mid(mid) {
+OpacityLoop::OpacityLoop(QWidget* widget, int periodMs, double from, double mid, Apply apply)
+    : m_widget(widget),
+      m_periodMs(std::max(1, periodMs)),
+      m_from(from),
+      m_mid(mid),
+      m_apply(std::move(apply)) {
     widget->installEventFilter(this);
 }
 
@@ -24,7 +29,9 @@ OpacityLoop::~OpacityLoop() {
 void OpacityLoop::setOn(bool on) {
     if (on == m_on) return;
     m_on = on;
-    if (!on && m_widget && m_effect && m_widget->graphicsEffect() == m_effect) {
+    if (!on && m_apply) {
+        m_apply(1.0);
+    } else if (!on && m_widget && m_effect && m_widget->graphicsEffect() == m_effect) {
         // No effect at all rather than one at 1: the effect renders through an offscreen pixmap.
         m_widget->setGraphicsEffect(nullptr);
     }
@@ -72,6 +79,10 @@ void OpacityLoop::follow() {
 }
 
 void OpacityLoop::step() {
+    if (m_apply) {
+        m_apply(opacityAt(m_clock.elapsed()));
+        return;
+    }
     if (!m_effect || m_widget->graphicsEffect() != m_effect) {
         m_effect = new QGraphicsOpacityEffect(m_widget);
         m_widget->setGraphicsEffect(m_effect);

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QGraphicsOpacityEffect;
 class QWidget;
 
@@ -17,6 +19,9 @@ namespace stintbar::views {
 // hidden), and no more often than the eye needs: a hidden window never wakes the program for it.
 // Switched off, the widget draws at full opacity again. Owned by the widget itself or one of its
 // ancestors, so that it goes before the widget does.
+// By default the opacity goes on a graphics effect, which draws the widget through an offscreen
+// copy and repaints whatever lies under it. A widget that can draw itself at an opacity takes
+// each step through `apply` instead, and an opaque one then repaints alone.
 class OpacityLoop : public QObject {
 public:
     // 20 steps a second: a period of a second or more looks smooth at this rate.
@@ -26,7 +31,10 @@ public:
     static constexpr double kPulseFrom = 1.0, kPulseMid = 0.45;
     static constexpr double kBlinkFrom = 0.15, kBlinkMid = 0.95;
 
-    OpacityLoop(QWidget* widget, int periodMs, double from, double mid);
+    // Receives each step's opacity, and 1 when switched off.
+    using Apply = std::function<void(double opacity)>;
+
+    OpacityLoop(QWidget* widget, int periodMs, double from, double mid, Apply apply = {});
     ~OpacityLoop() override;
 
     void setOn(bool on);
@@ -51,6 +59,7 @@ private:
     bool m_on = false;
     QBasicTimer m_timer;
     QElapsedTimer m_clock;
+    Apply m_apply;
     QPointer<QGraphicsOpacityEffect> m_effect;
 };
 

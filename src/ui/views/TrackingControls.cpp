@@ -15,10 +15,12 @@ constexpr double kDisabledOpacity = 0.45;
 StatusDot::StatusDot(const Theme& theme, QWidget* parent) : QWidget(parent), m_theme(&theme) {
     setObjectName(QStringLiteral("statusDot"));
     setFixedSize(kDotPx + 2 * kRingPx, kDotPx + 2 * kRingPx);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_status.color = theme.danger;
 }
 
 void StatusDot::setStatus(const TrackingStatus& status) {
+    if (status.paused != m_status.paused || status.color != m_status.color) m_face = QPixmap();
     m_status = status;
     // A halted dot stands at full strength, wherever the pulse left it.
     m_pulse.setOn(!status.paused);
@@ -28,17 +30,38 @@ void StatusDot::setStatus(const TrackingStatus& status) {
 void StatusDot::setTheme(const Theme& theme) {
     m_theme = &theme;
     m_status.color = m_status.paused ? theme.danger : theme.accent;
+    m_face = QPixmap();
     update();
+}
+
+void StatusDot::setOpacity(double opacity) {
+    if (opacity == m_opacity) return;
+    m_opacity = opacity;
+    update();
+}
+
+const QPixmap& StatusDot::face() {
+    const qreal ratio = devicePixelRatioF();
+    if (!m_face.isNull() && m_face.devicePixelRatio() == ratio) return m_face;
+    m_face = QPixmap(size() * ratio);
+    m_face.setDevicePixelRatio(ratio);
+    m_face.fill(Qt::transparent);
+    QPainter p(&m_face);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_status.paused ? kPausedRing : m_theme->accentDim);
+    p.drawEllipse(QRectF(QPointF(0, 0), QSizeF(size())));
+    p.setBrush(m_status.color);
+    p.drawEllipse(QRectF(kRingPx, kRingPx, kDotPx, kDotPx));
+    return m_face;
 }
 
 void StatusDot::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_status.paused ? kPausedRing : m_theme->accentDim);
-    p.drawEllipse(QRectF(rect()));
-    p.setBrush(m_status.color);
-    p.drawEllipse(QRectF(kRingPx, kRingPx, kDotPx, kDotPx));
+    p.fillRect(rect(), m_theme->surfaceSolid);
+    // Ring and dot fade together, as one picture.
+    p.setOpacity(m_opacity);
+    p.drawPixmap(0, 0, face());
 }
 
 PauseButton::PauseButton(store::Store& store, const Theme& theme, QWidget* parent)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
 
@@ -13,7 +14,9 @@
 
 namespace stintbar::views {
 
-// An 8 px circle in the status colour with a 3 px ring; it pulses while tracking runs.
+// An 8 px circle in the status colour with a 3 px ring; it pulses while tracking runs. It stands
+// on the card's solid surface and paints that under itself, so that each of the pulse's 20 steps
+// a second repaints the dot alone, not the card and its neighbours under it.
 class StatusDot : public QWidget, public Themed {
 public:
     static constexpr int kPulseMs = 1600;
@@ -24,13 +27,23 @@ public:
     bool pulsing() const { return m_pulse.isOn(); }
     const OpacityLoop& pulse() const { return m_pulse; }
 
+    // The pulse's opacity now (1 when it is not pulsing).
+    double opacity() const { return m_opacity; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void setOpacity(double opacity);
+    const QPixmap& face();
+
     const Theme* m_theme;
     TrackingStatus m_status;
-    OpacityLoop m_pulse{this, kPulseMs, OpacityLoop::kPulseFrom, OpacityLoop::kPulseMid};
+    double m_opacity = 1.0;
+    // The ring and the dot, drawn once per look: a pulse step only blends them anew.
+    QPixmap m_face;
+    OpacityLoop m_pulse{this, kPulseMs, OpacityLoop::kPulseFrom, OpacityLoop::kPulseMid,
+                        [this](double opacity) { setOpacity(opacity); }};
 };
 
 // "Pauza" or "Pokračovat": toggles the global pause through the window's store; disabled while

@@ -9,6 +9,8 @@
 
 #include "ui/views/OpacityLoop.h"
 
+#include <algorithm>
+
 using stintbar::views::OpacityLoop;
 
 namespace {
@@ -85,6 +87,31 @@ private slots:
         w.window.hide();
         w.window.show();
         QVERIFY(!loop.isRunning());
+    }
+
+    // A widget that draws itself at an opacity gets every step and no graphics effect, which
+    // would draw it through an offscreen copy and repaint what lies under it.
+    void stepsThroughTheWidgetsOwnPainting() {
+        Window w;
+        QList<double> steps;
+        OpacityLoop loop(w.dot, 400, OpacityLoop::kPulseFrom, OpacityLoop::kPulseMid,
+                         [&steps](double opacity) { steps.append(opacity); });
+        w.window.show();
+        loop.setOn(true);
+        QVERIFY(loop.isRunning());
+        QTRY_VERIFY(steps.size() >= 4);
+        QVERIFY(!w.dot->graphicsEffect());
+        for (double opacity : steps) {
+            QVERIFY2(opacity >= OpacityLoop::kPulseMid - 1e-9 && opacity <= 1.0 + 1e-9,
+                     qPrintable(QString::number(opacity)));
+        }
+        QVERIFY(std::any_of(steps.begin(), steps.end(), [](double o) { return o < 0.99; }));
+        // Off: full opacity at once, and no more steps.
+        loop.setOn(false);
+        QCOMPARE(steps.last(), 1.0);
+        const qsizetype offAt = steps.size();
+        QTest::qWait(150);
+        QCOMPARE(steps.size(), offAt);
     }
 
     void stepsNoFasterThanTheEyeNeeds() {

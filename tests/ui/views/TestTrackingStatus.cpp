@@ -102,6 +102,37 @@ private slots:
         }
     }
 
+    // The dot paints the card's surface under itself (so a pulse step repaints it alone), draws
+    // the look of the status it was last given, and pulses while it is shown and running.
+    void statusDotDrawsItsStatusAndPulsesWhileShown() {
+        const Theme& theme = Theme::dark();
+        QWidget card;
+        views::StatusDot dot(theme, &card);
+        QVERIFY(dot.testAttribute(Qt::WA_OpaquePaintEvent));
+        const auto centreOf = [&dot] {
+            const QImage image = dot.grab().toImage();
+            return image.pixelColor(image.width() / 2, image.height() / 2).rgb();
+        };
+        const auto cornerOf = [&dot] { return dot.grab().toImage().pixelColor(0, 0).rgb(); };
+
+        const core::TrackerState running = stateOf("a", false);
+        dot.setStatus(views::trackingStatus(running, theme));
+        QCOMPARE(cornerOf(), theme.surfaceSolid.rgb());
+        QCOMPARE(centreOf(), theme.accent.rgb());
+        // Halted after running: the new colour, not the one drawn before.
+        dot.setStatus(views::trackingStatus(stateOf("a", true), theme));
+        QCOMPARE(centreOf(), theme.danger.rgb());
+
+        dot.setStatus(views::trackingStatus(running, theme));
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QTRY_VERIFY(dot.opacity() < 0.9);
+        // Halted mid-pulse: at full strength at once.
+        dot.setStatus(views::trackingStatus(stateOf("a", true), theme));
+        QCOMPARE(dot.opacity(), 1.0);
+        QCOMPARE(centreOf(), theme.danger.rgb());
+    }
+
     void pauseButtonFollowsTheState() {
         Mirror mirror;
         views::PauseButton pause(mirror.store, Theme::dark());

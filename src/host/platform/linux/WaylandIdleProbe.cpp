@@ -42,6 +42,12 @@ void resumed(void* data, ext_idle_notification_v1*) {
 
 const ext_idle_notification_v1_listener kNotificationListener = {idled, resumed};
 
+void synced(void* data, wl_callback*, std::uint32_t) {
+    *static_cast<bool*>(data) = true;
+}
+
+const wl_callback_listener kSyncListener = {synced};
+
 }  // namespace
 
 WaylandIdleProbe::WaylandIdleProbe(std::string display, std::uint32_t noticeAfterMs,
@@ -101,8 +107,8 @@ bool WaylandIdleProbe::connect() {
     m_registry = wl_display_get_registry(m_display);
     wl_registry_add_listener(m_registry, &kRegistryListener, this);
     // The one wait: the compositor lists what it offers.
-    if (wl_display_roundtrip(m_display) < 0) {
-        lose("the compositor closed the connection");
+    if (const std::string failure = roundtrip(); !failure.empty()) {
+        lose(failure);
         return false;
     }
     if (!m_notifier) {
@@ -123,7 +129,26 @@ bool WaylandIdleProbe::connect() {
     return true;
 }
 
-bool WaylandIdleProbe::dispatch() {
+std::string WaylandIdleProbe::roundtrip() {
+    // wl_display_roundtrip would wait for ever on a compositor that accepted the connection but
+    // does not answer, and with it the monitor's thread: no away figure any more, and an end of
+    // the program that waits for that thread.
+    bool done = false;
+    wl_callback* sync = wl_display_sync(m_display);
+    wl_callback_add_listener(sync, &kSyncListener, &done);
+    const std::int64_t deadline = steadyMs() + kAnswerTimeoutMs;
+    bool broken = false;
+    for (std::int64_t left = kAnswerTimeoutMs; !done && !broken && left > 0;
+         left = deadline - steadyMs())
+        broken = !dispatch(static_cast<int>(left));
+    wl_callback_destroy(sync);
+    if (broken) return "the compositor closed the connection";
+    if (!done)
+        return "no answer from the compositor in " + std::to_string(kAnswerTimeoutMs) + " ms";
+    return {};
+}
+
+bool WaylandIdleProbe::dispatch(int waitMs) {
     while (wl_display_prepare_read(m_display) != 0)
         if (wl_display_dispatch_pending(m_display) < 0) return false;
     if (wl_display_flush(m_display) < 0 && errno != EAGAIN) {
@@ -131,7 +156,7 @@ bool WaylandIdleProbe::dispatch() {
         return false;
     }
     pollfd fd{wl_display_get_fd(m_display), POLLIN, 0};
-    if (::poll(&fd, 1, 0) > 0) {
+    if (::poll(&fd, 1, waitMs) > 0) {
         if (wl_display_read_events(m_display) < 0) return false;
     } else {
         wl_display_cancel_read(m_display);

@@ -21,6 +21,9 @@ public:
     // The compositor says "idle" once nobody has touched anything for this long; below it the
     // figure is 0, which is below every idle threshold (at least a minute).
     static constexpr std::uint32_t kNoticeAfterMs = 5000;
+    // How long the compositor may take to list what it offers, as long as three of the rounds
+    // that a service on the bus may leave unanswered.
+    static constexpr int kAnswerTimeoutMs = 2100;
 
     // `display` as in WAYLAND_DISPLAY; empty: the session's. Nothing is opened until the first
     // question, which comes on the monitor's thread.
@@ -41,8 +44,12 @@ public:
 
 private:
     bool connect();
-    // Reads and handles what the compositor has sent, without waiting.
-    bool dispatch();
+    // Waits at most kAnswerTimeoutMs for the compositor to have handled all requests so far;
+    // empty when it has, else why not.
+    std::string roundtrip();
+    // Reads and handles what the compositor has sent, waiting at most `waitMs` for it; false
+    // once the connection is broken.
+    bool dispatch(int waitMs = 0);
     void lose(std::string reason);
     void disconnect();
 
