@@ -6,12 +6,12 @@
 
 #include <QApplication>
 
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "app/HostBridgeAdapter.h"
 #include "host/Shell.h"
+#include "support/MemoryStorage.h"
 #include "ui/core/Allocation.h"
 #include "ui/core/DateKeys.h"
 #include "ui/store/Store.h"
@@ -27,23 +27,9 @@ namespace {
 
 const core::DateKey kToday = "2026-12-15";
 
-class MemoryStorage final : public bridge::KeyValueStorage {
-public:
-    std::optional<std::string> get(const std::string& key) override {
-        auto it = m_values.find(key);
-        if (it == m_values.end()) return std::nullopt;
-        return it->second;
-    }
-    void set(const std::string& key, const std::string& value) override { m_values[key] = value; }
-    void remove(const std::string& key) override { m_values.erase(key); }
-
-private:
-    std::map<std::string, std::string> m_values;
-};
-
 struct Window {
     host::Shell shell;
-    MemoryStorage storage;
+    testing::MemoryStorage storage;
     core::ManualClock clock{1797328800000, kToday};
     app::HostBridgeAdapter bridge{shell, std::string("send"), storage, clock};
     store::Store store{bridge, nullptr};
@@ -91,9 +77,10 @@ void BM_SendDialogFiftyRequestsBroadcast(benchmark::State& state) {
     Window w;
     core::TrackerState s = fiftyRequests();
     w.store.setTrackerState(s, false, false);
-    views::WorklogSender sender(nullptr, nullptr, nullptr);
+    // The dialog takes its sender as a child and deletes it with itself.
+    auto* sender = new views::WorklogSender(nullptr, nullptr, nullptr);
     views::SendDialog dialog(
-        views::DialogFrame::Mode::Window, [] {}, nullptr, w.store, &sender, views::Theme::dark());
+        views::DialogFrame::Mode::Window, [] {}, nullptr, w.store, sender, views::Theme::dark());
     dialog.resize(800, 760);
     dialog.show();
     QCoreApplication::processEvents();

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "app/HostBridgeAdapter.h"
 #include "host/HostWindow.h"
 #include "host/Shell.h"
+#include "support/MemoryStorage.h"
 #include "ui/UiInstance.h"
 #include "ui/core/DateKeys.h"
 
@@ -21,20 +21,6 @@ using namespace stintbar;
 namespace {
 
 const core::DateKey kToday = "2026-12-15";
-
-class MemoryStorage final : public bridge::KeyValueStorage {
-public:
-    std::optional<std::string> get(const std::string& key) override {
-        auto it = m_values.find(key);
-        if (it == m_values.end()) return std::nullopt;
-        return it->second;
-    }
-    void set(const std::string& key, const std::string& value) override { m_values[key] = value; }
-    void remove(const std::string& key) override { m_values.erase(key); }
-
-private:
-    std::map<std::string, std::string> m_values;
-};
 
 // A working day: three requests collecting time and a year of finished ones.
 std::string workingDay() {
@@ -66,7 +52,7 @@ std::string workingDay() {
 // starts them, after the strip's first paint.
 struct Program {
     host::Shell shell;
-    MemoryStorage storage;
+    testing::MemoryStorage storage;
     core::ManualClock clock{1797328800000, kToday};
     std::vector<std::unique_ptr<app::HostBridgeAdapter>> bridges;
     std::vector<std::unique_ptr<ui::UiInstance>> instances;

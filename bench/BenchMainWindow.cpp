@@ -6,12 +6,12 @@
 #include <QApplication>
 #include <QFile>
 
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "app/HostBridgeAdapter.h"
 #include "host/Shell.h"
+#include "support/MemoryStorage.h"
 #include "ui/core/Allocation.h"
 #include "ui/core/DateKeys.h"
 #include "ui/settings/SettingsSync.h"
@@ -26,20 +26,6 @@ using core::TrackedRequest;
 namespace {
 
 const DateKey kToday = "2026-12-15";
-
-class MemoryStorage final : public bridge::KeyValueStorage {
-public:
-    std::optional<std::string> get(const std::string& key) override {
-        auto it = m_values.find(key);
-        if (it == m_values.end()) return std::nullopt;
-        return it->second;
-    }
-    void set(const std::string& key, const std::string& value) override { m_values[key] = value; }
-    void remove(const std::string& key) override { m_values.erase(key); }
-
-private:
-    std::map<std::string, std::string> m_values;
-};
 
 // Every fifth row active, the others paused; names longer than the small-string buffer.
 std::vector<TrackedRequest> requests(int count) {
@@ -74,7 +60,7 @@ std::vector<core::HistoryEntry> history(int count) {
 // The main window's instance without the others: its mirror store, its settings and its view.
 struct MainWindowRig {
     host::Shell shell;
-    MemoryStorage storage;
+    testing::MemoryStorage storage;
     core::ManualClock clock{1797328800000, kToday};
     app::HostBridgeAdapter bridge{shell, "main", storage, clock};
     settings::SettingsSync settings{bridge};

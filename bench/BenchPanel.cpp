@@ -4,13 +4,13 @@
 
 #include <QApplication>
 
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "app/HostBridgeAdapter.h"
 #include "host/HostWindow.h"
 #include "host/Shell.h"
+#include "support/MemoryStorage.h"
 #include "ui/UiInstance.h"
 #include "ui/views/panel/PanelView.h"
 
@@ -19,20 +19,6 @@ using core::RequestStatus;
 using core::TrackedRequest;
 
 namespace {
-
-class MemoryStorage final : public bridge::KeyValueStorage {
-public:
-    std::optional<std::string> get(const std::string& key) override {
-        auto it = m_values.find(key);
-        if (it == m_values.end()) return std::nullopt;
-        return it->second;
-    }
-    void set(const std::string& key, const std::string& value) override { m_values[key] = value; }
-    void remove(const std::string& key) override { m_values.erase(key); }
-
-private:
-    std::map<std::string, std::string> m_values;
-};
 
 // 50 rows with realistic names, every fifth active, as after `seconds` of tracking: the active
 // rows' held time and every share differ from one state to the next, as on each tick.
@@ -58,7 +44,7 @@ std::shared_ptr<const core::TrackerState> stateAfter(int seconds) {
 void BM_BroadcastOf50RequestsToHiddenPanel(benchmark::State& state) {
     host::Shell shell;
     shell.createWindows();
-    MemoryStorage storage;
+    testing::MemoryStorage storage;
     core::ManualClock clock(1797328800000, "2026-12-15");
     app::HostBridgeAdapter owner(shell, std::string("strip"), storage, clock);
     app::HostBridgeAdapter panelBridge(shell, std::string("panel"), storage, clock);

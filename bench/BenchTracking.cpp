@@ -3,12 +3,12 @@
 
 #include <QApplication>
 
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "app/HostBridgeAdapter.h"
 #include "host/Shell.h"
+#include "support/MemoryStorage.h"
 #include "ui/core/Allocation.h"
 #include "ui/core/DateKeys.h"
 #include "ui/store/Store.h"
@@ -21,20 +21,6 @@ using core::TrackedRequest;
 namespace {
 
 const DateKey kToday = "2026-12-15";
-
-class MemoryStorage final : public bridge::KeyValueStorage {
-public:
-    std::optional<std::string> get(const std::string& key) override {
-        auto it = m_values.find(key);
-        if (it == m_values.end()) return std::nullopt;
-        return it->second;
-    }
-    void set(const std::string& key, const std::string& value) override { m_values[key] = value; }
-    void remove(const std::string& key) override { m_values.erase(key); }
-
-private:
-    std::map<std::string, std::string> m_values;
-};
 
 // Realistic rows: UUID-long ids, names that do not fit the small-string buffer, a few days each;
 // every fifth row active.
@@ -91,7 +77,7 @@ BENCHMARK(BM_SplitPerDay300HoursOver366Days);
 // nine mirrors holds the new state.
 void BM_TickToNineMirrors(benchmark::State& state) {
     host::Shell shell;
-    MemoryStorage storage;
+    testing::MemoryStorage storage;
     core::ManualClock clock(1797328800000, kToday);
     std::vector<std::unique_ptr<app::HostBridgeAdapter>> bridges;
     auto bridge = [&](const std::string& label) -> app::HostBridgeAdapter& {

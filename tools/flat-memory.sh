@@ -2,8 +2,10 @@
 # Checks that memory stays flat: drives the real program under Xvfb as a user would, 100 times
 # bringing up the main window (a second start without links) and hiding it with its own button
 # (pressed over the accessibility bus), and 100 times resting on the hotspot until the panel
-# shows and moving away until it hides. Prints the proportional memory (PSS) after a few warm-up
-# rounds and after the 100, and fails when it grew by 1 MiB or more.
+# shows, onto the card and away until it hides. Prints the proportional memory (PSS) after ten
+# warm-up rounds and after the 100, and fails when its anonymous and shared-memory part (the
+# program's own, which other programs mapping the same libraries do not move) grew by 1 MiB or
+# more.
 # Usage: tools/flat-memory.sh [rounds]   (100 by default; builds first; needs tools/deps.sh)
 # STINTBAR_EXE=path checks another build of the program.
 set -euo pipefail
@@ -59,17 +61,19 @@ class Args:
 
 
 def memory_kib():
-    # PSS is the goal; the private part beside it does not move when other programs map the same
-    # libraries, so it tells the program's own growth from the machine's noise.
+    # The whole PSS moves whenever another program on the machine maps or unmaps the same
+    # libraries (every Qt program shares their pages); its anonymous and shared-memory part is
+    # the program's own heap and window buffers, which only the program moves. That part is
+    # judged; the whole PSS is shown beside it.
     values = {}
     with open(f"/proc/{pid}/smaps_rollup") as f:
         for line in f:
             key, _, rest = line.partition(":")
-            if key in ("Pss", "Private_Clean", "Private_Dirty"):
+            if key in ("Pss", "Pss_Anon", "Pss_Shmem"):
                 values[key] = int(rest.split()[0])
     if "Pss" not in values:
         raise SystemExit("the program is gone")
-    return values["Pss"], values["Private_Clean"] + values["Private_Dirty"]
+    return values["Pss"], values["Pss_Anon"] + values["Pss_Shmem"]
 
 
 def xdotool(*args):
@@ -133,23 +137,26 @@ def panel_round():
 
 
 wait(lambda: atspi.find_app("Stintbar"), "the program on the accessibility bus", 30)
-for _ in range(3):  # first openings build views and fill caches
+# The first openings build views and fill caches (glyphs of every digit the clocks show, the
+# accessibility bus's objects); ten rounds are past that.
+for _ in range(10):
     main_window_round()
     panel_round()
 time.sleep(2)  # deferred deletions and the last repaints of the warm-up done
-before, private_before = memory_kib()
+before, own_before = memory_kib()
 for i in range(rounds):
     main_window_round()
     panel_round()
     if (i + 1) % 25 == 0:
-        pss, private = memory_kib()
-        print(f"  {i + 1} rounds: PSS {pss / 1024:.1f} MiB, private {private / 1024:.1f} MiB",
-              file=sys.stderr)
+        pss, own = memory_kib()
+        print(f"  {i + 1} rounds: PSS {pss / 1024:.1f} MiB, of it anonymous and shared memory "
+              f"{own / 1024:.1f} MiB", file=sys.stderr)
 time.sleep(2)
-after, private_after = memory_kib()
-growth = (after - before) / 1024
-print(f"PSS after warm-up {before / 1024:.1f} MiB, after {rounds} main window openings and "
-      f"{rounds} panel shows {after / 1024:.1f} MiB: growth {growth:+.2f} MiB (limit < 1 MiB); "
-      f"private memory {(private_after - private_before) / 1024:+.2f} MiB")
+after, own_after = memory_kib()
+growth = (own_after - own_before) / 1024
+print(f"After {rounds} main window openings and {rounds} panel shows: anonymous and shared memory "
+      f"(PSS) {own_before / 1024:.1f} -> {own_after / 1024:.1f} MiB, growth {growth:+.2f} MiB "
+      f"(limit < 1 MiB); whole PSS {before / 1024:.1f} -> {after / 1024:.1f} MiB "
+      f"({(after - before) / 1024:+.2f} MiB)")
 sys.exit(0 if growth < 1 else 1)
 EOF

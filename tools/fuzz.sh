@@ -54,21 +54,11 @@ fi
 # One target: its summary line goes to build-fuzz/fuzz-<target>.result, and it fails on a finding.
 fuzz_one() {
   local t=$1 work=build-fuzz/corpus/$1 findings=build-fuzz/findings/$1 log=build-fuzz/fuzz-$1.log
-  local start result took runs rate status=0 asan=$ASAN_OPTIONS
-  # Qt's libraries are built without frame pointers: past the second frame of an allocation made
-  # inside Qt, ASan's fast unwinder reads heap addresses as return addresses, so every such
-  # allocation became a stack of its own in the sanitizer's stack store, which never shrinks. The
-  # hand-over target, whose work is mostly Qt's, stored over a hundred stacks per input (about
-  # 5 MB more every thousand inputs, towards the memory limit of a long run), and storing them
-  # was a third of its time. Its allocation and free stacks keep the two frames that are real; an
-  # error's own stack is still unwound in full (fast_unwind_on_fatal stays off).
-  case $t in
-    handover) asan+=:malloc_context_size=2 ;;
-  esac
+  local start result took runs rate status=0
   mkdir -p "$work" "$findings"
   start=$(date +%s)
   # New inputs go to the work folder; the seeds stay as they are in the repository.
-  if ASAN_OPTIONS=$asan ./build-fuzz/fuzz/stintbar-fuzz-"$t" "${bound[@]}" -max_len=8192 \
+  if ./build-fuzz/fuzz/stintbar-fuzz-"$t" "${bound[@]}" -max_len=8192 \
        -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
        "$work" "fuzz/corpus/$t" >"$log" 2>&1; then
     result=ok

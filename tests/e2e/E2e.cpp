@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 #include <QWidget>
 
@@ -92,6 +93,19 @@ bool waitFor(const std::function<bool()>& check, int timeoutMs) {
         QThread::msleep(50);
     }
     return check();
+}
+
+bool holdsFor(const std::function<bool()>& check, int ms) {
+    QElapsedTimer t;
+    t.start();
+    // No look after the window: on a busy machine one check can take a while, and a last one
+    // late would see what may rightly change after it.
+    for (;;) {
+        if (!check()) return false;
+        if (t.elapsed() >= ms) return true;
+        // Serves the event loop meanwhile: some tests hold windows of their own.
+        QTest::qWait(50);
+    }
 }
 
 AtspiResult atspi(const QStringList& args, int timeoutMs) {

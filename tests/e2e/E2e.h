@@ -41,6 +41,10 @@ std::optional<Geometry> geometry(const QString& windowId);
 QString activeWindow();
 // Polls `check` every 50 ms until it holds or `timeoutMs` passes.
 bool waitFor(const std::function<bool()>& check, int timeoutMs);
+// Polls `check` every 50 ms for `ms`, running this process's event loop; false as soon as it
+// fails. For what has to stay as it is (a window stays shown, the keyboard stays put), where no
+// event can tell that it will.
+bool holdsFor(const std::function<bool()>& check, int ms);
 
 // The accessibility bus (tests/e2e/atspi.py): controls of the running program found by their
 // accessible name, optionally narrowed to a role ("push button", "check box", "slider", ...) and

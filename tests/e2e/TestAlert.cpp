@@ -133,8 +133,7 @@ private slots:
         QVERIFY2(waitFor([] { return !alertWindow(); }, 3000), qPrintable(program.output()));
         qInfo("alert hidden %lld ms after choosing the tray entry", sinceChoice.elapsed());
         // Tracking runs: it stays hidden.
-        QThread::msleep(1500);
-        QVERIFY(!alertWindow());
+        QVERIFY(holdsFor([] { return !alertWindow(); }, 1500));
 
         // Pausing again brings it back.
         tray::choose(tray::kPauseEntry);

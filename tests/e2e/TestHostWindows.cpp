@@ -69,8 +69,8 @@ private slots:
         invoke(m_shell, "show_panel");
         QVERIFY(eventually([&] { return mapped(panel); }));
         QVERIFY(eventually([&] { return above(panel); }));
-        QTest::qWait(300);  // time for a focus change to show, should one happen
-        QCOMPARE(activeWindow(), m_holderId);
+        // Time for a focus change to show, should one happen.
+        QVERIFY(holdsFor([&] { return activeWindow() == m_holderId; }, 300));
 
         invoke(m_shell, "hide_panel");
         QVERIFY(eventually([&] { return !mapped(panel); }));

@@ -100,8 +100,13 @@ private slots:
              {"STINTBAR://t77?from=list", "stintbar:///T1", "stintbar://open/T1"})
             QCOMPARE(startAgain(program, {link}).exitCode, 0);
         QVERIFY(waitFor([&] { return trackedNumbers(program).contains("T77"); }, 5000));
-        QTest::qWait(1000);
-        QCOMPARE(trackedNumbers(program), (QStringList{"T123456", "T77"}));
+        // The links that name no request add nothing, not even later.
+        QVERIFY2(holdsFor(
+                     [&] {
+                         return trackedNumbers(program) == QStringList{"T123456", "T77"};
+                     },
+                     1000),
+                 qPrintable(trackedNumbers(program).join(", ")));
 
         // Any number of second starts, with or without links: one program stays.
         for (int i = 0; i < 10; ++i)

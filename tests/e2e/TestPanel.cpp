@@ -21,6 +21,9 @@ namespace {
 constexpr int kScreenWidth = 1920;
 constexpr int kCardWidth = 560;
 const char* const kTraceEvents = "stintbar.events.info=true";
+// The pin's accessible name, which says what pressing it will do.
+const QString kPin = QStringLiteral("Přišpendlit — panel zůstane otevřený");
+const QString kUnpin = QStringLiteral("Odepnout — panel se zase skryje po odjetí myší");
 
 core::TrackedRequest request(const std::string& tno, const std::string& project,
                              const std::string& desc, const std::string& task, double held,
@@ -156,16 +159,15 @@ private slots:
                        g->y == 0 && g->height > 100;
             },
             5000));
-        QThread::msleep(300);
-        QCOMPARE(activeWindow(), holderId);
+        QVERIFY(holdsFor([&] { return activeWindow() == holderId; }, 300));
 
-        // Into the card and out: still there at once, gone after the delay.
+        // Into the card and out: there for half of the 2 s delay at least (a late leave only
+        // hides it later), then gone.
         const Geometry g = *panel();
         pointerTo(onTheCard(g).x(), onTheCard(g).y());
         QTest::qWait(200);
         awayFromEverything();
-        QTest::qWait(300);
-        QVERIFY(panelShown());
+        QVERIFY(holdsFor(panelShown, 1000));
         QVERIFY(waitFor([] { return !panelShown(); }, 5000));
 
         // Out and back in time: it stays.
@@ -175,20 +177,18 @@ private slots:
         awayFromEverything();
         QTest::qWait(150);
         pointerTo(onTheCard(g).x(), onTheCard(g).y());
-        QTest::qWait(3000);
-        QVERIFY(panelShown());
+        QVERIFY(holdsFor(panelShown, 3000));
 
         // Pinned: leaving hides nothing, and the press did not take the keyboard either.
         clickAt(pinButton(g).x(), pinButton(g).y());
-        QTest::qWait(200);
+        QVERIFY(showsControl({kUnpin, {}, "panel"}));
         awayFromEverything();
-        QTest::qWait(3000);
-        QVERIFY(panelShown());
+        QVERIFY(holdsFor(panelShown, 3000));
         QCOMPARE(activeWindow(), holderId);
 
         // Unpinned again: the next leave hides it.
         clickAt(pinButton(g).x(), pinButton(g).y());
-        QTest::qWait(200);
+        QVERIFY(showsControl({kPin, {}, "panel"}));
         awayFromEverything();
         QVERIFY(waitFor([] { return !panelShown(); }, 5000));
 
@@ -256,16 +256,17 @@ private slots:
         auto g = openPanel();
         QVERIFY(g);
         pointerTo(onTheCard(*g).x(), onTheCard(*g).y());
-        QVERIFY(press({"Přišpendlit — panel zůstane otevřený", {}, "panel"}));
-        QVERIFY(showsControl({"Odepnout — panel se zase skryje po odjetí myší", {}, "panel"}));
+        QVERIFY(press({kPin, {}, "panel"}));
+        QVERIFY(showsControl({kUnpin, {}, "panel"}));
         QVERIFY(press({"Hotovo", "push button", "panel"}));
         QVERIFY(waitFor([] { return !panelShown(); }, 5000));
         QVERIFY(openPanel());
+        // Still pinned, as its button says; leaving it (50 ms hide delay) keeps it shown.
+        QVERIFY(showsControl({kUnpin, {}, "panel"}));
         pointerTo(onTheCard(*g).x(), onTheCard(*g).y());
         QTest::qWait(200);
         awayFromEverything();
-        QTest::qWait(1000);
-        QVERIFY(panelShown());
+        QVERIFY(holdsFor(panelShown, 1000));
         QCOMPARE(program.stop(SIGTERM), 0);
     }
 

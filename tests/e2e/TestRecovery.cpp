@@ -5,6 +5,7 @@
 #include <random>
 
 #include "E2e.h"
+#include "support/RequestBuilder.h"
 #include "ui/core/TrackerState.h"
 #include "ui/store/Persistence.h"
 
@@ -19,15 +20,13 @@ core::TrackerState stateWith(const std::string& tno, double held,
                              core::RequestStatus status = core::RequestStatus::Active) {
     core::TrackerState s;
     s.requests = std::vector<core::TrackedRequest>{
-        {"id-" + tno,
-         tno,
-         "Projekt",
-         "Popis",
-         std::string("Úkol"),
-         held,
-         0,
-         {{QDate::currentDate().toString(Qt::ISODate).toStdString(), 1}},
-         status}};
+        testing::request(tno)
+            .project("Projekt")
+            .desc("Popis")
+            .task("Úkol")
+            .held(held)
+            .on(QDate::currentDate().toString(Qt::ISODate).toStdString())
+            .status(status)};
     return s;
 }
 std::string textOf(const core::TrackerState& s) {
@@ -111,8 +110,8 @@ private slots:
 
         QVERIFY2(program.start(), qPrintable(program.output()));
         if (notice.isEmpty()) {
-            QTest::qWait(1500);
-            QVERIFY2(!logText(program).contains(kNotice), qPrintable(logText(program)));
+            QVERIFY2(holdsFor([&] { return !logText(program).contains(kNotice); }, 1500),
+                     qPrintable(logText(program)));
         } else {
             QVERIFY2(waitFor([&] { return logText(program).contains(kNotice + notice); }, 10000),
                      qPrintable(logText(program)));
@@ -145,13 +144,22 @@ private slots:
         Program program;
         program.setStorageValue(kStateKey, textOf(stateWith("T100", 0)));
 
-        // An orderly run first: does the program accrue time on an active request yet?
+        // An orderly run first, until the active request has collected a second for sure: its
+        // first save shows it. Without that the kills below would measure nothing.
         QVERIFY(program.start());
-        QTest::qWait(3000);
+        QVERIFY2(waitFor(
+                     [&] {
+                         auto saved = parse(program.stateFile());
+                         return saved && saved->requests.size() == 1 &&
+                                saved->requests[0].held >= 1.0;
+                     },
+                     30000),
+                 "no save with accrued time within 30 s of the start");
         QCOMPARE(program.stop(SIGTERM), 0);
         auto first = parse(program.storageValue(kStateKey));
         QVERIFY(first && first->requests.size() == 1);
-        const bool accrues = first->requests[0].held >= 1.0;
+        QVERIFY2(first->requests[0].held >= 1.0,
+                 qPrintable(QString::number(first->requests[0].held)));
 
         constexpr int kCycles = 20;
         constexpr double kMaxSaveGapS = 10.4;
@@ -201,7 +209,6 @@ private slots:
             if (auto backup = program.storageValue(kStateBackupKey)) QVERIFY(parse(backup));
             const double heldAfter = after->requests[0].held;
             QVERIFY(heldAfter >= heldBefore);
-            if (!accrues) continue;
 
             // Nothing that reached the state file before the kill is lost: the main copy is at
             // least as new as the last save seen.
@@ -228,10 +235,6 @@ private slots:
         QCOMPARE(program.stop(SIGTERM), 0);
         auto last = parse(program.storageValue(kStateKey));
         QVERIFY(last && last->requests.size() == 1);
-        if (!accrues)
-            QSKIP(
-                "the program does not accrue time yet: the kills lost nothing, the loss bound "
-                "is not measured");
         qInfo("%d kills: worst loss %.2f s, mean %.2f s (upper estimates), %d saves seen", kCycles,
               worstLoss, totalLoss / kCycles, savesSeen);
     }

@@ -171,8 +171,8 @@ private slots:
         const Geometry band = hotspot()->g;
         run("xdotool", {"mousemove", QString::number(band.x + 10), "1"});
         QVERIFY2(waitFor(panelShown, 5000), qPrintable(program.output()));
-        QThread::msleep(300);  // time for a focus change to show, should one happen
-        QCOMPARE(activeWindow(), holderId);
+        // Time for a focus change to show, should one happen.
+        QVERIFY(holdsFor([&] { return activeWindow() == holderId; }, 300));
 
         QCOMPARE(program.stop(SIGTERM), 0);
         holder.kill();
@@ -190,8 +190,7 @@ private slots:
         run("xdotool", {"mousemove", onBand, "1"});
         QThread::msleep(150);
         run("xdotool", {"mousemove", "960", "600"});
-        QThread::msleep(1500);
-        QVERIFY(!panelShown());
+        QVERIFY(holdsFor([] { return !panelShown(); }, 1500));
 
         // Resting for the delay opens it.
         run("xdotool", {"mousemove", onBand, "1"});

@@ -8,6 +8,7 @@
 #include "PrivateBus.h"
 #include "host/PresenceMonitor.h"
 #include "host/platform/linux/AwayProbe.h"
+#include "support/RequestBuilder.h"
 #include "support/TestHost.h"
 #include "ui/store/Store.h"
 
@@ -17,15 +18,8 @@ using namespace std::chrono_literals;
 namespace {
 
 core::TrackerState oneActiveRequest() {
-    core::TrackedRequest r;
-    r.id = "id-T100";
-    r.tno = "T100";
-    r.project = "Projekt";
-    r.desc = "Popis";
-    r.held = 100;
-    r.days = {{"2026-12-15", 1.0}};
     core::TrackerState s;
-    s.requests = {r};
+    s.requests = {testing::request("T100").project("Projekt").desc("Popis").held(100).build()};
     return s;
 }
 

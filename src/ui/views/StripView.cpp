@@ -1,6 +1,7 @@
 // The strip's row, its theme, and its placement with the hotspot along its edge.
 #include "ui/views/StripView.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -182,7 +183,9 @@ void StripView::render() {
     const auto& fields = m_context.settings.currentSettings().stripFields;
 
     const bool halted = state.paused || !core::hasActiveRequest(state);
-    m_clock->setText(QString::fromStdString(core::formatClock(core::unloggedTotal(state))));
+    const bool clockResized =
+        setClockText(QString::fromStdString(core::formatClock(core::unloggedTotal(state))));
+    const bool haltedChanged = m_pauseBefore->isHidden() == halted;
     m_pauseBefore->setVisible(halted);
     m_pauseAfter->setVisible(halted);
 
@@ -194,11 +197,28 @@ void StripView::render() {
         items.push_back({core::rowColor(static_cast<long long>(i)),
                          joined(settings::displayFields(r, fields))});
     }
-    if (!m_itemsBuilt || items != m_items) {
+    const bool itemsChanged = !m_itemsBuilt || items != m_items;
+    if (itemsChanged) {
         m_items = std::move(items);
         rebuildItems();
     }
+    // A new figure as wide as the last one changes nothing else: asking every label of the row
+    // for its size again would cost more each second than all the rest of the tick.
+    if (m_laidOut && !clockResized && !haltedChanged && !itemsChanged) return;
+    m_laidOut = true;
     if (layoutRow() && m_shownOnce) place();
+}
+
+bool StripView::setClockText(const QString& text) {
+    if (text == m_clock->text()) return false;
+    // The clock's size is fixed to its text, so that a figure of the same width only repaints it
+    // instead of invalidating the row's layout; its advance tells when the width changes.
+    const qreal advance = QFontMetricsF(m_clock->font()).horizontalAdvance(text);
+    m_clock->setText(text);
+    if (advance == m_clockAdvance) return false;
+    m_clockAdvance = advance;
+    m_clock->setFixedSize(m_clock->sizeHint());
+    return true;
 }
 
 void StripView::rebuildItems() {

@@ -37,6 +37,8 @@ protected:
 
 private:
     void render();
+    // Answers whether the clock's size changed with its text.
+    bool setClockText(const QString& text);
     void rebuildItems();
     void restyle();
     // Lays the row out at its natural size; answers whether it or the time group moved.
@@ -56,7 +58,9 @@ private:
     QHBoxLayout* m_requestsLayout = nullptr;
     std::vector<Item> m_items;
     bool m_itemsBuilt = false;
+    bool m_laidOut = false;
     bool m_shownOnce = false;
+    qreal m_clockAdvance = -1;
     QSize m_rowSize;
     QRect m_timeBox;
     std::vector<bridge::Subscription> m_subscriptions;

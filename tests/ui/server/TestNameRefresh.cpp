@@ -2,6 +2,7 @@
 // backend against the fake company server.
 #include <QtTest>
 
+#include "support/RequestBuilder.h"
 #include "support/ServerRig.h"
 #include "ui/UiInstance.h"
 #include "ui/server/NameRefresh.h"
@@ -32,18 +33,19 @@ public:
 };
 
 TrackedRequest request(const char* id, const char* tno, RequestStatus status) {
-    TrackedRequest r;
-    r.id = id;
-    r.tno = tno;
-    r.project = "Starý projekt";
-    r.desc = "Starý požadavek";
-    r.days = {{"2026-12-15", 1}};
-    r.status = status;
-    return r;
+    return testing::request(tno)
+        .id(id)
+        .project("Starý projekt")
+        .desc("Starý požadavek")
+        .status(status);
 }
 
 HistoryEntry finished(const char* tno, const char* completed) {
-    return {tno, "Starý projekt", "Starý požadavek", std::nullopt, 3600, completed};
+    return testing::entry(tno)
+        .project("Starý projekt")
+        .desc("Starý požadavek")
+        .logged(3600)
+        .completed(completed);
 }
 
 json names(const char* tno, const char* project, const char* desc, const char* task) {

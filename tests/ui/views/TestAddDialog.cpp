@@ -12,6 +12,8 @@
 #include <QScrollBar>
 
 #include "host/HostWindow.h"
+#include "support/RequestBuilder.h"
+#include "support/ScreenshotFolder.h"
 #include "support/SignInRig.h"
 #include "support/TestHost.h"
 #include "ui/server/ApiClient.h"
@@ -137,13 +139,8 @@ struct Desk {
     QString text(const char* name) const { return find<QLabel>(name)->text(); }
     void track(const std::string& tno, core::RequestStatus status) {
         core::TrackerState s = owner.currentState();
-        core::TrackedRequest r;
-        r.id = "id-" + tno;
-        r.tno = tno;
-        r.status = status;
-        r.days = {{"2026-12-15", 1.0}};
         auto list = s.requests.copy();
-        list.push_back(r);
+        list.push_back(testing::request(tno).status(status));
         s.requests = std::move(list);
         owner.setTrackerState(std::move(s));
     }
@@ -342,11 +339,10 @@ private slots:
                  qPrintable(QString::number(scroll->verticalScrollBar()->value())));
     }
 
-    // With STINTBAR_SCREENSHOTS set to a folder: the dialog on the demo data in both themes and
-    // with a search, as PNG files for the documentation.
+    // The dialog on the demo data in both themes and with a search, each grabbed and written,
+    // into STINTBAR_SCREENSHOTS when it names a folder (PNG files for the documentation).
     void screenshots() {
-        const QString folder = qEnvironmentVariable("STINTBAR_SCREENSHOTS");
-        if (folder.isEmpty()) QSKIP("STINTBAR_SCREENSHOTS not set");
+        const testing::ScreenshotFolder shots;
         for (const char* theme : {"dark", "light"}) {
             Desk desk;
             desk.host.storage.values["cs:settings"] = json{{"theme", theme}}.dump();
@@ -356,11 +352,11 @@ private slots:
             desk.track("T124623", core::RequestStatus::Active);
             desk.open();
             QTest::qWait(200);
-            desk.dialog->grab().save(folder + "/add-" + theme + ".png");
+            QCOMPARE(shots.save(desk.dialog.get(), QString("add-%1.png").arg(theme)), QString());
             if (std::string(theme) == "dark") {
                 desk.find<QLineEdit>("addSearch")->setText(QString::fromUtf8("portál"));
                 QTest::qWait(100);
-                desk.dialog->grab().save(folder + "/add-search-dark.png");
+                QCOMPARE(shots.save(desk.dialog.get(), "add-search-dark.png"), QString());
             }
         }
     }

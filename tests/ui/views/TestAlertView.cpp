@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "host/HostWindow.h"
+#include "support/RequestBuilder.h"
 #include "support/TestHost.h"
 #include "ui/UiInstance.h"
 #include "ui/views/Theme.h"
@@ -18,14 +19,7 @@ using nlohmann::json;
 namespace {
 
 core::TrackedRequest active(const std::string& tno) {
-    core::TrackedRequest r;
-    r.id = "id-" + tno;
-    r.tno = tno;
-    r.project = "Kartex";
-    r.desc = "Import";
-    r.held = 60;
-    r.days = {{"2026-12-15", 1.0}};
-    return r;
+    return testing::request(tno).project("Kartex").desc("Import").held(60);
 }
 
 // Counts how often a window is shown.

@@ -9,6 +9,8 @@
 
 #include "BuildConfig.h"
 #include "TestMainWindowDesk.h"
+#include "support/RequestBuilder.h"
+#include "support/ScreenshotFolder.h"
 #include "ui/core/DateKeys.h"
 #include "ui/views/main/MainWindowView.h"
 #include "ui/views/DialogFrame.h"
@@ -523,26 +525,32 @@ private slots:
         QVERIFY(!desk.inRow<QPushButton>("T2", "doneButton")->styleSheet().isEmpty());
     }
 
-    // Not a check: with STINTBAR_SCREENSHOTS set to a folder, saves in both themes the window
-    // with active, paused and archived requests and the idle and away banners, the per-day editor
-    // of idle time, and the send, finish and calendar dialogs that open inside it
-    // (tools/screenshots.sh runs it under Xvfb for real fonts and pixels).
+    // Both themes of the window with active, paused and archived requests and the idle and away
+    // banners, the per-day editor of idle time, and the send, finish and calendar dialogs that
+    // open inside it: each grabbed and written, into STINTBAR_SCREENSHOTS when it names a folder
+    // (tools/screenshots.sh runs this under Xvfb for real fonts and pixels).
     void screenshots() {
-        const QString folder = qEnvironmentVariable("STINTBAR_SCREENSHOTS");
-        if (folder.isEmpty()) QSKIP("STINTBAR_SCREENSHOTS not set");
+        const testing::ScreenshotFolder shots;
         MainDesk desk;
-        core::TrackedRequest a = mainRequest("T124720", 5025, RequestStatus::Active, 3);
-        a.project = "Interní systémy";
-        a.desc = "Úprava exportu výkazů do účetnictví";
-        a.task = "Analýza a návrh řešení";
-        core::TrackedRequest b = mainRequest("T124801", 2710);
-        b.project = "Kartex";
-        b.desc = "Import zákazníků z CSV";
-        b.task = "Testy";
-        core::TrackedRequest c = mainRequest("T123999", 1320, RequestStatus::Paused, 2);
-        c.project = "Web";
-        c.desc = "Přihlášení přes Google";
-        c.task = "";
+        const core::TrackedRequest a =
+            testing::request("T124720")
+                .project("Interní systémy")
+                .desc("Úprava exportu výkazů do účetnictví")
+                .task("Analýza a návrh řešení")
+                .held(5025)
+                .days({{"2026-12-13", 1}, {"2026-12-14", 1}, {"2026-12-15", 1}});
+        const core::TrackedRequest b = testing::request("T124801")
+                                           .project("Kartex")
+                                           .desc("Import zákazníků z CSV")
+                                           .task("Testy")
+                                           .held(2710);
+        const core::TrackedRequest c = testing::request("T123999")
+                                           .project("Web")
+                                           .desc("Přihlášení přes Google")
+                                           .task("")
+                                           .held(1320)
+                                           .days({{"2026-12-14", 1}, {"2026-12-15", 1}})
+                                           .paused();
         core::TrackerState s;
         s.requests = std::vector<core::TrackedRequest>{a, b, c};
         s.history = std::vector<core::HistoryEntry>{
@@ -554,38 +562,39 @@ private slots:
         desk.window()->resize(900, 900);
         MainWindowView* view = mainView(desk);
         using L = MainWindowView::Layer;
-        auto box = [&](L layer) {
-            return qobject_cast<views::DialogFrame*>(view->overlay(layer))->box()->grab();
+        auto box = [&](L layer) -> QWidget* {
+            auto* frame = qobject_cast<views::DialogFrame*>(view->overlay(layer));
+            return frame ? frame->box() : nullptr;
         };
         for (const std::string theme : {"dark", "light"}) {
             const QString suffix = QString::fromStdString("-" + theme + ".png");
             desk.main().settings().updateSettings({{"theme", theme}});
             QTest::qWait(300);
-            desk.window()->grab().save(folder + "/main" + suffix);
+            QCOMPARE(shots.save(desk.window(), "main" + suffix), QString());
             desk.click(desk.find("idleBanner")->findChild<QPushButton*>("reviewDaysButton"));
             QTest::qWait(200);
             auto* editor = desk.window()->findChild<views::DialogFrame*>("dayAmountsEditor");
-            editor->box()->grab().save(folder + "/day-editor" + suffix);
+            QVERIFY(editor);
+            QCOMPARE(shots.save(editor->box(), "day-editor" + suffix), QString());
             editor->close();
             QTest::qWait(100);
 
             // The dialogs: three requests to send, one holding 10 hours on a single day.
             core::TrackedRequest ten = b;
             ten.held = 36000;
-            ten.days = {{"2026-12-15", 1}};
             core::TrackerState d = s;
             d.requests = std::vector<core::TrackedRequest>{a, ten, c};
             desk.setState(d);
             view->openSend();
             QTest::qWait(200);
-            box(L::Send).save(folder + "/send" + suffix);
+            QCOMPARE(shots.save(box(L::Send), "send" + suffix), QString());
             view->closeOverlay(L::Send);
             view->openFinish(a.id);
             QTest::qWait(200);
-            box(L::Finish).save(folder + "/finish" + suffix);
+            QCOMPARE(shots.save(box(L::Finish), "finish" + suffix), QString());
             view->openCalendar(ten.id);
             QTest::qWait(200);
-            box(L::Calendar).save(folder + "/calendar" + suffix);
+            QCOMPARE(shots.save(box(L::Calendar), "calendar" + suffix), QString());
             view->closeOverlay(L::Calendar);
             view->closeOverlay(L::Finish);
             desk.setState(s);
