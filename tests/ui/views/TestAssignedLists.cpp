@@ -2,6 +2,7 @@
 // worked out without widgets.
 #include <QtTest>
 
+#include "support/RequestBuilder.h"
 #include "ui/views/add/AssignedLists.h"
 
 using namespace stintbar;
@@ -37,15 +38,10 @@ std::string lowerCased(const std::string& text) {
     return QString::fromStdString(text).toLower().toStdString();
 }
 
+// Tracked in any state: paused rows count as much as active ones.
 core::TrackerState tracking(const QStringList& numbers) {
     std::vector<core::TrackedRequest> requests;
-    for (const QString& n : numbers) {
-        core::TrackedRequest r;
-        r.id = "r" + n.toStdString();
-        r.tno = n.toStdString();
-        r.status = core::RequestStatus::Paused;
-        requests.push_back(r);
-    }
+    for (const QString& n : numbers) requests.push_back(testing::request(n.toStdString()).paused());
     core::TrackerState state;
     state.requests = std::move(requests);
     return state;
