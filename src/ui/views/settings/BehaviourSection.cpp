@@ -15,16 +15,6 @@ namespace stintbar::views {
 
 using nlohmann::json;
 
-namespace {
-
-void setTextColor(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
-
-}  // namespace
-
 BehaviourSection::BehaviourSection(ViewContext context, SettingRows& rows, const Theme& theme,
                                    std::function<void()> changed, QWidget* parent)
     : QWidget(parent), m_context(context), m_changed(std::move(changed)) {
@@ -145,8 +135,8 @@ void BehaviourSection::render(const settings::AppSettings& s) {
 }
 
 void BehaviourSection::setTheme(const Theme& t) {
-    setTextColor(m_autostartErrorLabel, t.danger);
-    setTextColor(m_idleNote, t.text2);
+    SettingRows::setTextColor(m_autostartErrorLabel, t.danger);
+    SettingRows::setTextColor(m_idleNote, t.text2);
     for (const NumberRow& n : m_numbers) {
         n.field->setStyleSheet(
             QStringLiteral("QLineEdit { border: 1px solid %1; background: %2; color: %3;"

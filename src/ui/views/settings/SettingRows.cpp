@@ -11,15 +11,11 @@
 
 namespace stintbar::views {
 
-namespace {
-
-void setTextColor(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
+void SettingRows::setTextColor(QWidget* widget, const QColor& color) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, color);
+    widget->setPalette(p);
 }
-
-}  // namespace
 
 QLabel* SettingRows::label(const QString& text, QFont font, QWidget* parent, const char* name) {
     auto* l = new QLabel(text, parent);
