@@ -36,8 +36,8 @@ if command -v clang++ >/dev/null && [ -f "$(clang++ -print-file-name=libclang_rt
 fi
 
 echo "== sanitizer build (address, undefined): unit and component tests"
-# It checks the libraries of the tracking core, store, settings, server, overlay, integration and
-# host through their tests; the views' widget code is exercised by the view and end-to-end tests
+# It checks the libraries of the tracking core, store, settings, server, placement, links, update
+# and host through their tests; the views' widget code is exercised by the view and end-to-end tests
 # of the first build. Line tables only (enough for the reports' stack traces) and -O1: a third
 # less compile time than full debug information, and the tests run faster.
 cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DSTINTBAR_WERROR=ON \

@@ -8,7 +8,7 @@
 
 #include "FuzzEntries.h"
 #include "ui/core/Text.h"
-#include "ui/integration/DeepLinkText.h"
+#include "ui/links/DeepLinkText.h"
 #ifdef __linux__
 #include "host/platform/linux/HandoverMessage.h"
 #endif
@@ -44,14 +44,14 @@ std::string percentEncoded(const std::string& text) {
 
 int deepLink(const std::uint8_t* data, std::size_t size) {
     const std::string link(reinterpret_cast<const char*>(data), size);
-    const auto text = integration::parseDeepLink(link);
+    const auto text = links::parseDeepLink(link);
     if (!text) return 0;
     require(!text->empty() && core::trimmed(*text) == *text, "a link text that is not trimmed");
     if (isUtf8(link)) require(isUtf8(*text), "a link of UTF-8 gives text that is not");
     // Whatever text a link carries, a page can carry it encoded, in any letter case of the scheme.
     if (isUtf8(*text)) {
         for (const char* scheme : {"stintbar://", "StintBar:"}) {
-            require(integration::parseDeepLink(scheme + percentEncoded(*text)) == text,
+            require(links::parseDeepLink(scheme + percentEncoded(*text)) == text,
                     "an encoded link reads back different");
         }
     }

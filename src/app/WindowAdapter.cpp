@@ -90,7 +90,7 @@ void WindowAdapter::setPositionPhysical(bridge::Point p) {
 }
 void WindowAdapter::setSizeLogical(bridge::Size size) {
     if (!m_window) return;
-    if (!m_window->windowSpec().resizable)
+    if (!m_window->windowTraits().resizable)
         m_window->setFixedSize(size.width, size.height);
     else
         m_window->resize(size.width, size.height);
@@ -155,7 +155,7 @@ bool WindowAdapter::isAlwaysOnTop() const {
     return m_window && m_window->isAlwaysOnTop();
 }
 bool WindowAdapter::isResizable() const {
-    return m_window && m_window->windowSpec().resizable;
+    return m_window && m_window->windowTraits().resizable;
 }
 
 bridge::Subscription WindowAdapter::onMoved(std::function<void()> handler) {

@@ -40,6 +40,7 @@
 #include "ui/core/Clock.h"
 #include "ui/store/SqliteStorage.h"
 #include "ui/views/panel/PreviewHost.h"
+#include "wire/WireNames.h"
 
 namespace {
 // Notes the moment the strip is first painted (read by the start-up measurement script) and
@@ -162,7 +163,7 @@ int main(int argc, char* argv[]) {
                      });
     QObject::connect(&linkServer, &host::platform::LinkServer::showRequested, &linkServer,
                      [&shell] {
-                         shell.commands().invoke("show_main", nlohmann::json::object(),
+                         shell.commands().invoke(wire::command::kShowMain, nlohmann::json::object(),
                                                  [](const host::CommandAnswer&) {});
                      });
     // A program started after this one ends (the restart after an update) finds no listener.
@@ -213,7 +214,7 @@ int main(int argc, char* argv[]) {
             for (auto& instance : instances) rest.push_back(instance.get());
             buildOneAfterAnother(std::move(rest));
         };
-        if (host::HostWindow* strip = shell.window("strip"))
+        if (host::HostWindow* strip = shell.window(wire::Window::Strip))
             strip->installEventFilter(new FirstPaintProbe(buildTheRest, strip));
         else
             buildTheRest();

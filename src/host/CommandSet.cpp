@@ -11,6 +11,7 @@
 #include "host/SystemOpener.h"
 #include "host/WindowOps.h"
 #include "host/WorkArea.h"
+#include "wire/WireNames.h"
 #ifdef Q_OS_LINUX
 #include "host/platform/linux/SchemeRegistration.h"
 #endif
@@ -23,7 +24,7 @@ using Op = WindowOp;
 
 struct WindowCommand {
     const char* name;
-    const char* label;
+    wire::Window window;
     std::vector<WindowOp> ops;
 };
 
@@ -31,19 +32,21 @@ struct WindowCommand {
 // the application in use, and the add dialog the only one left at the normal level.
 const std::vector<WindowCommand>& windowCommands() {
     static const std::vector<WindowCommand> table = {
-        {"show_panel", "panel", {Op::Show, Op::NotOnTop, Op::OnTop}},
-        {"hide_panel", "panel", {Op::Hide}},
-        {"show_main", "main", {Op::Show, Op::Unminimize, Op::Focus}},
-        {"show_finish", "finish", {Op::Show, Op::OnTop, Op::Focus}},
-        {"hide_finish", "finish", {Op::Hide}},
-        {"show_send", "send", {Op::Show, Op::OnTop, Op::Focus}},
-        {"hide_send", "send", {Op::Hide}},
-        {"show_add", "add", {Op::NotOnTop, Op::Show, Op::Focus}},
-        {"hide_add", "add", {Op::Hide}},
-        {"show_update", "update", {Op::Show, Op::OnTop, Op::Focus}},
-        {"hide_update", "update", {Op::Hide}},
-        {"show_settings", "settings", {Op::Show, Op::Unminimize, Op::Focus}},
-        {"hide_settings", "settings", {Op::Hide}},
+        {wire::command::kShowPanel, wire::Window::Panel, {Op::Show, Op::NotOnTop, Op::OnTop}},
+        {wire::command::kHidePanel, wire::Window::Panel, {Op::Hide}},
+        {wire::command::kShowMain, wire::Window::Main, {Op::Show, Op::Unminimize, Op::Focus}},
+        {wire::command::kShowFinish, wire::Window::Finish, {Op::Show, Op::OnTop, Op::Focus}},
+        {wire::command::kHideFinish, wire::Window::Finish, {Op::Hide}},
+        {wire::command::kShowSend, wire::Window::Send, {Op::Show, Op::OnTop, Op::Focus}},
+        {wire::command::kHideSend, wire::Window::Send, {Op::Hide}},
+        {wire::command::kShowAdd, wire::Window::Add, {Op::NotOnTop, Op::Show, Op::Focus}},
+        {wire::command::kHideAdd, wire::Window::Add, {Op::Hide}},
+        {wire::command::kShowUpdate, wire::Window::Update, {Op::Show, Op::OnTop, Op::Focus}},
+        {wire::command::kHideUpdate, wire::Window::Update, {Op::Hide}},
+        {wire::command::kShowSettings,
+         wire::Window::Settings,
+         {Op::Show, Op::Unminimize, Op::Focus}},
+        {wire::command::kHideSettings, wire::Window::Settings, {Op::Hide}},
     };
     return table;
 }
@@ -59,35 +62,35 @@ void registerHostCommands(Shell& shell, SystemOpener& opener) {
 
     for (const WindowCommand& c : windowCommands()) {
         commands.add(c.name, {}, [&shell, c](const CommandArgs&, Reply reply) {
-            applyWindowOps(shell, c.label, c.ops);
+            applyWindowOps(shell, c.window, c.ops);
             reply(CommandAnswer::success());
         });
     }
 
-    commands.add("quit_app", {}, [&shell](const CommandArgs&, Reply reply) {
+    commands.add(wire::command::kQuitApp, {}, [&shell](const CommandArgs&, Reply reply) {
         shell.requestQuit();
         reply(CommandAnswer::success());
     });
 
     commands.add(
-        "monitor_work_area", {{"x", ArgType::Int32}, {"y", ArgType::Int32}},
+        wire::command::kMonitorWorkArea, {{"x", ArgType::Int32}, {"y", ArgType::Int32}},
         [](const CommandArgs& args, Reply reply) {
             reply(CommandAnswer::success(rectJson(workAreaAt(args.int32("x"), args.int32("y")))));
         });
     // No view asks for it; the answer stays the empty rectangle the views expect.
-    commands.add("primary_work_area", {}, [](const CommandArgs&, Reply reply) {
+    commands.add(wire::command::kPrimaryWorkArea, {}, [](const CommandArgs&, Reply reply) {
         reply(CommandAnswer::success(rectJson({0, 0, 0, 0})));
     });
 #ifdef Q_OS_LINUX
     // The desktop's handler of stintbar links: asked of and set through xdg-mime, which may take
     // a moment, so on a worker thread; the answer reaches the view when it is ready.
-    commands.add("is_url_scheme_registered", {}, [](const CommandArgs&, Reply reply) {
+    commands.add(wire::command::kIsUrlSchemeRegistered, {}, [](const CommandArgs&, Reply reply) {
         const QString executable = QCoreApplication::applicationFilePath();
         (void)QtConcurrent::run([executable, reply = std::move(reply)] {
             reply(CommandAnswer::success(platform::isUrlSchemeRegistered(executable)));
         });
     });
-    commands.add("register_url_scheme", {}, [](const CommandArgs&, Reply reply) {
+    commands.add(wire::command::kRegisterUrlScheme, {}, [](const CommandArgs&, Reply reply) {
         const QString executable = QCoreApplication::applicationFilePath();
         (void)QtConcurrent::run([executable, reply = std::move(reply)] {
             const platform::SchemeAnswer answer = platform::registerUrlScheme(executable);
@@ -97,25 +100,26 @@ void registerHostCommands(Shell& shell, SystemOpener& opener) {
     });
 #else
     // The link scheme is declared by the installed package, not by the running program.
-    commands.add("is_url_scheme_registered", {},
+    commands.add(wire::command::kIsUrlSchemeRegistered, {},
                  [](const CommandArgs&, Reply reply) { reply(CommandAnswer::success(true)); });
-    commands.add("register_url_scheme", {}, [](const CommandArgs&, Reply reply) {
+    commands.add(wire::command::kRegisterUrlScheme, {}, [](const CommandArgs&, Reply reply) {
         reply(CommandAnswer::success(kSchemeRegisteredByInstallation));
     });
 #endif
 
     // A handler that cannot start is not the view's concern for links; only open_log reports it.
-    commands.add("open_external", {{"url", ArgType::Text}},
+    commands.add(wire::command::kOpenExternal, {{"url", ArgType::Text}},
                  [&opener](const CommandArgs& args, Reply reply) {
                      opener.open(QString::fromStdString(args.text("url")));
                      reply(CommandAnswer::success());
                  });
     commands.add(
-        "open_request", {{"tno", ArgType::Text}}, [&opener](const CommandArgs& args, Reply reply) {
+        wire::command::kOpenRequest, {{"tno", ArgType::Text}},
+        [&opener](const CommandArgs& args, Reply reply) {
             opener.open(QStringLiteral("kartex://") + QString::fromStdString(args.text("tno")));
             reply(CommandAnswer::success());
         });
-    commands.add("open_log", {}, [&opener](const CommandArgs&, Reply reply) {
+    commands.add(wire::command::kOpenLog, {}, [&opener](const CommandArgs&, Reply reply) {
         const QString folder = appLogFolder();
         QString target = QDir(folder).filePath(QStringLiteral("Stintbar.log"));
         if (!QFileInfo::exists(target)) {

@@ -7,6 +7,7 @@
 #include "host/Folders.h"
 #include "host/StateFile.h"
 #include "host/log/Log.h"
+#include "wire/WireNames.h"
 
 #include <utility>
 
@@ -52,7 +53,7 @@ void registerSecretCommands(HostCommands& commands, std::shared_ptr<platform::Se
         reply(CommandAnswer::success());
     };
 
-    commands.add("secret_set", {{"key", ArgType::Text}, {"value", ArgType::Text}},
+    commands.add(wire::command::kSecretSet, {{"key", ArgType::Text}, {"value", ArgType::Text}},
                  [store, answer](const CommandArgs& args, Reply reply) {
                      store->write(args.text("key"), args.text("value"),
                                   [answer, reply](SecretStore::Result r) {
@@ -62,13 +63,13 @@ void registerSecretCommands(HostCommands& commands, std::shared_ptr<platform::Se
                                       answer(reply, std::move(r), false);
                                   });
                  });
-    commands.add("secret_get", {{"key", ArgType::Text}},
+    commands.add(wire::command::kSecretGet, {{"key", ArgType::Text}},
                  [store, answer](const CommandArgs& args, Reply reply) {
                      store->read(args.text("key"), [answer, reply](SecretStore::Result r) {
                          answer(reply, std::move(r), true);
                      });
                  });
-    commands.add("secret_delete", {{"key", ArgType::Text}},
+    commands.add(wire::command::kSecretDelete, {{"key", ArgType::Text}},
                  [store, answer](const CommandArgs& args, Reply reply) {
                      store->remove(args.text("key"), [answer, reply](SecretStore::Result r) {
                          answer(reply, std::move(r), false);
@@ -77,13 +78,13 @@ void registerSecretCommands(HostCommands& commands, std::shared_ptr<platform::Se
 }
 
 void registerFileCommands(HostCommands& commands) {
-    commands.add("state_file_read", {}, [](const CommandArgs&, Reply reply) {
+    commands.add(wire::command::kStateFileRead, {}, [](const CommandArgs&, Reply reply) {
         StateFileText read = readStateFile(appDataFolder());
         if (read.error) return reply(CommandAnswer::failure(*read.error));
         reply(read.text ? CommandAnswer::success(std::move(*read.text)) : CommandAnswer::success());
     });
 
-    commands.add("state_file_write", {{"json", ArgType::Text}},
+    commands.add(wire::command::kStateFileWrite, {{"json", ArgType::Text}},
                  [](const CommandArgs& args, Reply reply) {
                      if (auto error = writeStateFile(appDataFolder(), args.text("json")))
                          return reply(CommandAnswer::failure(*error));
@@ -91,7 +92,8 @@ void registerFileCommands(HostCommands& commands) {
                  });
 
     // The notice goes to the log instead of a window.
-    commands.add("show_error_dialog", {{"title", ArgType::Text}, {"message", ArgType::Text}},
+    commands.add(wire::command::kShowErrorDialog,
+                 {{"title", ArgType::Text}, {"message", ArgType::Text}},
                  [](const CommandArgs& args, Reply reply) {
                      const std::string text = args.text("title") + ": " + args.text("message");
                      qCWarning(lcAppLib).noquote() << QString::fromStdString(text);

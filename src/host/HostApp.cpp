@@ -36,7 +36,7 @@ std::optional<std::string> HostApp::start(const std::function<void()>& loadWindo
 }
 
 std::optional<std::string> HostApp::setupStep() {
-    HostWindow* strip = m_shell.window("strip");
+    HostWindow* strip = m_shell.window(wire::Window::Strip);
     if (!strip) return std::string("strip window");
 
     if (QScreen* primary = QGuiApplication::primaryScreen()) {
@@ -48,9 +48,9 @@ std::optional<std::string> HostApp::setupStep() {
         // From the primary display's corner: it need not be the desktop's origin.
         const QPoint o = primary->geometry().topLeft();
         strip->move(o.x() + centredX(W, 760), o.y());
-        if (HostWindow* hotspot = m_shell.window("hotspot"))
+        if (HostWindow* hotspot = m_shell.window(wire::Window::Hotspot))
             hotspot->move(o.x() + centredX(W, 120), o.y());
-        if (HostWindow* panel = m_shell.window("panel"))
+        if (HostWindow* panel = m_shell.window(wire::Window::Panel))
             panel->move(o.x() + centredX(W, 580), o.y());
     }
     // Clicks on the strip reach the windows behind it from now on; the host never undoes this.

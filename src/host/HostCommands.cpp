@@ -11,7 +11,7 @@ using nlohmann::json;
 namespace {
 
 // Reads one argument; returns the reason when it is missing or of the wrong type.
-std::optional<std::string> checkArg(const json& args, const ArgSpec& desc, json& out) {
+std::optional<std::string> checkArg(const json& args, const ArgRules& desc, json& out) {
     if (!args.is_object() || !args.contains(desc.name)) return "missing required key " + desc.name;
     const json& v = args[desc.name];
     switch (desc.type) {
@@ -78,7 +78,7 @@ std::string HostCommands::argumentError(const std::string& command, const std::s
     return "invalid args `" + arg + "` for command `" + command + "`: " + why;
 }
 
-void HostCommands::add(std::string name, std::vector<ArgSpec> args, CommandHandler handler) {
+void HostCommands::add(std::string name, std::vector<ArgRules> args, CommandHandler handler) {
     m_commands[std::move(name)] = Entry{std::move(args), std::move(handler)};
 }
 
@@ -95,7 +95,7 @@ void HostCommands::invoke(const std::string& name, const json& args, Reply reply
         return;
     }
     json read = json::object();
-    for (const ArgSpec& desc : it->second.args) {
+    for (const ArgRules& desc : it->second.args) {
         if (auto why = checkArg(args, desc, read)) {
             reply(CommandAnswer::failure(argumentError(name, desc.name, *why)));
             return;

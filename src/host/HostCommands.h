@@ -24,7 +24,7 @@ struct CommandAnswer {
 
 enum class ArgType { Text, Port, Int32, TextRecord };
 
-struct ArgSpec {
+struct ArgRules {
     std::string name;
     ArgType type;
 };
@@ -62,7 +62,7 @@ public:
     static std::string argumentError(const std::string& command, const std::string& arg,
                                      const std::string& why);
 
-    void add(std::string name, std::vector<ArgSpec> args, CommandHandler handler);
+    void add(std::string name, std::vector<ArgRules> args, CommandHandler handler);
     bool has(const std::string& name) const { return m_commands.count(name) > 0; }
     std::vector<std::string> names() const;
 
@@ -71,7 +71,7 @@ public:
 
 private:
     struct Entry {
-        std::vector<ArgSpec> args;
+        std::vector<ArgRules> args;
         CommandHandler handler;
     };
     std::map<std::string, Entry> m_commands;

@@ -8,30 +8,30 @@
 
 namespace stintbar::host {
 
-HostWindow::HostWindow(const WindowSpec& desc) : QWidget(nullptr), m_spec(desc) {
+HostWindow::HostWindow(const WindowTraits& traits) : QWidget(nullptr), m_traits(traits) {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     // Windows off the task switcher are tool windows; the others are normal windows.
-    if (!desc.taskSwitcher) flags |= Qt::Tool;
-    if (desc.alwaysOnTop) flags |= Qt::WindowStaysOnTopHint;
-    if (!desc.takesFocus) flags |= Qt::WindowDoesNotAcceptFocus;
-    if (!desc.shadow) flags |= Qt::NoDropShadowWindowHint;
+    if (!traits.taskSwitcher) flags |= Qt::Tool;
+    if (traits.alwaysOnTop) flags |= Qt::WindowStaysOnTopHint;
+    if (!traits.takesFocus) flags |= Qt::WindowDoesNotAcceptFocus;
+    if (!traits.shadow) flags |= Qt::NoDropShadowWindowHint;
     setWindowFlags(flags);
     setAttribute(Qt::WA_TranslucentBackground);
     // macOS would hide tool windows whenever another application is active; the overlays and
     // dialogs stay up while the user works elsewhere.
-    if (!desc.taskSwitcher) setAttribute(Qt::WA_MacAlwaysShowToolWindow);
-    setAttribute(Qt::WA_ShowWithoutActivating, !desc.takesFocus);
+    if (!traits.taskSwitcher) setAttribute(Qt::WA_MacAlwaysShowToolWindow);
+    setAttribute(Qt::WA_ShowWithoutActivating, !traits.takesFocus);
     setObjectName(label());
-    setWindowTitle(QString::fromUtf8(desc.title.data(), desc.title.size()));
+    setWindowTitle(QString::fromUtf8(traits.title.data(), traits.title.size()));
 
-    resize(desc.width, desc.height);
-    if (desc.minSize) setMinimumSize(desc.minSize->first, desc.minSize->second);
-    if (!desc.resizable) setFixedSize(desc.width, desc.height);
-    if (desc.place == WindowSpec::Place::Origin) move(0, 0);
-    if (desc.place == WindowSpec::Place::Centred) {
+    resize(traits.width, traits.height);
+    if (traits.minSize) setMinimumSize(traits.minSize->first, traits.minSize->second);
+    if (!traits.resizable) setFixedSize(traits.width, traits.height);
+    if (traits.place == WindowTraits::Place::Origin) move(0, 0);
+    if (traits.place == WindowTraits::Place::Centred) {
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect g = screen->geometry();
-            move(g.x() + (g.width() - desc.width) / 2, g.y() + (g.height() - desc.height) / 2);
+            move(g.x() + (g.width() - traits.width) / 2, g.y() + (g.height() - traits.height) / 2);
         }
     }
     // The native window exists from the start, hidden or not, so operations apply at once.

@@ -12,10 +12,12 @@ namespace stintbar::host {
 class HostWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit HostWindow(const WindowSpec& desc);
+    explicit HostWindow(const WindowTraits& traits);
 
-    const WindowSpec& windowSpec() const { return m_spec; }
-    QString label() const { return QString::fromUtf8(m_spec.label.data(), m_spec.label.size()); }
+    const WindowTraits& windowTraits() const { return m_traits; }
+    QString label() const {
+        return QString::fromUtf8(m_traits.label.data(), m_traits.label.size());
+    }
 
     // The window operations, applied at once on the event-loop thread.
     void showWindow();  // visible and in front; never activates the program
@@ -42,7 +44,7 @@ protected:
 
 private:
     void setWindowFlagLive(Qt::WindowType flag, bool on);
-    const WindowSpec& m_spec;
+    const WindowTraits& m_traits;
     // Whether the window has not been exposed since it was last shown.
     bool m_awaitingExpose = false;
 };

@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include "host/log/Log.h"
+#include "wire/WireNames.h"
 
 namespace stintbar::host {
 
@@ -68,11 +69,11 @@ void PresenceMonitor::run() {
         }
         // A failed emission is dropped; the report goes on with the next period.
         try {
-            m_emit("idle-secs", nlohmann::json(figures.idleSeconds));
+            m_emit(wire::event::kIdleSecs, nlohmann::json(figures.idleSeconds));
         } catch (...) {
         }
         try {
-            m_emit("away-secs", nlohmann::json(figures.awaySeconds));
+            m_emit(wire::event::kAwaySecs, nlohmann::json(figures.awaySeconds));
         } catch (...) {
         }
     }

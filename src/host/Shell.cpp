@@ -29,18 +29,22 @@ Shell::Shell(QObject* parent) : QObject(parent) {
 Shell::~Shell() = default;
 
 void Shell::createWindows() {
-    for (const WindowSpec& desc : kWindowSet) {
-        auto w = std::make_unique<HostWindow>(desc);
-        if (desc.visibleAtStart) w->showWindow();
+    for (const WindowTraits& traits : kWindowSet) {
+        auto w = std::make_unique<HostWindow>(traits);
+        if (traits.visibleAtStart) w->showWindow();
         m_windows.push_back(std::move(w));
     }
 }
 
 HostWindow* Shell::window(const std::string& label) const {
     for (const auto& w : m_windows) {
-        if (w->windowSpec().label == label) return w.get();
+        if (w->windowTraits().label == label) return w.get();
     }
     return nullptr;
+}
+
+HostWindow* Shell::window(wire::Window which) const {
+    return window(std::string(wire::label(which)));
 }
 
 std::vector<HostWindow*> Shell::windows() const {
@@ -94,7 +98,7 @@ void Shell::watchScreen(QScreen* screen) {
 }
 
 void Shell::displaysChanged() {
-    m_bus.emitEvent("cs:displays-changed", nullptr);
+    m_bus.emitEvent(wire::event::kDisplaysChanged, nullptr);
 }
 
 void Shell::installSignalHandlers() {

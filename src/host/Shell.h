@@ -15,6 +15,7 @@ class QScreen;
 #include "host/EventBus.h"
 #include "host/HostCommands.h"
 #include "host/HostWindow.h"
+#include "wire/WireNames.h"
 
 namespace stintbar::host {
 
@@ -27,6 +28,7 @@ public:
     // Creates the ten windows of the window set, in order; the strip and hotspot are shown.
     void createWindows();
     HostWindow* window(const std::string& label) const;
+    HostWindow* window(wire::Window which) const;
     std::vector<HostWindow*> windows() const;
 
     EventBus& bus() { return m_bus; }

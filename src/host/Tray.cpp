@@ -13,6 +13,7 @@
 #include "BuildConfig.h"
 #include "host/Shell.h"
 #include "host/WindowOps.h"
+#include "wire/WireNames.h"
 
 namespace stintbar::host {
 
@@ -139,17 +140,19 @@ void Tray::showWhenTrayAppears() {
 
 void Tray::onTrayMenu(const QString& identifier) {
     if (identifier == QLatin1String("open")) {
-        applyWindowOps(m_shell, "main", {WindowOp::Show, WindowOp::Unminimize, WindowOp::Focus});
+        applyWindowOps(m_shell, wire::Window::Main,
+                       {WindowOp::Show, WindowOp::Unminimize, WindowOp::Focus});
     } else if (identifier == QLatin1String("toggle_pause")) {
         // The same message a mirror sends for the pause control; only the owner applies it.
-        m_shell.bus().emitEvent("cs:action", nlohmann::json{{"name", "togglePause"},
-                                                            {"args", nlohmann::json::object()}});
+        m_shell.bus().emitEvent(
+            wire::event::kAction,
+            nlohmann::json{{"name", "togglePause"}, {"args", nlohmann::json::object()}});
     } else if (identifier == QLatin1String("reset_positions")) {
-        m_shell.bus().emitEvent("cs:reset-positions", nullptr);
+        m_shell.bus().emitEvent(wire::event::kResetPositions, nullptr);
     } else if (identifier == QLatin1String("reassert_topmost")) {
         reassertTopmost(m_shell);
     } else if (identifier == QLatin1String("settings")) {
-        applyWindowOps(m_shell, "settings",
+        applyWindowOps(m_shell, wire::Window::Settings,
                        {WindowOp::Show, WindowOp::Unminimize, WindowOp::Focus});
     } else if (identifier == QLatin1String("quit")) {
         m_shell.requestQuit();

@@ -1,4 +1,4 @@
-// Window operations addressed by label, applied on the event-loop thread in the order issued.
+// Window operations addressed by window, applied on the event-loop thread in the order issued.
 #include "host/WindowOps.h"
 
 #include <QThread>
@@ -10,8 +10,8 @@ namespace stintbar::host {
 
 namespace {
 
-void applyNow(Shell& shell, const std::string& label, const std::vector<WindowOp>& ops) {
-    HostWindow* w = shell.window(label);
+void applyNow(Shell& shell, wire::Window window, const std::vector<WindowOp>& ops) {
+    HostWindow* w = shell.window(window);
     if (!w) return;
     for (WindowOp op : ops) {
         switch (op) {
@@ -39,20 +39,20 @@ void applyNow(Shell& shell, const std::string& label, const std::vector<WindowOp
 
 }  // namespace
 
-void applyWindowOps(Shell& shell, const std::string& label, std::vector<WindowOp> ops) {
+void applyWindowOps(Shell& shell, wire::Window window, std::vector<WindowOp> ops) {
     if (QThread::currentThread() == shell.thread()) {
-        applyNow(shell, label, ops);
+        applyNow(shell, window, ops);
         return;
     }
     // Queued calls to one receiver run in the order posted, which keeps the order issued.
     QMetaObject::invokeMethod(
-        &shell, [&shell, label, ops = std::move(ops)] { applyNow(shell, label, ops); },
+        &shell, [&shell, window, ops = std::move(ops)] { applyNow(shell, window, ops); },
         Qt::QueuedConnection);
 }
 
 void reassertTopmost(Shell& shell) {
-    for (std::string_view label : kOverlayLabels) {
-        applyWindowOps(shell, std::string(label), {WindowOp::NotOnTop, WindowOp::OnTop});
+    for (wire::Window overlay : wire::kOverlayWindows) {
+        applyWindowOps(shell, overlay, {WindowOp::NotOnTop, WindowOp::OnTop});
     }
 }
 

@@ -5,9 +5,12 @@
 #include <optional>
 #include <string_view>
 
+#include "wire/WireNames.h"
+
 namespace stintbar::host {
 
-struct WindowSpec {
+// How the host creates one window: its label, title, size, place and window flags.
+struct WindowTraits {
     std::string_view label;
     std::string_view title;
     int width;  // logical pixels
@@ -25,21 +28,18 @@ struct WindowSpec {
 // In creation order. Columns: label, title, size, minimum size, place, visible at start, takes
 // focus, always on top, resizable, on the task switcher, shadow.
 // clang-format off
-inline constexpr std::array<WindowSpec, 10> kWindowSet = {{
-    {"strip", "Stintbar", 760, 24, {}, WindowSpec::Place::Origin, true, false, true, false, false, false},
-    {"hotspot", "hotspot", 120, 3, {}, WindowSpec::Place::Origin, true, false, true, false, false, false},
-    {"panel", "panel", 580, 340, {}, WindowSpec::Place::Origin, false, false, true, false, false, false},
-    {"finish", "Dokončit požadavek", 480, 420, {}, WindowSpec::Place::Centred, false, true, true, false, false, false},
-    {"send", "Odeslat čas", 820, 560, {}, WindowSpec::Place::Centred, false, true, true, false, false, false},
-    {"add", "Přidat požadavek", 1320, 720, std::pair{720, 480}, WindowSpec::Place::Centred, false, true, false, true, true, false},
-    {"settings", "Nastavení", 480, 560, {}, WindowSpec::Place::Centred, false, true, false, false, false, false},
-    {"update", "Nová verze", 440, 220, {}, WindowSpec::Place::Centred, false, true, true, false, false, false},
-    {"alert", "alert", 100, 100, {}, WindowSpec::Place::Origin, false, false, true, false, false, false},
-    {"main", "Stintbar", 900, 640, std::pair{560, 420}, WindowSpec::Place::Centred, false, true, false, true, true, true},
+inline constexpr std::array<WindowTraits, 10> kWindowSet = {{
+    {wire::label(wire::Window::Strip), "Stintbar", 760, 24, {}, WindowTraits::Place::Origin, true, false, true, false, false, false},
+    {wire::label(wire::Window::Hotspot), "hotspot", 120, 3, {}, WindowTraits::Place::Origin, true, false, true, false, false, false},
+    {wire::label(wire::Window::Panel), "panel", 580, 340, {}, WindowTraits::Place::Origin, false, false, true, false, false, false},
+    {wire::label(wire::Window::Finish), "Dokončit požadavek", 480, 420, {}, WindowTraits::Place::Centred, false, true, true, false, false, false},
+    {wire::label(wire::Window::Send), "Odeslat čas", 820, 560, {}, WindowTraits::Place::Centred, false, true, true, false, false, false},
+    {wire::label(wire::Window::Add), "Přidat požadavek", 1320, 720, std::pair{720, 480}, WindowTraits::Place::Centred, false, true, false, true, true, false},
+    {wire::label(wire::Window::Settings), "Nastavení", 480, 560, {}, WindowTraits::Place::Centred, false, true, false, false, false, false},
+    {wire::label(wire::Window::Update), "Nová verze", 440, 220, {}, WindowTraits::Place::Centred, false, true, true, false, false, false},
+    {wire::label(wire::Window::Alert), "alert", 100, 100, {}, WindowTraits::Place::Origin, false, false, true, false, false, false},
+    {wire::label(wire::Window::Main), "Stintbar", 900, 640, std::pair{560, 420}, WindowTraits::Place::Centred, false, true, false, true, true, true},
 }};
 // clang-format on
-
-inline constexpr std::array<std::string_view, 4> kOverlayLabels = {"strip", "hotspot", "panel",
-                                                                   "alert"};
 
 }  // namespace stintbar::host

@@ -8,7 +8,7 @@
 #include <QObject>
 
 #include "ui/bridge/HostBridge.h"
-#include "ui/integration/DeepLink.h"
+#include "ui/links/DeepLink.h"
 #include "ui/server/ApiClient.h"
 #include "ui/server/AuthConfig.h"
 #include "ui/server/AuthService.h"
@@ -46,7 +46,7 @@ public:
     // Null until built.
     QWidget* view() const { return m_view; }
     // The owner's link intake, once the store has started; null elsewhere.
-    integration::DeepLinkIntake* deepLinks() const { return m_deepLinks.get(); }
+    links::DeepLinkIntake* deepLinks() const { return m_deepLinks.get(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,7 +69,7 @@ private:
     QWidget* m_view = nullptr;
     // While the view is not built: what its window still does.
     std::unique_ptr<QObject> m_standIn;
-    std::unique_ptr<integration::DeepLinkIntake> m_deepLinks;
+    std::unique_ptr<links::DeepLinkIntake> m_deepLinks;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -102,7 +102,7 @@ private slots:
         QVERIFY(eventually([&] {
             for (const QString& candidate : windowsNamed(window.windowTitle(), true)) {
                 auto g = geometry(candidate);
-                if (g && g->width == window.windowSpec().width) id = candidate;
+                if (g && g->width == window.windowTraits().width) id = candidate;
             }
             return !id.isEmpty();
         }));

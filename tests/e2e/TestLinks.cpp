@@ -2,7 +2,7 @@
 // program stays whatever path leads to its data, and, once the scheme is registered, xdg-open
 // delivers stintbar links, also to a program whose path holds a space. The program
 // runs on the demo backend here (placeholder names); the server's names over real HTTP are checked
-// in tests/ui/integration/TestDeepLink.
+// in tests/ui/links/TestDeepLink.
 #include <QtTest>
 
 #include "E2e.h"

@@ -33,7 +33,7 @@ struct StubCommands {
     std::map<std::string, int> runs;
 
     StubCommands() {
-        auto stub = [this](const std::string& name, std::vector<host::ArgSpec> args,
+        auto stub = [this](const std::string& name, std::vector<host::ArgRules> args,
                            std::function<json(const host::CommandArgs&)> read) {
             commands.add(name, std::move(args),
                          [this, name, read](const host::CommandArgs& a, host::Reply reply) {

@@ -162,7 +162,7 @@ private slots:
         item(f.tray, "settings")->trigger();
         int visible = 0;
         for (host::HostWindow* w : f.host.shell.windows()) {
-            if (w->isVisible() && w->windowSpec().label == "settings") ++visible;
+            if (w->isVisible() && w->windowTraits().label == "settings") ++visible;
         }
         QCOMPARE(visible, 1);
         QTRY_VERIFY(f.window("settings").isActiveWindow());
@@ -199,7 +199,7 @@ static int childQuit(int argc, char** argv) {
     if (tray.create()) return 2;
     shell.onUnload([] { std::fputs("unloaded\n", stdout); });
     QTimer::singleShot(0, &shell, [&shell, &tray] {
-        applyWindowOps(shell, "send", {host::WindowOp::Show, host::WindowOp::Focus});
+        applyWindowOps(shell, wire::Window::Send, {host::WindowOp::Show, host::WindowOp::Focus});
         tray.menu()->findChild<QAction*>("quit")->trigger();
     });
     QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });

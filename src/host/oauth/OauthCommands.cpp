@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "host/oauth/LoopbackReceiver.h"
+#include "wire/WireNames.h"
 
 namespace stintbar::host::oauth {
 
@@ -26,19 +27,21 @@ OauthHost::~OauthHost() {
 }
 
 void OauthHost::registerCommands(HostCommands& commands) {
-    commands.add("oauth_listen", {}, [this](const CommandArgs&, Reply reply) { listen(reply); });
+    commands.add(wire::command::kOauthListen, {},
+                 [this](const CommandArgs&, Reply reply) { listen(reply); });
     commands.add(
-        "oauth_redirect", {{"port", ArgType::Port}},
+        wire::command::kOauthRedirect, {{"port", ArgType::Port}},
         [this](const CommandArgs& args, Reply reply) { redirect(args.port("port"), reply); });
     commands.add(
-        "oauth_cancel", {{"port", ArgType::Port}},
+        wire::command::kOauthCancel, {{"port", ArgType::Port}},
         [this](const CommandArgs& args, Reply reply) { cancel(args.port("port"), reply); });
-    commands.add(
-        "oauth_token_request", {{"tokenUrl", ArgType::Text}, {"form", ArgType::TextRecord}},
-        [this](const CommandArgs& args, Reply reply) {
-            const auto record = args.record("form");
-            tokenRequest(args.text("tokenUrl"), FormFields(record.begin(), record.end()), reply);
-        });
+    commands.add(wire::command::kOauthTokenRequest,
+                 {{"tokenUrl", ArgType::Text}, {"form", ArgType::TextRecord}},
+                 [this](const CommandArgs& args, Reply reply) {
+                     const auto record = args.record("form");
+                     tokenRequest(args.text("tokenUrl"), FormFields(record.begin(), record.end()),
+                                  reply);
+                 });
 }
 
 void OauthHost::listen(const Reply& reply) {

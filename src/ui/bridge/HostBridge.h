@@ -83,7 +83,8 @@ public:
     virtual IdleReportFacility* idleReport() { return nullptr; }
 };
 
-// co_await hostCall(host, "state_file_read") inside a QCoro task.
+// co_await hostCall(host, wire::command::kStateFileRead) inside a QCoro task; the typed calls of
+// ui/bridge/Messages.h are made of it.
 class HostCall {
 public:
     HostCall(HostBridge& host, std::string command, nlohmann::json args)

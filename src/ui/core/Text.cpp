@@ -15,38 +15,10 @@ unsigned char byteAt(std::string_view s, std::size_t pos) {
     return static_cast<unsigned char>(s[pos]);
 }
 
-// The character encoded at `pos` and its length in bytes; length 0 when the bytes there do not
-// form a well-formed UTF-8 sequence (which is then never taken for white space).
-std::pair<char32_t, std::size_t> decodeAt(std::string_view s, std::size_t pos) {
-    const unsigned char b = byteAt(s, pos);
-    if (b < 0x80) return {b, 1};
-    std::size_t length = 0;
-    char32_t c = 0;
-    if ((b & 0xE0) == 0xC0) {
-        length = 2;
-        c = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-        length = 3;
-        c = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-        length = 4;
-        c = b & 0x07;
-    } else {
-        return {0, 0};
-    }
-    if (pos + length > s.size()) return {0, 0};
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byteAt(s, pos + i);
-        if ((next & 0xC0) != 0x80) return {0, 0};
-        c = (c << 6) | (next & 0x3F);
-    }
-    return {c, length};
-}
-
 // Length of the white space that starts at `pos` (0 when none).
 std::size_t spaceAt(std::string_view s, std::size_t pos) {
-    auto [c, length] = decodeAt(s, pos);
-    return length > 0 && isUnicodeSpace(c) ? length : 0;
+    const Utf8Char c = utf8At(s, pos);
+    return c.length > 0 && isUnicodeSpace(c.code) ? c.length : 0;
 }
 
 // Length of the white space that ends just before `end` (0 when none).
@@ -63,6 +35,45 @@ bool isDigit(char c) {
 }
 
 }  // namespace
+
+Utf8Char utf8At(std::string_view s, std::size_t pos) {
+    const unsigned char b = byteAt(s, pos);
+    if (b < 0x80) return {b, 1};
+    std::size_t length = 0;
+    char32_t c = 0;
+    if ((b & 0xE0) == 0xC0) {
+        length = 2;
+        c = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+        length = 3;
+        c = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+        length = 4;
+        c = b & 0x07;
+    } else {
+        return {};
+    }
+    if (pos + length > s.size()) return {};
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char next = byteAt(s, pos + i);
+        if ((next & 0xC0) != 0x80) return {};
+        c = (c << 6) | (next & 0x3F);
+    }
+    // Overlong forms ("\xC0\xA0" for a space), surrogates and values beyond Unicode are not
+    // characters: a reader that took them would see text that was never written.
+    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kMinimum[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return {};
+    return {c, length};
+}
+
+bool isValidUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t length = utf8At(s, i).length;
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
 
 std::string trimmed(std::string_view text) {
     std::size_t begin = 0;

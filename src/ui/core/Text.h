@@ -1,6 +1,7 @@
 // Small text helpers for request numbers and shown names.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,18 @@ namespace stintbar::core {
 // ideographic space, the line and paragraph separators) and the byte-order mark. Text must be
 // UTF-8; bytes that do not form a character are kept.
 std::string trimmed(std::string_view text);
+// One character of UTF-8 text: its code point and its length in bytes.
+struct Utf8Char {
+    char32_t code = 0;
+    std::size_t length = 0;  // 0: the bytes at that place do not form a character
+};
+// The character that starts at byte `pos` (< text.size()). A well-formed character only: a
+// missing or stray continuation byte, an overlong form, a surrogate or a value beyond U+10FFFF
+// gives length 0.
+Utf8Char utf8At(std::string_view text, std::size_t pos);
+// Whether the whole text is well-formed UTF-8.
+bool isValidUtf8(std::string_view text);
+
 // ASCII letters upper-cased; request numbers are compared this way where case does not matter.
 std::string upperCased(std::string_view text);
 

@@ -14,6 +14,7 @@
 #include "common/BoundedJson.h"
 #include "ui/server/ApiError.h"
 #include "ui/server/Pkce.h"
+#include "wire/WireNames.h"
 
 namespace stintbar::server {
 
@@ -202,7 +203,7 @@ QCoro::Task<std::optional<std::string>> AuthService::silentSignIn() {
     // alive across a suspension.
     json key = {{"key", kRefreshTokenKey}};
     const bridge::CommandResult stored =
-        co_await bridge::hostCall(m_host, std::string("secret_get"), std::move(key));
+        co_await bridge::hostCall(m_host, std::string(wire::command::kSecretGet), std::move(key));
     ensureAlive(alive);
     if (!stored.ok || !stored.value.is_string() || stored.value.get<std::string>().empty())
         co_return std::nullopt;
@@ -216,7 +217,7 @@ QCoro::Task<std::optional<std::string>> AuthService::silentSignIn() {
     const auto idToken = textField(answer, "id_token");
     if (hasErrorField(answer, "error") || !idToken) {
         // Google no longer honours the stored token: forget it so the next need opens the browser.
-        invokeIgnoringAnswer("secret_delete", {{"key", kRefreshTokenKey}});
+        invokeIgnoringAnswer(wire::command::kSecretDelete, {{"key", kRefreshTokenKey}});
         co_return std::nullopt;
     }
     if (auto refresh = textField(answer, "refresh_token")) offerRefreshToken(*refresh);
@@ -230,9 +231,9 @@ QCoro::Task<std::string> AuthService::interactiveSignIn() {
     const std::string state = pkce::newState();
 
     const bridge::CommandResult listened =
-        co_await bridge::hostCall(m_host, std::string("oauth_listen"), json::object());
+        co_await bridge::hostCall(m_host, std::string(wire::command::kOauthListen), json::object());
     ensureAlive(alive);
-    if (!listened.ok) throw HostCommandError("oauth_listen", listened.error);
+    if (!listened.ok) throw HostCommandError(wire::command::kOauthListen, listened.error);
     const auto port = listened.value.get<std::uint16_t>();
     m_port = port;
     const std::string redirectUri = "http://127.0.0.1:" + std::to_string(port) + "/callback";
@@ -249,19 +250,19 @@ QCoro::Task<std::string> AuthService::interactiveSignIn() {
                                           {"hd", m_config.googleHostedDomain}});
 
     json portArgs = {{"port", port}};
-    StartedCall redirect(m_host, std::string("oauth_redirect"), std::move(portArgs));
+    StartedCall redirect(m_host, std::string(wire::command::kOauthRedirect), std::move(portArgs));
     json urlArgs = {{"url", m_config.googleAuthUrl + "?" + query}};
-    const bridge::CommandResult opened =
-        co_await bridge::hostCall(m_host, std::string("open_external"), std::move(urlArgs));
+    const bridge::CommandResult opened = co_await bridge::hostCall(
+        m_host, std::string(wire::command::kOpenExternal), std::move(urlArgs));
     ensureAlive(alive);
     if (!opened.ok) {
         // No browser will come: release the receiver instead of leaving it to its deadline.
-        invokeIgnoringAnswer("oauth_cancel", {{"port", port}});
-        throw HostCommandError("open_external", opened.error);
+        invokeIgnoringAnswer(wire::command::kOauthCancel, {{"port", port}});
+        throw HostCommandError(wire::command::kOpenExternal, opened.error);
     }
     const bridge::CommandResult visit = co_await redirect;
     ensureAlive(alive);
-    if (!visit.ok) throw HostCommandError("oauth_redirect", visit.error);
+    if (!visit.ok) throw HostCommandError(wire::command::kOauthRedirect, visit.error);
 
     const std::string target = visit.value.is_string() ? visit.value.get<std::string>() : "";
     const std::size_t mark = target.find('?');
@@ -301,9 +302,9 @@ QCoro::Task<json> AuthService::tokenRequest(FormFields form) {
     json record = json::object();
     for (auto& [name, value] : form) record[name] = std::move(value);
     json args = {{"tokenUrl", m_config.googleTokenUrl}, {"form", std::move(record)}};
-    const bridge::CommandResult r =
-        co_await bridge::hostCall(m_host, std::string("oauth_token_request"), std::move(args));
-    if (!r.ok) throw HostCommandError("oauth_token_request", r.error);
+    const bridge::CommandResult r = co_await bridge::hostCall(
+        m_host, std::string(wire::command::kOauthTokenRequest), std::move(args));
+    if (!r.ok) throw HostCommandError(wire::command::kOauthTokenRequest, r.error);
     const std::string body = r.value.is_string() ? r.value.get<std::string>() : "";
     co_return parseSecretBearingJson(QByteArray::fromStdString(body), "token answer");
 }
@@ -350,7 +351,8 @@ QCoro::Task<std::string> AuthService::exchangeIdToken(std::string idToken) {
 }
 
 void AuthService::offerRefreshToken(const std::string& refreshToken) {
-    invokeIgnoringAnswer("secret_set", {{"key", kRefreshTokenKey}, {"value", refreshToken}});
+    invokeIgnoringAnswer(wire::command::kSecretSet,
+                         {{"key", kRefreshTokenKey}, {"value", refreshToken}});
 }
 
 void AuthService::invokeIgnoringAnswer(const std::string& command, json args) {
@@ -358,7 +360,7 @@ void AuthService::invokeIgnoringAnswer(const std::string& command, json args) {
 }
 
 void AuthService::cancel() {
-    if (m_port) invokeIgnoringAnswer("oauth_cancel", {{"port", *m_port}});
+    if (m_port) invokeIgnoringAnswer(wire::command::kOauthCancel, {{"port", *m_port}});
     m_signIn.reset();
 }
 
@@ -366,7 +368,7 @@ void AuthService::logout() {
     m_token.reset();
     m_expiryMs = 0;
     m_user.reset();
-    invokeIgnoringAnswer("secret_delete", {{"key", kRefreshTokenKey}});
+    invokeIgnoringAnswer(wire::command::kSecretDelete, {{"key", kRefreshTokenKey}});
 }
 
 }  // namespace stintbar::server

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "ui/bridge/Messages.h"
 #include "ui/core/DateKeys.h"
 
 namespace stintbar::server {
@@ -37,7 +38,7 @@ void NameRefresh::requestNameRefresh(const std::string& scope) {
         refreshNamesNow(scope);
         return;
     }
-    if (m_host.insideHost()) m_host.emitEvent("cs:refresh-names", json{{"scope", scope}});
+    if (m_host.insideHost()) bridge::events::refreshNames(m_host, scope);
 }
 
 std::vector<std::string> NameRefresh::numbersToRefresh(const core::TrackerState& state,

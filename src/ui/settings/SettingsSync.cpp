@@ -2,6 +2,7 @@
 #include "ui/settings/SettingsSync.h"
 
 #include "common/BoundedJson.h"
+#include "ui/bridge/Messages.h"
 
 namespace stintbar::settings {
 
@@ -42,7 +43,7 @@ void SettingsSync::start() {
     if (!m_host.insideHost() || m_listening) return;
     m_listening = true;
     m_eventSubscription =
-        m_host.listen("cs:settings", [this](const Payload& p) { onSettingsEvent(p); });
+        bridge::events::onSettings(m_host, [this](const Payload& p) { onSettingsEvent(p); });
 }
 
 bridge::Subscription SettingsSync::subscribeSettings(
@@ -93,18 +94,19 @@ void SettingsSync::updateSettings(const json& partial) {
     }
     replace(std::move(next));
     if (!m_host.insideHost()) return;
-    m_host.emitEvent("cs:settings", record);
-    if (placementChanged) m_host.emitEvent("cs:overlay-reapply");
+    bridge::events::settings(m_host, record);
+    if (placementChanged) bridge::events::overlayReapply(m_host);
 }
 
 void SettingsSync::requestOverlayReapply() {
-    if (m_host.insideHost()) m_host.emitEvent("cs:overlay-reapply");
+    if (m_host.insideHost()) bridge::events::overlayReapply(m_host);
 }
 
 void SettingsSync::onSettingsEvent(const Payload& payload) {
     const json& record = payload.json();
     if (!record.is_object()) {
-        warn("cs:settings ignored: the payload is not a settings record");
+        warn(std::string(wire::event::kSettings) +
+             " ignored: the payload is not a settings record");
         return;
     }
     std::vector<std::string> problems;

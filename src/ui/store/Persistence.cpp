@@ -3,6 +3,7 @@
 #include "ui/store/Persistence.h"
 
 #include "common/BoundedJson.h"
+#include "ui/bridge/Messages.h"
 
 namespace stintbar::store {
 
@@ -64,7 +65,7 @@ StoredState readStoredState(bridge::HostBridge& host, const std::string& key) {
 
 QCoro::Task<std::optional<json>> readStateFile(bridge::HostBridge& host) {
     if (!host.insideHost()) co_return std::nullopt;
-    bridge::CommandResult answer = co_await bridge::hostCall(host, "state_file_read");
+    bridge::CommandResult answer = co_await bridge::commands::stateFileRead(host);
     if (!answer.ok) {
         warn(host, "cannot read the state file: " + answer.error);
         co_return std::nullopt;
@@ -119,9 +120,7 @@ void saveTrackerState(bridge::HostBridge& host, const core::TrackerState& state)
         warn(host, std::string("state not stored: ") + e.what());
     }
     // The host writes the file inside this call; its answer only arrives later and is not needed.
-    if (host.insideHost())
-        host.invoke("state_file_write", json{{"json", std::move(text)}},
-                    [](bridge::CommandResult) {});
+    if (host.insideHost()) bridge::commands::stateFileWrite(host, std::move(text));
 }
 
 std::string recoveryNoticeMessage(const LoadResult& result) {
@@ -144,8 +143,7 @@ void showRecoveryNotice(bridge::HostBridge& host, const LoadResult& result) {
     if (!host.insideHost()) return;
     std::string message = recoveryNoticeMessage(result);
     if (message.empty()) return;
-    host.invoke("show_error_dialog", json{{"title", kRecoveryNoticeTitle}, {"message", message}},
-                [](bridge::CommandResult) {});
+    bridge::commands::showErrorDialog(host, kRecoveryNoticeTitle, message);
 }
 
 }  // namespace stintbar::store

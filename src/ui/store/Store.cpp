@@ -2,6 +2,7 @@
 #include "ui/store/Store.h"
 
 #include "common/BoundedJson.h"
+#include "ui/bridge/Messages.h"
 #include "ui/core/Bounds.h"
 #include "ui/core/RequestId.h"
 
@@ -17,7 +18,8 @@ json stateJson(const TrackerState& s) {
 }  // namespace
 
 StoreRole roleForLabel(const std::optional<std::string>& label) {
-    return (!label || *label == "strip") ? StoreRole::Owner : StoreRole::Mirror;
+    return (!label || *label == wire::label(wire::Window::Strip)) ? StoreRole::Owner
+                                                                  : StoreRole::Mirror;
 }
 
 Store::Store(bridge::HostBridge& host, StateBackend* backend, Hooks hooks, QObject* parent)
@@ -85,14 +87,13 @@ void Store::scheduleBroadcast() {
 
 void Store::emitState() {
     m_broadcastPending = false;
-    m_host.emitEvent("cs:state", Payload::shared<TrackerState>(m_state, &stateJson));
+    bridge::events::state(m_host, Payload::shared<TrackerState>(m_state, &stateJson));
 }
 
 void Store::dispatchAction(const std::string& name, json args) {
     if (!args.is_object()) args = json::object();
     if (m_role != StoreRole::Owner) {
-        if (m_host.insideHost())
-            m_host.emitEvent("cs:action", json{{"name", name}, {"args", std::move(args)}});
+        if (m_host.insideHost()) bridge::events::action(m_host, name, std::move(args));
         return;
     }
     emit actionDispatched(QString::fromStdString(name));
@@ -124,7 +125,7 @@ double Store::reportedSeconds(const char* event, double seconds) {
 
 void Store::onIdleSeconds(double seconds) {
     if (m_role != StoreRole::Owner) return;
-    seconds = reportedSeconds("idle-secs", seconds);
+    seconds = reportedSeconds(wire::event::kIdleSecs, seconds);
     const double threshold = m_hooks.idleThresholdSeconds ? m_hooks.idleThresholdSeconds()
                                                           : kDefaultIdleThresholdSeconds;
     if (auto next =
@@ -134,7 +135,7 @@ void Store::onIdleSeconds(double seconds) {
 
 void Store::onAwaySeconds(double seconds) {
     if (m_role != StoreRole::Owner) return;
-    seconds = reportedSeconds("away-secs", seconds);
+    seconds = reportedSeconds(wire::event::kAwaySecs, seconds);
     if (auto next = core::applyAwayReport(*m_state, m_counters, seconds, m_host.clock().today()))
         setTrackerState(std::move(*next), false, true);
 }
@@ -228,13 +229,14 @@ void Store::onMirrorState(const Payload& payload) {
         return;
     }
     if (!jsonDepthWithin(payload.json())) {
-        logWarning("cs:state ignored: the payload nests too deeply");
+        logWarning(std::string(wire::event::kState) + " ignored: the payload nests too deeply");
         return;
     }
     std::vector<std::string> problems;
     auto parsed = core::trackerStateFromJson(payload.json(), m_host.clock().today(), &problems);
     if (!parsed) {
-        logWarning("cs:state ignored: the payload is not a tracking state");
+        logWarning(std::string(wire::event::kState) +
+                   " ignored: the payload is not a tracking state");
         return;
     }
     replaceState(std::make_shared<const TrackerState>(std::move(*parsed)));
@@ -243,12 +245,12 @@ void Store::onMirrorState(const Payload& payload) {
 void Store::onActionEvent(const Payload& payload) {
     const json& p = payload.json();
     if (!p.is_object() || !p.contains("name") || !p["name"].is_string()) {
-        logWarning("cs:action ignored: the payload has no action name");
+        logWarning(std::string(wire::event::kAction) + " ignored: the payload has no action name");
         return;
     }
     // The arguments are copied below; a copy recurses once per level.
     if (!jsonDepthWithin(p)) {
-        logWarning("cs:action ignored: the payload nests too deeply");
+        logWarning(std::string(wire::event::kAction) + " ignored: the payload nests too deeply");
         return;
     }
     json args = p.value("args", json::object());
@@ -267,8 +269,8 @@ QCoro::Task<> Store::start(StoreRole role) {
         m_started = true;
         if (!m_host.insideHost()) co_return;
         m_subscriptions.push_back(
-            m_host.listen("cs:state", [this](const Payload& p) { onMirrorState(p); }));
-        m_host.emitEvent("cs:request", json::object());
+            bridge::events::onState(m_host, [this](const Payload& p) { onMirrorState(p); }));
+        bridge::events::request(m_host);
         co_return;
     }
 
@@ -289,16 +291,16 @@ QCoro::Task<> Store::start(StoreRole role) {
 
     if (m_host.insideHost()) {
         m_subscriptions.push_back(
-            m_host.listen("cs:action", [this](const Payload& p) { onActionEvent(p); }));
+            bridge::events::onAction(m_host, [this](const Payload& p) { onActionEvent(p); }));
         m_subscriptions.push_back(
-            m_host.listen("cs:request", [this](const Payload&) { scheduleBroadcast(); }));
-        m_subscriptions.push_back(m_host.listen("idle-secs", [this](const Payload& p) {
+            bridge::events::onRequest(m_host, [this](const Payload&) { scheduleBroadcast(); }));
+        m_subscriptions.push_back(bridge::events::onIdleSecs(m_host, [this](const Payload& p) {
             if (p.json().is_number()) onIdleSeconds(p.json().get<double>());
         }));
-        m_subscriptions.push_back(m_host.listen("away-secs", [this](const Payload& p) {
+        m_subscriptions.push_back(bridge::events::onAwaySecs(m_host, [this](const Payload& p) {
             if (p.json().is_number()) onAwaySeconds(p.json().get<double>());
         }));
-        m_subscriptions.push_back(m_host.listen("cs:refresh-names", [this](const Payload& p) {
+        m_subscriptions.push_back(bridge::events::onRefreshNames(m_host, [this](const Payload& p) {
             std::string scope = "manual";
             const json& j = p.json();
             if (j.is_object() && j.contains("scope") && j["scope"].is_string())

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "ui/bridge/Messages.h"
+
 namespace stintbar::views {
 
 namespace {
@@ -94,7 +96,7 @@ void HotspotView::delayElapsed() {
 
 void HotspotView::showPanel() {
     if (!m_context.host.insideHost()) return;
-    m_context.host.invoke("show_panel", nlohmann::json::object(), [](bridge::CommandResult) {
+    bridge::commands::showPanel(m_context.host, [](bridge::CommandResult) {
         // The panel stays closed when the host cannot show it; the next rest tries again.
     });
 }

@@ -9,14 +9,14 @@
 #include <qcorotask.h>
 
 #include "BuildConfig.h"
+#include "ui/bridge/Messages.h"
 
 namespace stintbar::views {
 
 namespace {
 // Kartex itself reports what went wrong; a failed hand-over has nothing to show here.
 QCoro::Task<> openRequest(bridge::HostBridge& host, std::string tno) {
-    nlohmann::json args = {{"tno", std::move(tno)}};
-    co_await bridge::hostCall(host, std::string("open_request"), std::move(args));
+    co_await bridge::commands::openRequest(host, std::move(tno));
 }
 }  // namespace
 

@@ -7,9 +7,10 @@
 #include <QPainter>
 #include <qcorotask.h>
 
+#include "ui/bridge/Messages.h"
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
-#include "ui/overlay/Overlay.h"
+#include "ui/placement/WindowPlacement.h"
 
 namespace stintbar::views {
 
@@ -101,8 +102,8 @@ std::string joined(const std::vector<std::string>& texts) {
 // The strip first, then the hotspot, which reads where the strip has just been put.
 QCoro::Task<> placeStripAndHotspot(bridge::HostBridge& host, settings::AppSettings settings,
                                    QSizeF content, QRectF timeBox) {
-    co_await overlay::placeAtEdge(host, settings, content);
-    overlay::placeHotspot(host, settings, timeBox);
+    co_await placement::placeAtEdge(host, settings, content);
+    placement::placeHotspot(host, settings, timeBox);
 }
 
 }  // namespace
@@ -159,10 +160,11 @@ StripView::StripView(ViewContext context, QWidget* parent)
         applyBaseStyle(this, *m_theme);
         restyle();
     }));
-    for (const char* event : {"cs:reset-positions", "cs:overlay-reapply", "cs:displays-changed"}) {
-        m_subscriptions.push_back(context.host.listen(event, [this](const Payload&) { place(); }));
+    for (auto* listen : {&bridge::events::onResetPositions, &bridge::events::onOverlayReapply,
+                         &bridge::events::onDisplaysChanged}) {
+        m_subscriptions.push_back(listen(context.host, [this](const Payload&) { place(); }));
     }
-    m_subscriptions.push_back(overlay::keepOverlaysOnTop(context.host));
+    m_subscriptions.push_back(placement::keepOverlaysOnTop(context.host));
 }
 
 StripView::~StripView() = default;

@@ -1,15 +1,15 @@
 // Checking, installing and dismissing the update offer of a view.
 #include "ui/views/UpdateOfferModel.h"
 
-#include "ui/integration/Log.h"
+#include "ui/bridge/LogForwarding.h"
 
 namespace stintbar::views {
 
 UpdateOfferModel::Check UpdateOfferModel::checkWith(bridge::HostBridge& host,
                                                     server::AuthService* auth) {
-    integration::TrySilent trySilent;
+    update::TrySilent trySilent;
     if (auth) trySilent = [auth] { return auth->trySilent(); };
-    return [&host, trySilent] { return integration::checkForUpdate(host, trySilent); };
+    return [&host, trySilent] { return update::checkForUpdate(host, trySilent); };
 }
 
 UpdateOfferModel::UpdateOfferModel(bridge::HostBridge& host, Check check,
@@ -31,7 +31,7 @@ UpdateOfferModel::~UpdateOfferModel() {
 QCoro::Task<> UpdateOfferModel::runCheck() {
     if (!m_check) co_return;
     auto alive = m_alive;
-    std::optional<integration::UpdateOffer> found;
+    std::optional<update::UpdateOffer> found;
     try {
         found = co_await m_check();
     } catch (...) {
@@ -59,10 +59,10 @@ QCoro::Task<> UpdateOfferModel::apply() {
         // A successful install restarts the program; the offer stays busy until then.
         co_return;
     } catch (const std::exception& e) {
-        integration::logError(host, "Aktualizace selhala:", e);
+        bridge::logError(host, "Aktualizace selhala:", e);
         message = QString::fromStdString(e.what());
     } catch (...) {
-        integration::logError(host, "Aktualizace selhala:", std::current_exception());
+        bridge::logError(host, "Aktualizace selhala:", std::current_exception());
     }
     if (!*alive) co_return;
     m_error = message;

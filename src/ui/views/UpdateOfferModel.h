@@ -13,7 +13,7 @@
 #include <qcorotask.h>
 
 #include "ui/bridge/HostBridge.h"
-#include "ui/integration/UpdateCheck.h"
+#include "ui/update/UpdateCheck.h"
 #include "ui/server/AuthService.h"
 
 namespace stintbar::views {
@@ -21,7 +21,7 @@ namespace stintbar::views {
 class UpdateOfferModel : public QObject {
     Q_OBJECT
 public:
-    using Check = std::function<QCoro::Task<std::optional<integration::UpdateOffer>>()>;
+    using Check = std::function<QCoro::Task<std::optional<update::UpdateOffer>>()>;
 
     // checkForUpdate through the window's updater, authorised by a silent sign-in of `auth`.
     static Check checkWith(bridge::HostBridge& host, server::AuthService* auth);
@@ -31,7 +31,7 @@ public:
                      std::optional<std::chrono::milliseconds> interval, QObject* parent = nullptr);
     ~UpdateOfferModel() override;
 
-    const std::optional<integration::UpdateOffer>& update() const { return m_update; }
+    const std::optional<update::UpdateOffer>& update() const { return m_update; }
     bool busy() const { return m_busy; }
     std::optional<QString> error() const { return m_error; }
 
@@ -50,7 +50,7 @@ private:
     bridge::HostBridge& m_host;
     Check m_check;
     QTimer m_timer;
-    std::optional<integration::UpdateOffer> m_update;
+    std::optional<update::UpdateOffer> m_update;
     bool m_busy = false;
     std::optional<QString> m_error;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

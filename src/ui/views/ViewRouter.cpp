@@ -1,8 +1,6 @@
 // The view of each window, chosen by its label.
 #include "ui/views/ViewRouter.h"
 
-#include <set>
-
 #include "ui/views/HotspotView.h"
 #include "ui/views/StripView.h"
 #include "ui/views/Theme.h"
@@ -15,43 +13,72 @@
 #include "ui/views/panel/PanelView.h"
 #include "ui/views/panel/PreviewView.h"
 #include "ui/views/settings/SettingsView.h"
+#include "wire/WireNames.h"
 
 namespace stintbar::views {
 
+namespace {
+std::optional<wire::Window> windowOf(const std::optional<std::string>& label) {
+    return label ? wire::windowOfLabel(*label) : std::nullopt;
+}
+}  // namespace
+
 ViewRouter::BuildTime ViewRouter::buildTime(const std::optional<std::string>& label) {
-    if (label == "main" || label == "settings") return BuildTime::WhenShown;
-    if (label == "panel" || label == "alert" || label == "update" || label == "add" ||
-        label == "finish" || label == "send")
-        return BuildTime::AfterFirstPaint;
+    const auto window = windowOf(label);
+    if (!window) return BuildTime::AtStart;
+    switch (*window) {
+        case wire::Window::Main:
+        case wire::Window::Settings:
+            return BuildTime::WhenShown;
+        case wire::Window::Panel:
+        case wire::Window::Alert:
+        case wire::Window::Update:
+        case wire::Window::Add:
+        case wire::Window::Finish:
+        case wire::Window::Send:
+            return BuildTime::AfterFirstPaint;
+        case wire::Window::Strip:
+        case wire::Window::Hotspot:
+            break;
+    }
     return BuildTime::AtStart;
 }
 
 std::unique_ptr<QObject> ViewRouter::standIn(const std::optional<std::string>& label,
                                              ViewContext context) {
-    if (label == "main") return std::make_unique<MainStandIn>(context);
+    if (windowOf(label) == wire::Window::Main) return std::make_unique<MainStandIn>(context);
     return nullptr;
 }
 
 QWidget* ViewRouter::createView(const std::optional<std::string>& label, ViewContext context,
                                 QWidget* parent) {
     loadBundledFonts();
-    if (label == "strip") return new StripView(context, parent);
-    if (label == "hotspot") return new HotspotView(context, parent);
-    if (label == "panel") return new PanelView(context, parent);
-    if (label == "main") return new MainWindowView(context, parent);
-    if (label == "add") return new AddWindowView(context, parent);
-    if (label == "finish") return new FinishWindowView(context, parent);
-    if (label == "send") return new SendWindowView(context, parent);
     // A window without a label, or with one the program does not have, shows the preview.
-    static const std::set<std::string> kLabels = {"strip",    "hotspot", "panel", "finish", "send",
-                                                  "settings", "update",  "add",   "alert",  "main"};
-    if (!label || !kLabels.contains(*label)) return new PreviewView(context, parent);
-    if (label == "alert") return new AlertView(context, parent);
-    if (label == "update") return new UpdateView(context, parent);
-    if (label == "settings") return new SettingsView(context, parent);
-    auto* view = new QWidget(parent);
-    view->setObjectName(QString::fromStdString(label.value_or("preview")) + "View");
-    return view;
+    const auto window = windowOf(label);
+    if (!window) return new PreviewView(context, parent);
+    switch (*window) {
+        case wire::Window::Strip:
+            return new StripView(context, parent);
+        case wire::Window::Hotspot:
+            return new HotspotView(context, parent);
+        case wire::Window::Panel:
+            return new PanelView(context, parent);
+        case wire::Window::Main:
+            return new MainWindowView(context, parent);
+        case wire::Window::Add:
+            return new AddWindowView(context, parent);
+        case wire::Window::Finish:
+            return new FinishWindowView(context, parent);
+        case wire::Window::Send:
+            return new SendWindowView(context, parent);
+        case wire::Window::Alert:
+            return new AlertView(context, parent);
+        case wire::Window::Update:
+            return new UpdateView(context, parent);
+        case wire::Window::Settings:
+            return new SettingsView(context, parent);
+    }
+    return new PreviewView(context, parent);
 }
 
 }  // namespace stintbar::views

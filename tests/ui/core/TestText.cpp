@@ -29,6 +29,31 @@ private slots:
             << QByteArray("T1 \xE2\x80") << QByteArray("T1 \xE2\x80");
         QTest::newRow("stray continuation bytes")
             << QByteArray("\xA0\xA0") << QByteArray("\xA0\xA0");
+        // Overlong forms of U+0020 and U+00A0 are not characters, so not white space either.
+        QTest::newRow("overlong spaces are kept")
+            << QByteArray("\xC0\xA0T1\xE0\x82\xA0") << QByteArray("\xC0\xA0T1\xE0\x82\xA0");
+    }
+
+    void tellsWellFormedUtf8_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("empty") << QByteArray("") << true;
+        QTest::newRow("ASCII") << QByteArray("T123456") << true;
+        QTest::newRow("two, three and four bytes")
+            << QByteArray("\xC5\xA1\xE2\x80\xAF\xF0\x9F\x98\x80") << true;
+        QTest::newRow("the last character, U+10FFFF") << QByteArray("\xF4\x8F\xBF\xBF") << true;
+        QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
+        QTest::newRow("a surrogate") << QByteArray("\xED\xA0\x80") << false;
+        QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << false;
+        QTest::newRow("overlong in three bytes") << QByteArray("\xE0\x80\xAF") << false;
+        QTest::newRow("cut short at the end") << QByteArray("a\xC5") << false;
+        QTest::newRow("stray continuation byte") << QByteArray("a\x80") << false;
+        QTest::newRow("a byte that starts nothing") << QByteArray("\xFF") << false;
+    }
+    void tellsWellFormedUtf8() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, valid);
+        QCOMPARE(isValidUtf8(text.toStdString()), valid);
     }
     void trimsUnicodeWhiteSpace() {
         QFETCH(QByteArray, text);

@@ -37,11 +37,11 @@ QCoro::Task<> install(Script* s) {
     throw bridge::UpdaterError(s->failure);
 }
 
-QCoro::Task<std::optional<integration::UpdateOffer>> check(Script* s) {
+QCoro::Task<std::optional<update::UpdateOffer>> check(Script* s) {
     const auto& version = s->found[std::min<std::size_t>(s->checks, s->found.size() - 1)];
     ++s->checks;
     if (!version) co_return std::nullopt;
-    co_return integration::UpdateOffer{*version, [s] { return install(s); }};
+    co_return update::UpdateOffer{*version, [s] { return install(s); }};
 }
 
 QString plainText(QLabel* label) {

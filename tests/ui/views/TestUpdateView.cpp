@@ -36,10 +36,10 @@ QCoro::Task<> install(Script* s) {
     throw bridge::UpdaterError("Podpis balíčku nesouhlasí: /var/tmp/stintbar-2.3.0.tar.zst");
 }
 
-QCoro::Task<std::optional<integration::UpdateOffer>> check(Script* s) {
+QCoro::Task<std::optional<update::UpdateOffer>> check(Script* s) {
     ++s->checks;
     if (!s->found) co_return std::nullopt;
-    co_return integration::UpdateOffer{*s->found, [s] { return install(s); }};
+    co_return update::UpdateOffer{*s->found, [s] { return install(s); }};
 }
 
 QString plainText(QLabel* label) {

@@ -8,7 +8,7 @@
 #include "host/HostWindow.h"
 #include "support/TestHost.h"
 #include "ui/UiInstance.h"
-#include "ui/overlay/Placement.h"
+#include "ui/placement/Placement.h"
 
 using namespace stintbar;
 
@@ -98,7 +98,7 @@ private slots:
         QVERIFY(program.view("main"));
         QVERIFY(!program.host.storage.values.contains("cs:winstate:main"));
         QCOMPARE(program.window("main")->size(),
-                 QSize(overlay::kMainDefaultWidth, overlay::kMainDefaultHeight));
+                 QSize(placement::kMainDefaultWidth, placement::kMainDefaultHeight));
         // From now on the view answers the reset itself.
         program.window("main")->hideWindow();
         program.host.bridge("strip").emitEvent("cs:reset-positions", Payload{});

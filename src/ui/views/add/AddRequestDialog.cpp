@@ -12,7 +12,7 @@
 
 #include "ui/core/DateKeys.h"
 #include "ui/core/Text.h"
-#include "ui/integration/DeepLink.h"
+#include "ui/links/DeepLink.h"
 #include "ui/server/ApiError.h"
 #include "ui/server/AuthError.h"
 #include "ui/views/DialogFrame.h"
@@ -414,13 +414,13 @@ QCoro::Task<> AddRequestDialog::addByNumber() {
     renderToolbar();
     std::optional<QString> failure;
     try {
-        co_await integration::activateByNumber(m_numberText.toStdString(), m_context.auth,
-                                               *m_context.backend, m_context.store);
+        co_await links::activateByNumber(m_numberText.toStdString(), m_context.auth,
+                                         *m_context.backend, m_context.store);
     } catch (const server::AuthError& e) {
         failure = QString::fromStdString(e.message());
     } catch (const server::ApiError& e) {
         failure = QString::fromStdString(e.message());
-    } catch (const integration::RequestNumberError& e) {
+    } catch (const links::RequestNumberError& e) {
         failure = QString::fromUtf8(e.what());
     } catch (const std::exception&) {
         // Not a message of ours (a network or host failure): the fixed text below.

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "ui/bridge/Messages.h"
 #include "ui/views/Theme.h"
 #include "ui/views/add/AddRequestDialog.h"
 
@@ -17,7 +18,8 @@ AddWindowView::AddWindowView(ViewContext context, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     applyBaseStyle(this, Theme::named(context.settings.appliedTheme()));
 
-    m_subscriptions.push_back(context.host.listen("open-add", [this](const Payload&) { open(); }));
+    m_subscriptions.push_back(
+        bridge::events::onOpenAdd(context.host, [this](const Payload&) { open(); }));
     // The system's close would destroy the window: it only hides it, as the dialog's close does.
     if (bridge::WindowHandle* window = context.host.ownWindow()) {
         m_subscriptions.push_back(window->onCloseRequested([this] {
@@ -53,14 +55,14 @@ void AddWindowView::open() {
         m_context, true, [this] { dismiss(); }, this);
     layout()->addWidget(m_dialog);
     m_dialog->show();
-    m_context.host.invoke("show_add", nlohmann::json::object(), [](bridge::CommandResult) {});
+    bridge::commands::showAdd(m_context.host);
 }
 
 void AddWindowView::dismiss() {
     if (m_open) qApp->removeEventFilter(this);
     m_open = false;
     if (m_context.auth) m_context.auth->cancel();
-    m_context.host.invoke("hide_add", nlohmann::json::object(), [](bridge::CommandResult) {});
+    bridge::commands::hideAdd(m_context.host);
     // The dialog goes with the closing: its searches and texts do not outlive it.
     if (m_dialog) {
         m_dialog->hide();

@@ -1,8 +1,9 @@
 // The alert's due flag, its delayed cover of the work area, and the blinking frame.
 #include "ui/views/alert/AlertView.h"
 
+#include "ui/bridge/Messages.h"
 #include "ui/core/Selectors.h"
-#include "ui/overlay/Overlay.h"
+#include "ui/placement/WindowPlacement.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -93,9 +94,9 @@ AlertView::AlertView(ViewContext context, QWidget* parent)
         m_theme = &Theme::named(name);
         for (QWidget* band : m_bands) band->update();
     }));
-    for (const char* event : {"cs:reset-positions", "cs:overlay-reapply", "cs:displays-changed"}) {
-        m_subscriptions.push_back(
-            context.host.listen(event, [this](const Payload&) { recover(); }));
+    for (auto* listen : {&bridge::events::onResetPositions, &bridge::events::onOverlayReapply,
+                         &bridge::events::onDisplaysChanged}) {
+        m_subscriptions.push_back(listen(context.host, [this](const Payload&) { recover(); }));
     }
     render();
 }
@@ -134,7 +135,7 @@ void AlertView::dueChanged() {
 QCoro::Task<> AlertView::coverAndShow(int generation) {
     auto alive = m_alive;
     bridge::HostBridge& host = m_context.host;
-    co_await overlay::coverWorkArea(host, m_context.settings.currentSettings());
+    co_await placement::coverWorkArea(host, m_context.settings.currentSettings());
     if (!*alive || generation != m_generation || !due()) co_return;
     if (bridge::WindowHandle* window = host.ownWindow()) window->show();
 }
@@ -142,7 +143,7 @@ QCoro::Task<> AlertView::coverAndShow(int generation) {
 void AlertView::recover() {
     // Only while due: a hidden alert is placed when it next becomes due.
     if (!core::isAlertDue(m_context.store.currentState(), m_context.host.clock().nowMs())) return;
-    overlay::coverWorkArea(m_context.host, m_context.settings.currentSettings());
+    placement::coverWorkArea(m_context.host, m_context.settings.currentSettings());
 }
 
 void AlertView::resizeEvent(QResizeEvent* event) {

@@ -1,7 +1,8 @@
 // The update dialog: shown centred once the check at start finds a newer version.
 #include "ui/views/alert/UpdateView.h"
 
-#include "ui/overlay/Overlay.h"
+#include "ui/bridge/Messages.h"
+#include "ui/placement/WindowPlacement.h"
 #include "ui/views/Themed.h"
 
 #include <QHBoxLayout>
@@ -255,8 +256,7 @@ void UpdateView::render() {
     if (!m_shown) {
         // Shown once, when the check at start found the update.
         m_shown = true;
-        m_context.host.invoke("show_update", nlohmann::json::object(),
-                              [](bridge::CommandResult) {});
+        bridge::commands::showUpdate(m_context.host);
     }
 }
 
@@ -267,12 +267,12 @@ void UpdateView::place() {
     m_frame->setFixedHeight(size.height());
     if (size == m_placedSize) return;
     m_placedSize = size;
-    overlay::placeCentered(m_context.host, m_context.settings.currentSettings(), QSizeF(size));
+    placement::placeCentered(m_context.host, m_context.settings.currentSettings(), QSizeF(size));
 }
 
 void UpdateView::postpone() {
     if (m_model->busy()) return;
-    m_context.host.invoke("hide_update", nlohmann::json::object(), [](bridge::CommandResult) {});
+    bridge::commands::hideUpdate(m_context.host);
     m_model->dismiss();
 }
 

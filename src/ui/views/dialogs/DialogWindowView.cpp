@@ -7,8 +7,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ui/bridge/Messages.h"
 #include "ui/core/Selectors.h"
-#include "ui/overlay/Overlay.h"
+#include "ui/placement/WindowPlacement.h"
 #include "ui/views/dialogs/DayCalendar.h"
 #include "ui/views/dialogs/FinishDialog.h"
 #include "ui/views/dialogs/SendDialog.h"
@@ -142,7 +143,7 @@ void DialogWindowView::fit() {
     size.setHeight(std::min(size.height(), shown->maximumHeight()));
     if (size == m_placed) return;
     m_placed = size;
-    overlay::placeCentered(m_context.host, m_context.settings.currentSettings(), QSizeF(size));
+    placement::placeCentered(m_context.host, m_context.settings.currentSettings(), QSizeF(size));
 }
 
 void DialogWindowView::invoke(const std::string& command) {
@@ -150,12 +151,14 @@ void DialogWindowView::invoke(const std::string& command) {
 }
 
 FinishWindowView::FinishWindowView(ViewContext context, QWidget* parent)
-    : DialogWindowView(context, "show_finish", "hide_finish", "finishWindowView", parent) {
-    m_subscriptions.push_back(context.host.listen("open-finish", [this](const Payload& payload) {
-        const auto& args = payload.json();
-        if (args.is_object() && args.contains("id") && args["id"].is_string())
-            openFinish(args["id"].get<std::string>());
-    }));
+    : DialogWindowView(context, wire::command::kShowFinish, wire::command::kHideFinish,
+                       "finishWindowView", parent) {
+    m_subscriptions.push_back(
+        bridge::events::onOpenFinish(context.host, [this](const Payload& payload) {
+            const auto& args = payload.json();
+            if (args.is_object() && args.contains("id") && args["id"].is_string())
+                openFinish(args["id"].get<std::string>());
+        }));
 }
 
 void FinishWindowView::openFinish(const std::string& id) {
@@ -175,9 +178,10 @@ void FinishWindowView::openFinish(const std::string& id) {
 }
 
 SendWindowView::SendWindowView(ViewContext context, QWidget* parent)
-    : DialogWindowView(context, "show_send", "hide_send", "sendWindowView", parent) {
+    : DialogWindowView(context, wire::command::kShowSend, wire::command::kHideSend,
+                       "sendWindowView", parent) {
     m_subscriptions.push_back(
-        context.host.listen("open-send", [this](const Payload&) { openSend(); }));
+        bridge::events::onOpenSend(context.host, [this](const Payload&) { openSend(); }));
 }
 
 void SendWindowView::openSend() {

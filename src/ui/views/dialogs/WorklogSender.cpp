@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "ui/core/Allocation.h"
-#include "ui/integration/Log.h"
+#include "ui/bridge/LogForwarding.h"
 
 namespace stintbar::views {
 
@@ -55,7 +55,7 @@ QCoro::Task<> WorklogSender::submit(std::vector<server::WorklogEntry> entries,
         m_sending = false;
         if (m_released) {
             // No dialog is left to show it; the time stays held for the next try.
-            if (m_host) integration::logError(*m_host, "Odeslání selhalo:", *failure);
+            if (m_host) bridge::logError(*m_host, "Odeslání selhalo:", *failure);
             deleteLater();
             co_return;
         }

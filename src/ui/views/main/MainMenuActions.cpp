@@ -1,6 +1,7 @@
 // The header menu's items.
 #include "ui/views/main/MainMenuActions.h"
 
+#include "ui/bridge/Messages.h"
 #include "ui/views/main/Toast.h"
 
 namespace stintbar::views {
@@ -16,20 +17,22 @@ void MainMenuActions::choose(HeaderMenu::Item item) {
             if (m_refreshNames) m_refreshNames();
             break;
         case HeaderMenu::Item::Settings:
-            host.invoke("show_settings", nlohmann::json::object(), [](bridge::CommandResult) {});
+            bridge::commands::showSettings(host);
             break;
         case HeaderMenu::Item::RegisterScheme:
-            invokeForToast("register_url_scheme", QStringLiteral("Registrace se nezdařila."), true);
+            invokeForToast(wire::command::kRegisterUrlScheme,
+                           QStringLiteral("Registrace se nezdařila."), true);
             break;
         case HeaderMenu::Item::OpenLog:
-            invokeForToast("open_log", QStringLiteral("Log se nepodařilo otevřít."), false);
+            invokeForToast(wire::command::kOpenLog, QStringLiteral("Log se nepodařilo otevřít."),
+                           false);
             break;
         case HeaderMenu::Item::SignOut:
             // The name in the header stays until the window starts again.
             if (m_context.auth) m_context.auth->logout();
             break;
         case HeaderMenu::Item::Quit:
-            host.invoke("quit_app", nlohmann::json::object(), [](bridge::CommandResult) {});
+            bridge::commands::quitApp(host);
             break;
     }
 }

@@ -2,7 +2,8 @@
 #include "ui/views/main/MainStandIn.h"
 
 #include "BuildConfig.h"
-#include "ui/overlay/Overlay.h"
+#include "ui/bridge/Messages.h"
+#include "ui/placement/WindowPlacement.h"
 #include "ui/views/main/MainWindowView.h"
 
 namespace stintbar::views {
@@ -11,8 +12,8 @@ MainStandIn::MainStandIn(ViewContext context) : m_context(context) {
     bridge::HostBridge& host = context.host;
     if (!host.insideHost()) return;
     // Showing the window builds the view, which answers the reset itself from then on.
-    m_reset = host.listen("cs:reset-positions",
-                          [&host](const Payload&) { overlay::resetMainWindow(host); });
+    m_reset = bridge::events::onResetPositions(
+        host, [&host](const Payload&) { placement::resetMainWindow(host); });
     setTitle({});
     // As the view would at start: once signed in, the view finds the session at hand and shows
     // the user's name from its first paint.

@@ -10,9 +10,10 @@
 #include <QSizeGrip>
 
 #include "BuildConfig.h"
+#include "ui/bridge/Messages.h"
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
-#include "ui/overlay/Overlay.h"
+#include "ui/placement/WindowPlacement.h"
 #include "ui/views/SectionHead.h"
 #include "ui/views/Themed.h"
 #include "ui/views/TrackingControls.h"
@@ -116,10 +117,10 @@ MainWindowView::MainWindowView(ViewContext context, QWidget* parent)
 
     bridge::HostBridge& host = context.host;
     if (host.insideHost()) {
-        overlay::restoreMainGeometry(host);
-        m_subscriptions.push_back(overlay::trackMainGeometry(host));
-        m_subscriptions.push_back(host.listen(
-            "cs:reset-positions", [&host](const Payload&) { overlay::resetMainWindow(host); }));
+        placement::restoreMainGeometry(host);
+        m_subscriptions.push_back(placement::trackMainGeometry(host));
+        m_subscriptions.push_back(bridge::events::onResetPositions(
+            host, [&host](const Payload&) { placement::resetMainWindow(host); }));
     }
     updateTitle();
     startSignIn();
@@ -195,8 +196,7 @@ void MainWindowView::buildBody() {
     auto* add = makeButton(QStringLiteral("addButton"), QStringLiteral("+ Přidat požadavek"),
                            bodyFont(12, QFont::DemiBold), {}, right);
     add->setAccessibleName(QStringLiteral("Přidat požadavek"));
-    connect(add, &QPushButton::clicked, this,
-            [this] { m_context.host.emitEvent("open-add", nlohmann::json::object()); });
+    connect(add, &QPushButton::clicked, this, [this] { bridge::events::openAdd(m_context.host); });
     auto* pause = new PauseButton(store, theme, right);
     auto* send = makeButton(QStringLiteral("sendButton"), QStringLiteral("Odeslat čas"),
                             bodyFont(12, QFont::DemiBold), {}, right);
@@ -442,7 +442,7 @@ QCoro::Task<> MainWindowView::startSignIn() {
     }
     m_updates = std::make_unique<UpdateOfferModel>(
         m_context.host, UpdateOfferModel::checkWith(m_context.host, m_context.auth),
-        integration::kUpdateCheckInterval);
+        update::kUpdateCheckInterval);
     auto* banner = new UpdateBanner(*m_updates, *m_theme, m_body);
     banner->setObjectName(QStringLiteral("updateBanner"));
     m_updateSlot->addWidget(banner);

@@ -9,6 +9,7 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
+#include "ui/bridge/Messages.h"
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
 #include "ui/views/TrackingControls.h"
@@ -124,9 +125,7 @@ PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
     signIn.actionTooltip = QStringLiteral("Otevře přihlášení přes Google v prohlížeči");
     signIn.action = [this] {
         // The browser comes to the front; the panel would only stand in its way.
-        if (m_context.host.insideHost())
-            m_context.host.invoke("hide_panel", nlohmann::json::object(),
-                                  [](bridge::CommandResult) {});
+        if (m_context.host.insideHost()) bridge::commands::hidePanel(m_context.host);
         m_signIn->login();
     };
     m_signInBanner = new WarningBanner(std::move(signIn), theme, this);
@@ -437,14 +436,14 @@ void PanelCard::checkScheme() {
     }
     const int check = ++m_schemeCheck;
     auto alive = m_alive;
-    m_context.host.invoke("is_url_scheme_registered", nlohmann::json::object(),
-                          [this, alive, check](bridge::CommandResult r) {
-                              if (!*alive || check != m_schemeCheck) return;
-                              // A check that fails or answers nonsense counts as registered: no
-                              // banner is better than a false alarm.
-                              m_registered = !r.ok || !r.value.is_boolean() || r.value.get<bool>();
-                              renderScheme();
-                          });
+    bridge::commands::isUrlSchemeRegistered(
+        m_context.host, [this, alive, check](bridge::CommandResult r) {
+            if (!*alive || check != m_schemeCheck) return;
+            // A check that fails or answers nonsense counts as registered: no
+            // banner is better than a false alarm.
+            m_registered = !r.ok || !r.value.is_boolean() || r.value.get<bool>();
+            renderScheme();
+        });
 }
 
 void PanelCard::registerScheme() {
@@ -457,21 +456,20 @@ void PanelCard::registerScheme() {
     m_registrationError.reset();
     renderScheme();
     auto alive = m_alive;
-    m_context.host.invoke("register_url_scheme", nlohmann::json::object(),
-                          [this, alive](bridge::CommandResult r) {
-                              if (!*alive) return;
-                              m_registering = false;
-                              // The host's error texts are not written for the user.
-                              if (!r.ok) m_registrationError = kRegistrationFailed;
-                              renderScheme();
-                              if (r.ok) checkScheme();
-                          });
+    bridge::commands::registerUrlScheme(m_context.host, [this, alive](bridge::CommandResult r) {
+        if (!*alive) return;
+        m_registering = false;
+        // The host's error texts are not written for the user.
+        if (!r.ok) m_registrationError = kRegistrationFailed;
+        renderScheme();
+        if (r.ok) checkScheme();
+    });
 }
 
 void PanelCard::finishRequest(const std::string& id) {
     if (!m_context.host.insideHost()) return;
-    m_context.host.emitEvent("open-finish", nlohmann::json{{"id", id}});
-    m_context.host.invoke("hide_panel", nlohmann::json::object(), [](bridge::CommandResult) {});
+    bridge::events::openFinish(m_context.host, id);
+    bridge::commands::hidePanel(m_context.host);
 }
 
 void PanelCard::restyle() {

@@ -8,7 +8,8 @@
 #include <QPropertyAnimation>
 #include <qcorotask.h>
 
-#include "ui/overlay/Overlay.h"
+#include "ui/bridge/Messages.h"
+#include "ui/placement/WindowPlacement.h"
 #include "ui/views/Theme.h"
 #include "ui/views/Themed.h"
 
@@ -39,8 +40,9 @@ PanelView::PanelView(ViewContext context, QWidget* parent) : QWidget(parent), m_
 
     m_subscriptions.push_back(context.settings.subscribeTheme(
         [this](const std::string& name) { applyBaseStyle(this, Theme::named(name)); }));
-    for (const char* event : {"cs:reset-positions", "cs:overlay-reapply", "cs:displays-changed"}) {
-        m_subscriptions.push_back(context.host.listen(event, [this](const Payload&) { place(); }));
+    for (auto* listen : {&bridge::events::onResetPositions, &bridge::events::onOverlayReapply,
+                         &bridge::events::onDisplaysChanged}) {
+        m_subscriptions.push_back(listen(context.host, [this](const Payload&) { place(); }));
     }
     fitCard();
 }
@@ -97,24 +99,23 @@ void PanelView::closeNow() {
 }
 
 void PanelView::openMain() {
-    if (m_context.host.insideHost())
-        m_context.host.invoke("show_main", nlohmann::json::object(), [](bridge::CommandResult) {});
+    if (m_context.host.insideHost()) bridge::commands::showMain(m_context.host);
     closeNow();
 }
 
 void PanelView::openSend() {
-    if (m_context.host.insideHost()) m_context.host.emitEvent("open-send");
+    if (m_context.host.insideHost()) bridge::events::openSend(m_context.host);
     closeNow();
 }
 
 void PanelView::openAdd() {
-    if (m_context.host.insideHost()) m_context.host.emitEvent("open-add");
+    if (m_context.host.insideHost()) bridge::events::openAdd(m_context.host);
     closeNow();
 }
 
 void PanelView::hidePanel() {
     if (!m_context.host.insideHost()) return;
-    m_context.host.invoke("hide_panel", nlohmann::json::object(), [](bridge::CommandResult) {});
+    bridge::commands::hidePanel(m_context.host);
 }
 
 void PanelView::fitCard() {
@@ -128,7 +129,8 @@ void PanelView::fitCard() {
 
 void PanelView::place() {
     // Failures leave the window where it was; the next change or event tries again.
-    overlay::placeAtEdge(m_context.host, m_context.settings.currentSettings(), QSizeF(m_cardSize));
+    placement::placeAtEdge(m_context.host, m_context.settings.currentSettings(),
+                           QSizeF(m_cardSize));
 }
 
 }  // namespace stintbar::views

@@ -2,7 +2,8 @@
 // its size and place.
 #include "ui/views/settings/SettingsView.h"
 
-#include "ui/overlay/Overlay.h"
+#include "ui/bridge/Messages.h"
+#include "ui/placement/WindowPlacement.h"
 #include "ui/views/Themed.h"
 #include "ui/views/settings/BehaviourSection.h"
 #include "ui/views/settings/DisplaySection.h"
@@ -94,8 +95,8 @@ SettingsView::SettingsView(ViewContext context, QWidget* parent)
         retheme(this, *m_theme);
         restyle();
     }));
-    for (const char* event : {"cs:overlay-reapply", "cs:displays-changed"}) {
-        m_subscriptions.push_back(context.host.listen(event, [this](const Payload&) {
+    for (auto* listen : {&bridge::events::onOverlayReapply, &bridge::events::onDisplaysChanged}) {
+        m_subscriptions.push_back(listen(context.host, [this](const Payload&) {
             m_display->loadDisplays();
             render();
         }));
@@ -165,7 +166,7 @@ bool SettingsView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SettingsView::close() {
-    m_context.host.invoke("hide_settings", nlohmann::json::object(), [](bridge::CommandResult) {});
+    bridge::commands::hideSettings(m_context.host);
 }
 
 void SettingsView::place() {
@@ -183,7 +184,7 @@ void SettingsView::place() {
     if (size == m_placedSize) return;
     m_placedSize = size;
     updateGeometry();
-    overlay::placeCentered(m_context.host, m_context.settings.currentSettings(), QSizeF(size));
+    placement::placeCentered(m_context.host, m_context.settings.currentSettings(), QSizeF(size));
 }
 
 }  // namespace stintbar::views

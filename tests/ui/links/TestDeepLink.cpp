@@ -5,12 +5,12 @@
 #include <qcorotimer.h>
 
 #include "support/ServerRig.h"
-#include "ui/integration/DeepLink.h"
+#include "ui/links/DeepLink.h"
 #include "ui/store/Store.h"
 
 using namespace stintbar;
-using integration::DeepLinkIntake;
-using integration::parseDeepLink;
+using links::DeepLinkIntake;
+using links::parseDeepLink;
 
 namespace {
 
@@ -159,8 +159,7 @@ private slots:
         owner.start(store::StoreRole::Owner);
         QTRY_VERIFY(owner.started());
         DeepLinkIntake intake(rig.sign.host.bridge("strip"), [&](std::string text) {
-            return integration::activateByNumber(std::move(text), rig.auth.get(), *rig.backend,
-                                                 owner);
+            return links::activateByNumber(std::move(text), rig.auth.get(), *rig.backend, owner);
         });
         TestFacility facility;
         facility.start = {"stintbar://T123456"};

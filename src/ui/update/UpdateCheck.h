@@ -11,7 +11,7 @@
 
 #include "ui/bridge/HostBridge.h"
 
-namespace stintbar::integration {
+namespace stintbar::update {
 
 // A session token without ever opening the browser (the AuthService's trySilent); nothing
 // when the user is signed out.
@@ -40,4 +40,4 @@ QCoro::Task<> installUpdate(bridge::HostBridge& host, TrySilent trySilent,
                             bridge::FoundUpdate update,
                             std::chrono::milliseconds timeout = kUpdateCheckTimeout);
 
-}  // namespace stintbar::integration
+}  // namespace stintbar::update

@@ -1,12 +1,12 @@
 // Placement arithmetic of the overlays, dialogs and the main window.
-#include "ui/overlay/Placement.h"
+#include "ui/placement/Placement.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "common/BoundedJson.h"
 
-namespace stintbar::overlay {
+namespace stintbar::placement {
 
 namespace {
 int roundHalfUp(double v) {
@@ -109,4 +109,4 @@ bridge::Point resetMainPosition(const bridge::DisplayInfo& d) {
     return {roundHalfUp((W - kMainDefaultWidth) / 2), roundHalfUp((H - kMainDefaultHeight) / 2)};
 }
 
-}  // namespace stintbar::overlay
+}  // namespace stintbar::placement

@@ -1,11 +1,11 @@
 // Forwarding of views' warnings and errors to the host's log.
-#include "ui/integration/Log.h"
+#include "ui/bridge/LogForwarding.h"
 
-namespace stintbar::integration {
+namespace stintbar::bridge {
 
 namespace {
-// "QCoro::Task<...> stintbar::integration::checkForUpdate(stintbar::bridge::HostBridge&, ...)"
-// → "stintbar::integration::checkForUpdate"
+// "QCoro::Task<...> stintbar::update::checkForUpdate(stintbar::bridge::HostBridge&, ...)"
+// → "stintbar::update::checkForUpdate"
 std::string functionName(std::string_view signature) {
     signature = signature.substr(0, signature.find('('));
     if (const auto space = signature.rfind(' '); space != std::string_view::npos)
@@ -52,4 +52,4 @@ void forwardToLog(bridge::HostBridge& host, bridge::LogLevel level, const std::s
     }
 }
 
-}  // namespace stintbar::integration
+}  // namespace stintbar::bridge

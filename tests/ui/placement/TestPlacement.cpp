@@ -1,10 +1,10 @@
 // Placement arithmetic at scale factors 1, 1.5 and 2, with displays side by side and stacked.
 #include <QtTest>
 
-#include "ui/overlay/Placement.h"
+#include "ui/placement/Placement.h"
 
 using namespace stintbar;
-using namespace stintbar::overlay;
+using namespace stintbar::placement;
 using bridge::DisplayInfo;
 
 class TestPlacement : public QObject {

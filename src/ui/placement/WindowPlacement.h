@@ -10,10 +10,10 @@
 #include <qcorotask.h>
 
 #include "ui/bridge/HostBridge.h"
-#include "ui/overlay/Placement.h"
+#include "ui/placement/Placement.h"
 #include "ui/settings/AppSettings.h"
 
-namespace stintbar::overlay {
+namespace stintbar::placement {
 
 // Every operation does nothing outside the desktop host, and a failure inside one leaves the
 // window where it was. Settings are taken by value: a placement that waits for the host keeps
@@ -57,4 +57,4 @@ void resetMainGeometry(bridge::HostBridge& host);
 // What "cs:reset-positions" does to the main window: resets its geometry, shows and focuses it.
 void resetMainWindow(bridge::HostBridge& host);
 
-}  // namespace stintbar::overlay
+}  // namespace stintbar::placement

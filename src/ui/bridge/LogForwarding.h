@@ -15,7 +15,7 @@
 
 #include "ui/bridge/HostBridge.h"
 
-namespace stintbar::integration {
+namespace stintbar::bridge {
 
 // The caller's place, taken where the call is written: `logWarn(host, ...)` converts `host`
 // into a LogSite at the call, and so captures the caller's location.
@@ -88,4 +88,4 @@ void logError(LogSite site, const T&... values) {
     forwardToLog(site.host, bridge::LogLevel::Error, joinLogValues(values...), site.where);
 }
 
-}  // namespace stintbar::integration
+}  // namespace stintbar::bridge

@@ -9,7 +9,7 @@
 #include "ui/bridge/DisplayInfo.h"
 #include "ui/bridge/WindowHandle.h"
 
-namespace stintbar::overlay {
+namespace stintbar::placement {
 
 struct Rect {
     int x = 0;
@@ -72,4 +72,4 @@ nlohmann::json mainGeometryRecord(double scale, bridge::Point outerPosition,
 // the desktop's origin.
 bridge::Point resetMainPosition(const bridge::DisplayInfo& display);
 
-}  // namespace stintbar::overlay
+}  // namespace stintbar::placement

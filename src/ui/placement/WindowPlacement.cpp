@@ -1,5 +1,7 @@
 // Window placement through the host bridge, on top of the arithmetic in Placement.
-#include "ui/overlay/Overlay.h"
+#include "ui/placement/WindowPlacement.h"
+
+#include "ui/bridge/Messages.h"
 
 #include <array>
 #include <memory>
@@ -7,11 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace stintbar::overlay {
+namespace stintbar::placement {
 
 namespace {
-
-constexpr std::array<const char*, 4> kOverlayLabels = {"strip", "hotspot", "panel", "alert"};
 
 // The host answers [x, y, width, height] in physical pixels.
 std::optional<Rect> rectFromAnswer(const nlohmann::json& value) {
@@ -51,10 +51,7 @@ QCoro::Task<Rect> displayWorkArea(bridge::HostBridge& host, bridge::DisplayInfo 
     std::optional<Rect> answer;
     if (host.insideHost()) {
         const bridge::Point probe = workAreaProbe(display);
-        nlohmann::json args = nlohmann::json::object();
-        args["x"] = probe.x;
-        args["y"] = probe.y;
-        auto result = co_await bridge::hostCall(host, "monitor_work_area", std::move(args));
+        auto result = co_await bridge::commands::monitorWorkArea(host, probe.x, probe.y);
         if (result.ok) answer = rectFromAnswer(result.value);
     }
     co_return workArea(display, answer);
@@ -82,7 +79,7 @@ QCoro::Task<> placeAtEdge(bridge::HostBridge& host, settings::AppSettings settin
 void placeHotspot(bridge::HostBridge& host, const settings::AppSettings& settings, QRectF timeBox) {
     if (!host.insideHost()) return;
     bridge::WindowHandle* strip = host.ownWindow();
-    bridge::WindowHandle* hotspot = host.findWindow("hotspot");
+    bridge::WindowHandle* hotspot = bridge::findWindow(host, wire::Window::Hotspot);
     if (!strip || !hotspot) return;
     HotspotInput in;
     in.scale = strip->scaleFactor();
@@ -129,9 +126,9 @@ bridge::Subscription keepOverlaysOnTop(bridge::HostBridge& host, int intervalMs)
     auto* timer = new QTimer();
     timer->setInterval(intervalMs);
     QObject::connect(timer, &QTimer::timeout, [&host] {
-        for (const char* label : kOverlayLabels) {
+        for (wire::Window overlay : wire::kOverlayWindows) {
             try {
-                if (bridge::WindowHandle* window = host.findWindow(label)) {
+                if (bridge::WindowHandle* window = bridge::findWindow(host, overlay)) {
                     window->setAlwaysOnTop(false);
                     window->setAlwaysOnTop(true);
                 }
@@ -217,4 +214,4 @@ void resetMainWindow(bridge::HostBridge& host) {
     }
 }
 
-}  // namespace stintbar::overlay
+}  // namespace stintbar::placement

@@ -3,10 +3,10 @@
 #include <QtTest>
 
 #include "support/FakeBridge.h"
-#include "ui/overlay/Overlay.h"
+#include "ui/placement/WindowPlacement.h"
 
 using namespace stintbar;
-using namespace stintbar::overlay;
+using namespace stintbar::placement;
 using bridge::DisplayInfo;
 using nlohmann::json;
 using testing::FakeBridge;
@@ -72,7 +72,7 @@ QRect rectOf(const FakeWindow& w) {
 
 }  // namespace
 
-class TestOverlay : public QObject {
+class TestWindowPlacement : public QObject {
     Q_OBJECT
 private slots:
     void placeAtEdge_data() {
@@ -135,7 +135,7 @@ private slots:
         serveWorkAreas(host, workAreas);
         FakeWindow& strip = host.window("strip");
         strip.position = {5, 5};
-        QCoro::waitFor(overlay::placeAtEdge(host, settingsWith(preferred, anchors), content));
+        QCoro::waitFor(placement::placeAtEdge(host, settingsWith(preferred, anchors), content));
         QCOMPARE(rectOf(strip), window);
         // The work area asked for is that of the display under the chosen display's centre.
         QCOMPARE(host.calls.size(), std::size_t(1));
@@ -149,7 +149,7 @@ private slots:
         FakeWindow& strip = host.window("strip");
         strip.scale = 2;
         strip.position = {7, 9};
-        QCoro::waitFor(overlay::placeAtEdge(host, {}, QSizeF(300.2, 16.5)));
+        QCoro::waitFor(placement::placeAtEdge(host, {}, QSizeF(300.2, 16.5)));
         QCOMPARE(rectOf(strip), QRect(7, 9, 602, 34));
         QVERIFY(host.calls.empty());
     }
@@ -205,7 +205,7 @@ private slots:
         s.size = {strip.width(), strip.height()};
         FakeWindow& h = host.window("hotspot");
         h.scale = scale;
-        overlay::placeHotspot(host, settingsWith(preferred, anchors, fullWidth), timeBox);
+        placement::placeHotspot(host, settingsWith(preferred, anchors, fullWidth), timeBox);
         QCOMPARE(rectOf(h), hotspot);
     }
 
@@ -213,7 +213,7 @@ private slots:
         FakeBridge host;
         host.displays = displaysFrom("A@1:0,0,1920x1080");
         host.window("strip").size = {300, 17};
-        overlay::placeHotspot(host, {}, QRectF(12, 0, 30, 14));
+        placement::placeHotspot(host, {}, QRectF(12, 0, 30, 14));
         QVERIFY(host.operations.empty());
     }
 
@@ -222,7 +222,7 @@ private slots:
         host.displays = displaysFrom("A@1:0,0,1920x1080;B@2:1920,0,3840x2160");
         serveWorkAreas(host, "0,0,1920x1000;1920,100,3840x1900");
         FakeWindow& finish = host.window("finish");
-        overlay::placeCentered(host, settingsWith("B", "{}"), QSizeF(480, 419.5));
+        placement::placeCentered(host, settingsWith("B", "{}"), QSizeF(480, 419.5));
         QCOMPARE(rectOf(finish), QRect(1920 + 1440, 660, 960, 840));
         QVERIFY(host.calls.empty());
     }
@@ -232,18 +232,18 @@ private slots:
         host.displays = displaysFrom("A@1:0,0,1920x1080;B@2:0,-1800,2880x1800");
         serveWorkAreas(host, "0;0,-1750,2880x1750");
         FakeWindow& alert = host.window("alert");
-        QCoro::waitFor(overlay::coverWorkArea(host, settingsWith("B", "{}")));
+        QCoro::waitFor(placement::coverWorkArea(host, settingsWith("B", "{}")));
         QVERIFY(alert.ignoresCursor);
         QCOMPARE(rectOf(alert), QRect(0, -1750, 2880, 1750));
         // Unplugged: the primary display, whole, as its work area is empty.
-        QCoro::waitFor(overlay::coverWorkArea(host, settingsWith("C", "{}")));
+        QCoro::waitFor(placement::coverWorkArea(host, settingsWith("C", "{}")));
         QCOMPARE(rectOf(alert), QRect(0, 0, 1920, 1080));
     }
 
     void keepOverlaysOnTopReassertsInOrderUntilStopped() {
         FakeBridge host;
         for (const char* label : {"alert", "strip", "hotspot", "main"}) host.window(label);
-        auto keeper = overlay::keepOverlaysOnTop(host, 30);
+        auto keeper = placement::keepOverlaysOnTop(host, 30);
         QTRY_VERIFY(host.operations.size() >= 6);
         // The panel does not exist here: the others go on without it; the main window is no
         // overlay.
@@ -265,17 +265,17 @@ private slots:
         main.scale = 2;
         main.position = {1, 1};
         main.size = {10, 10};
-        overlay::restoreMainGeometry(host);  // nothing stored: stays
+        placement::restoreMainGeometry(host);  // nothing stored: stays
         QCOMPARE(rectOf(main), QRect(1, 1, 10, 10));
         host.store.values[kMainGeometryKey] = R"({"y":50,"w":1000,"h":700})";
-        overlay::restoreMainGeometry(host);  // no x: ignored
+        placement::restoreMainGeometry(host);  // no x: ignored
         QCOMPARE(rectOf(main), QRect(1, 1, 10, 10));
         host.store.values[kMainGeometryKey] = R"({"x":100,"y":50,"w":300,"h":200})";
-        overlay::restoreMainGeometry(host);
+        placement::restoreMainGeometry(host);
         QCOMPARE(rectOf(main), QRect(200, 100, 1120, 840));
         host.store.failing = true;
         main.position = {1, 1};
-        overlay::restoreMainGeometry(host);
+        placement::restoreMainGeometry(host);
         QCOMPARE(main.position, (bridge::Point{1, 1}));
     }
 
@@ -283,7 +283,7 @@ private slots:
         FakeBridge host("main");
         FakeWindow& main = host.window("main");
         main.scale = 1.5;
-        auto tracking = overlay::trackMainGeometry(host);
+        auto tracking = placement::trackMainGeometry(host);
         main.userMoves({150, 75});
         QTest::qWait(150);
         main.userResizes({1351, 960});
@@ -306,13 +306,13 @@ private slots:
         host.store.values[kMainGeometryKey] = R"({"x":3000,"y":50})";
         FakeWindow& main = host.window("main");
         main.scale = 2;
-        overlay::resetMainGeometry(host);
+        placement::resetMainGeometry(host);
         QVERIFY(!host.store.values.count(kMainGeometryKey));
         // B is 1440 x 900 logical: (270, 130) logical from the desktop's origin.
         QCOMPARE(rectOf(main), QRect(540, 260, 1800, 1280));
         host.current.reset();
         main.scale = 1;
-        overlay::resetMainGeometry(host);
+        placement::resetMainGeometry(host);
         QCOMPARE(rectOf(main), QRect(510, 220, 900, 640));
     }
 
@@ -322,13 +322,13 @@ private slots:
         host.displays = displaysFrom("A@1:0,0,1920x1080");
         host.store.values[kMainGeometryKey] = R"({"x":1,"y":2})";
         for (const char* label : {"strip", "hotspot", "main"}) host.window(label);
-        QCoro::waitFor(overlay::placeAtEdge(host, {}, QSizeF(300, 17)));
-        overlay::placeHotspot(host, {}, QRectF(12, 0, 30, 14));
-        overlay::placeCentered(host, {}, QSizeF(300, 17));
-        QCoro::waitFor(overlay::coverWorkArea(host, {}));
-        auto keeper = overlay::keepOverlaysOnTop(host, 10);
-        overlay::restoreMainGeometry(host);
-        overlay::resetMainGeometry(host);
+        QCoro::waitFor(placement::placeAtEdge(host, {}, QSizeF(300, 17)));
+        placement::placeHotspot(host, {}, QRectF(12, 0, 30, 14));
+        placement::placeCentered(host, {}, QSizeF(300, 17));
+        QCoro::waitFor(placement::coverWorkArea(host, {}));
+        auto keeper = placement::keepOverlaysOnTop(host, 10);
+        placement::restoreMainGeometry(host);
+        placement::resetMainGeometry(host);
         QTest::qWait(50);
         QVERIFY(host.operations.empty());
         QVERIFY(host.calls.empty());
@@ -337,5 +337,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOverlay)
-#include "TestOverlay.moc"
+QTEST_MAIN(TestWindowPlacement)
+#include "TestWindowPlacement.moc"

@@ -17,12 +17,12 @@
 
 #include "ui/bridge/DeepLinkFacility.h"
 #include "ui/bridge/HostBridge.h"
-#include "ui/integration/DeepLinkText.h"
+#include "ui/links/DeepLinkText.h"
 #include "ui/server/AuthService.h"
 #include "ui/server/Backend.h"
 #include "ui/store/Store.h"
 
-namespace stintbar::integration {
+namespace stintbar::links {
 
 // Text in which no request number was found; its message is shown to the user.
 class RequestNumberError : public std::runtime_error {
@@ -81,4 +81,4 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-}  // namespace stintbar::integration
+}  // namespace stintbar::links

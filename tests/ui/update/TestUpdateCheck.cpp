@@ -14,8 +14,8 @@
 #include "host/log/Log.h"
 #include "host/updater/Updater.h"
 #include "support/TestHost.h"
-#include "ui/integration/Log.h"
-#include "ui/integration/UpdateCheck.h"
+#include "ui/bridge/LogForwarding.h"
+#include "ui/update/UpdateCheck.h"
 
 using namespace stintbar;
 using namespace std::chrono_literals;
@@ -52,7 +52,7 @@ class TestUpdateCheck : public QObject {
     QTemporaryDir m_logDir;
     int m_tokenCalls = 0;
 
-    integration::TrySilent signedIn(std::optional<std::string> token = std::string("tok")) {
+    update::TrySilent signedIn(std::optional<std::string> token = std::string("tok")) {
         return [this, token] { return tokenTask(token, &m_tokenCalls); };
     }
 
@@ -108,7 +108,7 @@ private slots:
         m_server->route(kCheckPath, {{200, releaseOf("2.3.0", "https://127.0.0.1/p", "x")}});
         auto r = rig();
         const auto offer =
-            testing::await(integration::checkForUpdate(r->bridge(), signedIn(std::nullopt)));
+            testing::await(update::checkForUpdate(r->bridge(), signedIn(std::nullopt)));
         QVERIFY(!offer);
         QCOMPARE(m_tokenCalls, 1);
         QTest::qWait(50);
@@ -119,7 +119,7 @@ private slots:
         m_server->route(kCheckPath,
                         {{200, releaseOf("2.3.0", m_server->base() + "/p.tar.gz", "x")}});
         auto r = rig();
-        const auto offer = testing::await(integration::checkForUpdate(r->bridge(), signedIn()));
+        const auto offer = testing::await(update::checkForUpdate(r->bridge(), signedIn()));
         QVERIFY(offer);
         QCOMPARE(offer->version, std::string("2.3.0"));
         QVERIFY(offer->apply);
@@ -142,14 +142,13 @@ private slots:
         QFETCH(QString, reason);
         m_server->route(kCheckPath, {{status, {}, hang}});
         auto r = rig();
-        const auto offer =
-            testing::await(integration::checkForUpdate(r->bridge(), signedIn(), 300ms));
+        const auto offer = testing::await(update::checkForUpdate(r->bridge(), signedIn(), 300ms));
         QVERIFY(!offer);
         const std::string expected =
             "][WARN] Kontrola aktualizací selhala: " + reason.toStdString() + "\n";
         const std::string log = logText();
         QVERIFY2(log.find(expected) != std::string::npos, log.c_str());
-        QVERIFY2(log.find("[webview:stintbar::integration::checkForUpdate@ui/integration/"
+        QVERIFY2(log.find("[webview:stintbar::update::checkForUpdate@ui/update/"
                           "UpdateCheck.cpp:") != std::string::npos,
                  log.c_str());
     }
@@ -166,7 +165,7 @@ private slots:
              {500, "down"}});
         m_server->route("/p.tar.gz", {{200, testing::readAll(package)}});
         auto r = rig(tree);
-        const auto offer = testing::await(integration::checkForUpdate(r->bridge(), signedIn()));
+        const auto offer = testing::await(update::checkForUpdate(r->bridge(), signedIn()));
         QVERIFY(offer);
         testing::await(offer->apply());
         QVERIFY(
@@ -189,7 +188,7 @@ private slots:
              {200, releaseOf("2.4.0", m_server->base() + "/new.tar.gz", m_key->sign(package))}});
         m_server->route("/new.tar.gz", {{200, testing::readAll(package)}});
         auto r = rig(tree);
-        const auto offer = testing::await(integration::checkForUpdate(r->bridge(), signedIn()));
+        const auto offer = testing::await(update::checkForUpdate(r->bridge(), signedIn()));
         QVERIFY(offer);
         testing::await(offer->apply());
         QCOMPARE(testing::readAll(tree + "/VERSION"), QByteArray("2.4.0\n"));
@@ -209,7 +208,7 @@ private slots:
             {{200, releaseOf("2.3.0", m_server->base() + "/p.tar.gz", m_key->sign(package))}});
         m_server->route("/p.tar.gz", {{200, tampered}});
         auto r = rig(tree);
-        const auto offer = testing::await(integration::checkForUpdate(r->bridge(), signedIn()));
+        const auto offer = testing::await(update::checkForUpdate(r->bridge(), signedIn()));
         QVERIFY(offer);
         QString error;
         try {
@@ -226,14 +225,13 @@ private slots:
         testing::TestHost host;
         bridge::HostBridge& bridge = host.bridge("main");
         const int line = __LINE__ + 1;
-        integration::logError(bridge, "Chyba:", std::runtime_error("boom"), 42,
-                              nlohmann::json{{"a", 1}}, NotAnError{7}, std::string("konec"));
+        bridge::logError(bridge, "Chyba:", std::runtime_error("boom"), 42, nlohmann::json{{"a", 1}},
+                         NotAnError{7}, std::string("konec"));
         bridge.log(bridge::LogLevel::Warn, "bez místa");
         bridge.log(bridge::LogLevel::Debug, "ladění");
         const std::string log = logText();
         const std::string located =
-            "[webview:TestUpdateCheck::viewRecordsCarryTheirPlaceOrJustWebview@tests/ui/"
-            "integration/"
+            "[webview:TestUpdateCheck::viewRecordsCarryTheirPlaceOrJustWebview@tests/ui/update/"
             "TestUpdateCheck.cpp:" +
             std::to_string(line) + ":";
         QVERIFY2(log.find(located) != std::string::npos, log.c_str());

@@ -1,10 +1,10 @@
 // Parsing links into the program, adding a request by number, and the owner's link intake.
-#include "ui/integration/DeepLink.h"
+#include "ui/links/DeepLink.h"
 
+#include "ui/bridge/LogForwarding.h"
 #include "ui/core/Text.h"
-#include "ui/integration/Log.h"
 
-namespace stintbar::integration {
+namespace stintbar::links {
 
 QCoro::Task<> activateByNumber(std::string text, server::AuthService* auth,
                                server::Backend& backend, store::Store& store) {
@@ -73,4 +73,4 @@ QCoro::Task<> DeepLinkIntake::drain() {
     m_busy = false;
 }
 
-}  // namespace stintbar::integration
+}  // namespace stintbar::links

@@ -7,7 +7,7 @@
 #include <QTemporaryFile>
 
 #include "support/TestHost.h"
-#include "ui/overlay/Overlay.h"
+#include "ui/placement/WindowPlacement.h"
 
 using namespace stintbar;
 using nlohmann::json;
@@ -37,16 +37,16 @@ private slots:
         auto& bridge = host.bridge("main");
         QWidget* window = host.shell.window("main");
         window->show();
-        auto tracking = overlay::trackMainGeometry(bridge);
+        auto tracking = placement::trackMainGeometry(bridge);
         window->resize(700, 500);
         window->move(place);
-        QTRY_VERIFY(host.storage.values.count(overlay::kMainGeometryKey));
-        const json stored = json::parse(host.storage.values[overlay::kMainGeometryKey]);
+        QTRY_VERIFY(host.storage.values.count(placement::kMainGeometryKey));
+        const json stored = json::parse(host.storage.values[placement::kMainGeometryKey]);
         QCOMPARE(stored, (json{{"x", place.x()}, {"y", place.y()}, {"w", 700}, {"h", 500}}));
 
         window->move(10, 10);
         window->resize(900, 640);
-        overlay::restoreMainGeometry(bridge);
+        placement::restoreMainGeometry(bridge);
         QCOMPARE(window->pos(), place);
         QCOMPARE(window->size(), QSize(700, 500));
         QCOMPARE(QGuiApplication::screenAt(window->geometry().center()),

@@ -1,11 +1,11 @@
 // Reading the request text out of a link into the program.
-#include "ui/integration/DeepLinkText.h"
+#include "ui/links/DeepLinkText.h"
 
 #include <cctype>
 
 #include "ui/core/Text.h"
 
-namespace stintbar::integration {
+namespace stintbar::links {
 
 namespace {
 
@@ -16,40 +16,6 @@ int hexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-bool isValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        std::size_t length = 1;
-        char32_t c = b;
-        if (b >= 0x80) {
-            if ((b & 0xE0) == 0xC0) {
-                length = 2;
-                c = b & 0x1F;
-            } else if ((b & 0xF0) == 0xE0) {
-                length = 3;
-                c = b & 0x0F;
-            } else if ((b & 0xF8) == 0xF0) {
-                length = 4;
-                c = b & 0x07;
-            } else {
-                return false;
-            }
-            if (i + length > s.size()) return false;
-            for (std::size_t k = 1; k < length; ++k) {
-                const auto next = static_cast<unsigned char>(s[i + k]);
-                if ((next & 0xC0) != 0x80) return false;
-                c = (c << 6) | (next & 0x3F);
-            }
-            // Overlong forms, surrogates and values beyond Unicode do not decode.
-            static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-            if (c < kMinimum[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 // Decodes every %XX; none when a "%" is not followed by two hex digits or the bytes are not UTF-8.
@@ -68,7 +34,7 @@ std::optional<std::string> percentDecoded(std::string_view s) {
         out += static_cast<char>(high * 16 + low);
         i += 2;
     }
-    if (!isValidUtf8(out)) return std::nullopt;
+    if (!core::isValidUtf8(out)) return std::nullopt;
     return out;
 }
 
@@ -93,4 +59,4 @@ std::optional<std::string> parseDeepLink(std::string_view link) {
     return result;
 }
 
-}  // namespace stintbar::integration
+}  // namespace stintbar::links

@@ -1,9 +1,9 @@
 // The update check and install sequence of the views.
-#include "ui/integration/UpdateCheck.h"
+#include "ui/update/UpdateCheck.h"
 
-#include "ui/integration/Log.h"
+#include "ui/bridge/LogForwarding.h"
 
-namespace stintbar::integration {
+namespace stintbar::update {
 
 namespace {
 // One check: without a session token nothing leaves the program.
@@ -51,4 +51,4 @@ QCoro::Task<> installUpdate(bridge::HostBridge& host, TrySilent trySilent,
     updater->restart();
 }
 
-}  // namespace stintbar::integration
+}  // namespace stintbar::update
