@@ -2,9 +2,11 @@
 # Measures Stintbar side by side with a bare ten-window Qt program (bench/BareQtProgram.cpp) on
 # one virtual display, the two started alternately, and prints the medians and their ratios:
 #   start    time from process start to the strip (the bare program's bar) painted
-#   PSS/RSS  proportional and resident memory 30 s after the start, and the private part of it:
-#            PSS shrinks with every other program that maps the same libraries (other Qt
-#            programs on the machine), the private memory does not
+#   PSS/RSS  proportional and resident memory 30 s after the start, and the anonymous and
+#            shared-memory part of PSS (heap, window buffers): the whole PSS moves with every
+#            other program that maps the same libraries (other Qt programs on the machine), and
+#            so does the private memory (a library's pages mapped by no one else count as
+#            private); this part does not
 #   CPU      share of one core over the next CPU_SECONDS (60) with every window but the strip
 #            hidden, and for Stintbar once more with the panel open (the pointer resting on it)
 #   wake-ups context switches per second over the same span, of all the program's threads
@@ -114,7 +116,7 @@ run_one() {
   [ "$left" -gt 0 ] && sleep "$left"
   record "$prog" pss "$(awk '/^Pss:/ {printf "%.1f", $2 / 1024}' /proc/$pid/smaps_rollup)"
   record "$prog" rss "$(awk '/^Rss:/ {printf "%.1f", $2 / 1024}' /proc/$pid/smaps_rollup)"
-  record "$prog" private "$(awk '/^Private_(Clean|Dirty):/ {s += $2} END {printf "%.1f", s / 1024}' \
+  record "$prog" own "$(awk '/^Pss_(Anon|Shmem):/ {s += $2} END {printf "%.1f", s / 1024}' \
     /proc/$pid/smaps_rollup)"
   measure_cpu "$prog" hidden
   if [ "$prog" = stintbar ]; then
@@ -145,7 +147,7 @@ for line in open(sys.argv[1]):
 rows = [("start to strip painted", "start", "start", "ms"),
         ("PSS after 30 s", "pss", "pss", "MiB"),
         ("RSS after 30 s", "rss", "rss", "MiB"),
-        ("private after 30 s", "private", "private", "MiB"),
+        ("heap and buffers (PSS)", "own", "own", "MiB"),
         ("CPU, windows hidden", "cpu-hidden", "cpu-hidden", "% of a core"),
         ("CPU, panel open", "cpu-panel", "cpu-hidden", "% of a core"),
         ("wake-ups/s, windows hidden", "wakeups-hidden", "wakeups-hidden", "/s"),

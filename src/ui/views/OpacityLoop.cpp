@@ -18,6 +18,9 @@ OpacityLoop::OpacityLoop(QWidget* widget, int periodMs, double from, double mid,
       m_from(from),
       m_mid(mid),
       m_apply(std::move(apply)) {
+    for (int t = 0; t < m_periodMs; ++t) {
+        m_largestStep = std::max(m_largestStep, std::abs(opacityAt(t + kStepMs) - opacityAt(t)));
+    }
     widget->installEventFilter(this);
 }
 
@@ -47,6 +50,16 @@ double OpacityLoop::opacityAt(qint64 elapsedMs) const {
                        : m_mid + (m_from - m_mid) * ((eased - 0.5) / 0.5);
 }
 
+int OpacityLoop::nextStepMs(qint64 elapsedMs, double shown) const {
+    // Looking ahead 5 ms at a time, no step grows more than a tenth past the steepest one, while
+    // the pulse and the blink take about 11 steps a second instead of 20.
+    constexpr int kLookMs = 5;
+    for (int d = kStepMs; d < m_periodMs; d += kLookMs) {
+        if (std::abs(opacityAt(elapsedMs + d) - shown) >= m_largestStep) return d;
+    }
+    return std::max(kStepMs, m_periodMs);
+}
+
 bool OpacityLoop::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_widget) return QObject::eventFilter(watched, event);
     // A minimised window hides its widgets without taking their visibility: the hide itself
@@ -74,20 +87,22 @@ void OpacityLoop::follow() {
     // Each showing starts the loop from its beginning.
     m_clock.start();
     step();
-    // A coarse timer may be moved by a few milliseconds to share a wake-up with other timers.
-    m_timer.start(kStepMs, Qt::CoarseTimer, this);
 }
 
 void OpacityLoop::step() {
+    const qint64 elapsed = m_clock.elapsed();
+    const double opacity = opacityAt(elapsed);
     if (m_apply) {
-        m_apply(opacityAt(m_clock.elapsed()));
-        return;
+        m_apply(opacity);
+    } else {
+        if (!m_effect || m_widget->graphicsEffect() != m_effect) {
+            m_effect = new QGraphicsOpacityEffect(m_widget);
+            m_widget->setGraphicsEffect(m_effect);
+        }
+        m_effect->setOpacity(opacity);
     }
-    if (!m_effect || m_widget->graphicsEffect() != m_effect) {
-        m_effect = new QGraphicsOpacityEffect(m_widget);
-        m_widget->setGraphicsEffect(m_effect);
-    }
-    m_effect->setOpacity(opacityAt(m_clock.elapsed()));
+    // A coarse timer may be moved by a few milliseconds to share a wake-up with other timers.
+    m_timer.start(nextStepMs(elapsed, opacity), Qt::CoarseTimer, this);
 }
 
 }  // namespace stintbar::views

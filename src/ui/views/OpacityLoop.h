@@ -24,7 +24,8 @@ namespace stintbar::views {
 // each step through `apply` instead, and an opaque one then repaints alone.
 class OpacityLoop : public QObject {
 public:
-    // 20 steps a second: a period of a second or more looks smooth at this rate.
+    // At most 20 steps a second: a period of a second or more looks smooth at this rate. The
+    // slow turns at either end of the course take fewer (see nextStepMs).
     static constexpr int kStepMs = 50;
 
     // pulse: 1 → .45 → 1; redblink: .15 → .95 → .15.
@@ -43,6 +44,11 @@ public:
     bool isRunning() const { return m_timer.isActive(); }
     // The opacity at `elapsedMs` into the loop.
     double opacityAt(qint64 elapsedMs) const;
+    // How long after a step at `elapsedMs` that showed `shown` the next one comes: once the
+    // course has moved as far as its steepest kStepMs take it, and never sooner than kStepMs.
+    int nextStepMs(qint64 elapsedMs, double shown) const;
+    // The largest change of opacity that kStepMs make anywhere on the course.
+    double largestStep() const { return m_largestStep; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +62,7 @@ private:
     int m_periodMs;
     double m_from;
     double m_mid;
+    double m_largestStep = 0;
     bool m_on = false;
     QBasicTimer m_timer;
     QElapsedTimer m_clock;

@@ -89,6 +89,51 @@ private slots:
         QVERIFY(!loop.isRunning());
     }
 
+    // The steps follow the course: every 50 ms where it is steepest, further apart at the slow
+    // turns, so that a loop takes fewer steps than an even 20 a second would while no step moves
+    // the opacity much further than the steepest of those.
+    void stepsSpreadOverTheSlowTurns_data() {
+        QTest::addColumn<int>("periodMs");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("mid");
+        QTest::newRow("status dot's pulse")
+            << 1600 << OpacityLoop::kPulseFrom << OpacityLoop::kPulseMid;
+        QTest::newRow("idle dot's pulse")
+            << 1400 << OpacityLoop::kPulseFrom << OpacityLoop::kPulseMid;
+        QTest::newRow("alert's blink") << 1050 << OpacityLoop::kBlinkFrom << OpacityLoop::kBlinkMid;
+    }
+    void stepsSpreadOverTheSlowTurns() {
+        QFETCH(int, periodMs);
+        QFETCH(double, from);
+        QFETCH(double, mid);
+        QWidget widget;
+        OpacityLoop loop(&widget, periodMs, from, mid);
+        QVERIFY(loop.largestStep() > 0);
+        // Three periods stepped as the timer would, each step showing the course at its time.
+        qint64 at = 0;
+        double shown = loop.opacityAt(0);
+        int steps = 0;
+        double lowest = shown, highest = shown;
+        while (at < 3 * periodMs) {
+            const int wait = loop.nextStepMs(at, shown);
+            QVERIFY2(wait >= OpacityLoop::kStepMs, qPrintable(QString::number(wait)));
+            at += wait;
+            const double next = loop.opacityAt(at);
+            QVERIFY2(std::abs(next - shown) <= 1.1 * loop.largestStep() + 1e-9,
+                     qPrintable(QStringLiteral("%1 -> %2 at %3 ms").arg(shown).arg(next).arg(at)));
+            shown = next;
+            lowest = std::min(lowest, shown);
+            highest = std::max(highest, shown);
+            ++steps;
+        }
+        const int even = 3 * periodMs / OpacityLoop::kStepMs;
+        QVERIFY2(steps <= even * 7 / 10,
+                 qPrintable(QStringLiteral("%1 of %2").arg(steps).arg(even)));
+        // The whole course is still shown, the turns not cut short by more than a step.
+        QVERIFY(lowest <= std::min(from, mid) + loop.largestStep());
+        QVERIFY(highest >= std::max(from, mid) - loop.largestStep());
+    }
+
     // A widget that draws itself at an opacity gets every step and no graphics effect, which
     // would draw it through an offscreen copy and repaint what lies under it.
     void stepsThroughTheWidgetsOwnPainting() {
