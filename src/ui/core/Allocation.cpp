@@ -224,16 +224,10 @@ std::vector<TrackedRequest> subtractIdle(const std::vector<TrackedRequest>& requ
 
 std::vector<TrackedRequest> addAwayTime(const std::vector<TrackedRequest>& requests,
                                         double amount) {
-    if (!(amount > 0)) return requests;
-    const auto count = std::count_if(requests.begin(), requests.end(), isActive);
-    if (count == 0) return requests;
-    const double share = amount / static_cast<double>(count);
-    std::vector<TrackedRequest> out = requests;
-    // Two huge away amounts in a row end at the top of the range, never at infinity.
-    for (auto& r : out) {
-        if (isActive(r)) r.held = addSeconds(r.held, share);
-    }
-    return out;
+    // Away time is spread like tracked time, only without adding a day: it was spent on the days
+    // the requests already have. Two huge away amounts in a row end at the top of the range,
+    // never at infinity (addSeconds).
+    return accrue(requests, amount);
 }
 
 CommitOutcome commitRequest(const TrackedRequest& request, double amount, bool keepRest,

@@ -12,6 +12,7 @@
 
 #include "ui/bridge/HostBridge.h"
 #include "ui/core/TrackerState.h"
+#include "ui/core/Worklog.h"
 #include "ui/server/Assignable.h"
 #include "ui/store/StateBackend.h"
 
@@ -22,13 +23,8 @@ namespace stintbar::server {
 // not ask for.
 enum class SignIn { MayAsk, SilentOnly };
 
-// One request's logged time as the finish and send dialogs build it.
-struct WorklogEntry {
-    std::string tno;
-    core::DayMap perDay;  // seconds per day, unrounded
-    double total = 0;     // seconds in all; shown, never sent
-    std::string note;     // may be empty
-};
+// One request's logged time as the finish and send dialogs build it (ui/core/Worklog.h).
+using WorklogEntry = core::WorklogEntry;
 
 struct SubRequirement {
     std::string tno;

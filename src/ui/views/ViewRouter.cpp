@@ -1,8 +1,6 @@
 // The view of each window, chosen by its label.
 #include "ui/views/ViewRouter.h"
 
-#include "ui/views/HotspotView.h"
-#include "ui/views/StripView.h"
 #include "ui/views/Theme.h"
 #include "ui/views/add/AddWindowView.h"
 #include "ui/views/alert/AlertView.h"
@@ -13,6 +11,8 @@
 #include "ui/views/panel/PanelView.h"
 #include "ui/views/panel/PreviewView.h"
 #include "ui/views/settings/SettingsView.h"
+#include "ui/views/strip/HotspotView.h"
+#include "ui/views/strip/StripView.h"
 #include "wire/WireNames.h"
 
 namespace stintbar::views {

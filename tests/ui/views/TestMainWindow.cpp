@@ -13,8 +13,8 @@
 #include "support/ScreenshotFolder.h"
 #include "ui/core/DateKeys.h"
 #include "ui/views/main/MainWindowView.h"
-#include "ui/views/DialogFrame.h"
 #include "ui/views/main/RequestRow.h"
+#include "ui/views/widgets/DialogFrame.h"
 
 using namespace stintbar;
 using core::RequestStatus;

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "ui/views/OpacityLoop.h"
+#include "ui/views/widgets/OpacityLoop.h"
 
 #include <algorithm>
 

@@ -9,6 +9,8 @@
 #include "ui/views/Theme.h"
 #include "ui/views/panel/PanelParts.h"
 #include "ui/views/panel/PanelRow.h"
+#include "ui/views/widgets/Dot.h"
+#include "ui/views/widgets/ElidedLabel.h"
 
 using namespace stintbar;
 using core::RequestStatus;
@@ -28,12 +30,12 @@ QStringList shownRows(PanelDesk& desk) {
     QStringList out;
     for (auto* row : desk.all<views::panel::PanelRow>("panelRow")) {
         if (row->isHidden()) continue;
-        auto* first = row->findChild<views::panel::ElidedLabel*>("rowFirst");
-        auto* rest = row->findChild<views::panel::ElidedLabel*>("rowRest");
+        auto* first = row->findChild<views::ElidedLabel*>("rowFirst");
+        auto* rest = row->findChild<views::ElidedLabel*>("rowRest");
         // Active: the pause button and a full dot; paused: the start button and a faint dot.
         const bool pause = !row->findChild<QWidget*>("rowPause")->isHidden();
         const bool start = !row->findChild<QWidget*>("rowStart")->isHidden();
-        const bool dot = row->findChild<views::panel::RowDot*>("rowDot")->active();
+        const bool dot = row->findChild<views::Dot*>("rowDot")->opacity() == 1;
         const QString state = pause && !start && dot    ? "active"
                               : !pause && start && !dot ? "paused"
                                                         : "mixed";
@@ -199,7 +201,7 @@ private slots:
                                   panelRequest("T2", "Krátký", "název", "", 60)}));
         desk.show();
         QTRY_COMPARE(desk.card()->width(), views::PanelCard::kWidth);
-        auto* label = desk.find<views::panel::ElidedLabel>("rowFirst");
+        auto* label = desk.find<views::ElidedLabel>("rowFirst");
         QCOMPARE(label->fullText(), first);
         QCOMPARE(label->textFormat(), Qt::PlainText);
         QVERIFY(!label->text().contains('\n'));
@@ -214,7 +216,7 @@ private slots:
         }
         if (first.size() > 100) QVERIFY(label->text().endsWith(QChar(0x2026)));
         // The short names of the other row are shown whole.
-        auto* other = desk.all<views::panel::ElidedLabel>("rowFirst").at(1);
+        auto* other = desk.all<views::ElidedLabel>("rowFirst").at(1);
         QCOMPARE(other->text(), QString("Krátký"));
         QCOMPARE(desk.window()->width(), views::PanelCard::kWidth);
     }

@@ -2,7 +2,7 @@
 // size or the overlays are re-placed; hidden after the pointer leaves, kept while it returns in
 // time or while pinned; navigation that closes it; and the state it follows while hidden.
 #include "TestPanelDesk.h"
-#include "ui/views/TrackingControls.h"
+#include "ui/views/widgets/TrackingControls.h"
 
 #include <QElapsedTimer>
 

@@ -10,10 +10,10 @@
 
 #include "BuildConfig.h"
 #include "support/FakeBridge.h"
-#include "ui/views/DialogFrame.h"
-#include "ui/views/RequestLinkButton.h"
-#include "ui/views/SplitButton.h"
-#include "ui/views/WarningBanner.h"
+#include "ui/views/widgets/DialogFrame.h"
+#include "ui/views/widgets/RequestLinkButton.h"
+#include "ui/views/widgets/SplitButton.h"
+#include "ui/views/widgets/WarningBanner.h"
 
 using namespace stintbar;
 using views::Theme;

@@ -5,7 +5,7 @@
 #include "support/MemoryStorage.h"
 #include "support/SignInRig.h"
 #include "support/StandaloneBridge.h"
-#include "ui/views/SignInStatus.h"
+#include "ui/views/widgets/SignInStatus.h"
 
 using namespace stintbar;
 using testing::SignInRig;

@@ -116,32 +116,6 @@ private slots:
         QVERIFY(!shown.bar.isVisible());
     }
 
-    void dragResult_data() {
-        QTest::addColumn<double>("shareA");
-        QTest::addColumn<double>("joint");
-        QTest::addColumn<double>("dx");
-        QTest::addColumn<double>("heldA");
-        QTest::addColumn<double>("heldB");
-        // Total 1000 s on a 500 px bar: 5 px are 1 %.
-        QTest::newRow("10 % to the right") << 40.0 << 100.0 << 50.0 << 500.0 << 500.0;
-        QTest::newRow("fully left keeps 3 %") << 40.0 << 100.0 << -400.0 << 30.0 << 970.0;
-        QTest::newRow("fully right keeps 3 % on B") << 40.0 << 100.0 << 900.0 << 970.0 << 30.0;
-        // A pair below 6 % together: time moves between the two only, none below zero.
-        QTest::newRow("small pair left") << 2.0 << 5.0 << -100.0 << 30.0 << 20.0;
-        QTest::newRow("tiny pair") << 1.0 << 2.0 << 100.0 << 20.0 << 0.0;
-    }
-    void dragResult() {
-        QFETCH(double, shareA);
-        QFETCH(double, joint);
-        QFETCH(double, dx);
-        QFETCH(double, heldA);
-        QFETCH(double, heldB);
-        const auto r = SplitBar::dragResult(shareA, joint, 1000, dx, 500);
-        QCOMPARE(r.heldA, heldA);
-        QCOMPARE(r.heldB, heldB);
-        QCOMPARE(r.heldA + r.heldB, 1000 * joint / 100);
-    }
-
     void dragMovesTimeBetweenNeighbours() {
         // Two requests: one handle; dragged fully left, A keeps 3 % and B the rest.
         Shown two(stateOf({request("a", 1800), request("b", 1800)}));

@@ -4,8 +4,8 @@
 
 #include "support/TestHost.h"
 #include "ui/store/Store.h"
-#include "ui/views/TrackingControls.h"
-#include "ui/views/TrackingStatus.h"
+#include "ui/views/widgets/TrackingControls.h"
+#include "ui/views/widgets/TrackingStatus.h"
 
 using namespace stintbar;
 using core::RequestStatus;

@@ -8,7 +8,7 @@
 #include <qcorosignal.h>
 
 #include "support/FakeBridge.h"
-#include "ui/views/UpdateBanner.h"
+#include "ui/views/widgets/UpdateBanner.h"
 
 using namespace stintbar;
 using namespace std::chrono_literals;

@@ -1,24 +1,9 @@
 // How the add dialog's small pieces paint themselves.
 #include "ui/views/add/AddDialogParts.h"
 
-#include <QLabel>
 #include <QPainter>
 
 namespace stintbar::views::add {
-
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, color);
-    widget->setPalette(p);
-}
-
-QLabel* plainLabel(const QString& name, const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
 
 QFont spaced(QFont font, double em) {
     font.setLetterSpacing(QFont::AbsoluteSpacing, em * font.pixelSize());

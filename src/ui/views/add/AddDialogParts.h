@@ -7,13 +7,8 @@
 #include <QString>
 #include <QWidget>
 
-class QLabel;
-
 namespace stintbar::views::add {
 
-void setTextColor(QWidget* widget, const QColor& color);
-// A label of plain text (never read as rich text), found by its object name.
-QLabel* plainLabel(const QString& name, const QString& text, const QFont& font, QWidget* parent);
 // `font` with its letters spaced by `em` of its size.
 QFont spaced(QFont font, double em);
 

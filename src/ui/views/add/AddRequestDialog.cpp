@@ -15,15 +15,16 @@
 #include "ui/links/DeepLink.h"
 #include "ui/server/ApiError.h"
 #include "ui/server/AuthError.h"
-#include "ui/views/DialogFrame.h"
-#include "ui/views/SectionHead.h"
 #include "ui/views/Themed.h"
-#include "ui/views/WarningBanner.h"
 #include "ui/views/add/AddDialogParts.h"
 #include "ui/views/add/AddSignInPage.h"
 #include "ui/views/add/AddToolbar.h"
 #include "ui/views/add/AssignableRow.h"
 #include "ui/views/add/AssignedLists.h"
+#include "ui/views/widgets/DialogFrame.h"
+#include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/SectionHead.h"
+#include "ui/views/widgets/WarningBanner.h"
 
 namespace stintbar::views {
 
@@ -31,8 +32,6 @@ namespace {
 
 constexpr const char* kLoadFailed = "Požadavek se nepodařilo načíst.";
 
-using add::plainLabel;
-using add::setTextColor;
 using add::spaced;
 
 // The search's case folding: Qt's full Unicode lower-casing.

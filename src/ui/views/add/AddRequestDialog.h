@@ -14,11 +14,11 @@
 #include <qcorotask.h>
 
 #include "ui/server/Backend.h"
-#include "ui/views/SignInStatus.h"
 #include "ui/views/Theme.h"
 #include "ui/views/ViewContext.h"
 #include "ui/views/add/AssignedFetch.h"
 #include "ui/views/add/AssignedLists.h"
+#include "ui/views/widgets/SignInStatus.h"
 
 class QLabel;
 class QScrollArea;

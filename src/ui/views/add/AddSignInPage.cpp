@@ -4,10 +4,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/views/SignInStatus.h"
+#include "ui/views/widgets/SignInStatus.h"
 #include "ui/views/Theme.h"
-#include "ui/views/WarningBanner.h"
+#include "ui/views/widgets/WarningBanner.h"
 #include "ui/views/add/AddDialogParts.h"
+#include "ui/views/widgets/Labels.h"
 
 namespace stintbar::views {
 
@@ -22,8 +23,6 @@ QString actionLabel(bool busy) {
 AddSignInPage::AddSignInPage(Kind kind, const SignInStatus& signIn, std::function<void()> login,
                              const Theme& theme, QWidget* parent)
     : QWidget(parent) {
-    using add::plainLabel;
-    using add::setTextColor;
     setObjectName(QStringLiteral("addSignInBody"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);

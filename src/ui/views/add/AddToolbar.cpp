@@ -11,12 +11,11 @@
 #include "ui/views/Theme.h"
 #include "ui/views/Themed.h"
 #include "ui/views/add/AddDialogParts.h"
+#include "ui/views/widgets/Labels.h"
 #include "ui/views/add/RequestNumberField.h"
 
 namespace stintbar::views {
 
-using add::plainLabel;
-using add::setTextColor;
 using add::spaced;
 
 AddToolbar::AddToolbar(const QString& number, const QString& search, Handlers handlers,

@@ -8,66 +8,15 @@
 #include <QVBoxLayout>
 
 #include "ui/settings/AppSettings.h"
-#include "ui/views/RequestLinkButton.h"
-#include "ui/views/SplitButton.h"
+#include "ui/views/widgets/Dot.h"
+#include "ui/views/widgets/ElidedLabel.h"
+#include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/RequestLinkButton.h"
+#include "ui/views/widgets/SplitButton.h"
 
 namespace stintbar::views {
 
 namespace {
-
-// One line of text cut with an ellipsis to the width it gets.
-class ElidedLabel : public QLabel {
-public:
-    ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), m_full(text) {
-        setTextFormat(Qt::PlainText);
-        setToolTip(text);
-        setAccessibleName(text);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setMinimumWidth(20);
-    }
-    QSize sizeHint() const override {
-        return {fontMetrics().horizontalAdvance(m_full), fontMetrics().height()};
-    }
-    QSize minimumSizeHint() const override { return {20, fontMetrics().height()}; }
-    const QString& fullText() const { return m_full; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setPen(palette().color(QPalette::WindowText));
-        p.setFont(font());
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
-    }
-
-private:
-    QString m_full;
-};
-
-class Dot : public QWidget {
-public:
-    Dot(QColor color, int size, QWidget* parent) : QWidget(parent), m_color(color) {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor m_color;
-};
-
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, color);
-    widget->setPalette(p);
-}
 
 QFont spaced(QFont font, double emSpacing) {
     font.setLetterSpacing(QFont::AbsoluteSpacing, emSpacing * font.pixelSize());
@@ -139,9 +88,11 @@ AssignableRow::AssignableRow(ViewContext context, server::AssignableItem item, K
     const auto fields =
         settings::displayFields(m_item, context.settings.currentSettings().appFields);
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        auto* line = new ElidedLabel(QString::fromStdString(fields[i]), texts);
-        line->setObjectName(i == 0 ? QStringLiteral("rowText") : QStringLiteral("rowSubText"));
-        line->setFont(i == 0 ? bodyFont(12, QFont::DemiBold) : bodyFont(10.5));
+        auto* line =
+            new ElidedLabel(i == 0 ? QStringLiteral("rowText") : QStringLiteral("rowSubText"),
+                            i == 0 ? bodyFont(12, QFont::DemiBold) : bodyFont(10.5), texts);
+        line->setMinimumWidth(20);
+        line->setFullText(QString::fromStdString(fields[i]));
         textColumn->addWidget(line);
     }
     m_row->addWidget(texts, 1, Qt::AlignVCenter);
@@ -159,7 +110,7 @@ AssignableRow::AssignableRow(ViewContext context, server::AssignableItem item, K
         badgeRow->setContentsMargins(0, 0, 0, 0);
         badgeRow->setSpacing(4);
         badgeRow->addStretch(1);
-        badgeRow->addWidget(new Dot(look.color, 6, badge), 0, Qt::AlignVCenter);
+        badgeRow->addWidget(new Dot(6, look.color, badge), 0, Qt::AlignVCenter);
         auto* label = new QLabel(look.label.toUpper(), badge);
         label->setObjectName(QStringLiteral("rowPriorityLabel"));
         label->setFont(spaced(bodyFont(9, QFont::Bold), 0.04));

@@ -11,9 +11,9 @@
 #include <QWidget>
 #include <qcorotask.h>
 
-#include "ui/views/OpacityLoop.h"
 #include "ui/views/Theme.h"
 #include "ui/views/ViewContext.h"
+#include "ui/views/widgets/OpacityLoop.h"
 
 namespace stintbar::views {
 

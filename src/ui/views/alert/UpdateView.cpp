@@ -4,6 +4,7 @@
 #include "ui/bridge/Messages.h"
 #include "ui/placement/WindowPlacement.h"
 #include "ui/views/Themed.h"
+#include "ui/views/widgets/Labels.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -212,9 +213,7 @@ void UpdateView::restyle() {
     header->border = t.border;
     header->square = t.accent;
     header->update();
-    QPalette danger = m_error->palette();
-    danger.setColor(QPalette::WindowText, t.danger);
-    m_error->setPalette(danger);
+    setTextColor(m_error, t.danger);
     m_later->setStyleSheet(
         QStringLiteral("QPushButton { border: 1px solid %1; background: %2; color: %3;"
                        " padding: 8px 14px; border-radius: %4px; }")

@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "ui/views/DialogFrame.h"
-#include "ui/views/UpdateOfferModel.h"
 #include "ui/views/ViewContext.h"
+#include "ui/views/widgets/DialogFrame.h"
+#include "ui/views/widgets/UpdateOfferModel.h"
 
 namespace stintbar::views {
 

@@ -16,9 +16,11 @@
 #include "ui/core/DateKeys.h"
 #include "ui/core/Formats.h"
 #include "ui/store/Store.h"
-#include "ui/views/CheckedState.h"
-#include "ui/views/DialogButtons.h"
 #include "ui/views/dialogs/DialogParts.h"
+#include "ui/views/widgets/CheckedState.h"
+#include "ui/views/widgets/DialogButtons.h"
+#include "ui/views/widgets/ElidedLabel.h"
+#include "ui/views/widgets/Labels.h"
 
 namespace stintbar::views {
 

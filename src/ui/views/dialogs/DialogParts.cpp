@@ -1,68 +1,18 @@
 // The shared dialog pieces.
 #include "ui/views/dialogs/DialogParts.h"
 
-#include <algorithm>
-
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
-#include <QResizeEvent>
 
 #include "ui/views/Theme.h"
 
 namespace stintbar::views {
-
-ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-}
-
-void ElidedLabel::setFullText(const QString& text) {
-    if (text == m_full && !this->text().isEmpty()) return;
-    m_full = text;
-    setToolTip(text);
-    setAccessibleName(text);
-    elide();
-}
-
-QSize ElidedLabel::minimumSizeHint() const {
-    return {0, QLabel::minimumSizeHint().height()};
-}
-
-QSize ElidedLabel::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(m_full), QLabel::sizeHint().height()};
-}
-
-void ElidedLabel::resizeEvent(QResizeEvent* event) {
-    QLabel::resizeEvent(event);
-    elide();
-}
-
-void ElidedLabel::elide() {
-    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()));
-    if (shown != text()) setText(shown);
-}
-
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::Text, color);
-    p.setColor(QPalette::ButtonText, color);
-    widget->setPalette(p);
-}
 
 QFont captionFont(double pixelSize, int weight, double spacingEm) {
     QFont f = bodyFont(pixelSize, weight);
     f.setLetterSpacing(QFont::AbsoluteSpacing, spacingEm * pixelSize);
     f.setCapitalization(QFont::AllUppercase);
     return f;
-}
-
-QLabel* plainLabel(const QString& objectName, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(objectName);
-    return label;
 }
 
 void setButtonText(QAbstractButton* button, const QString& text) {

@@ -11,9 +11,9 @@
 #include <QSize>
 #include <QWidget>
 
-#include "ui/views/DialogFrame.h"
-#include "ui/views/dialogs/DayCalendar.h"
 #include "ui/views/ViewContext.h"
+#include "ui/views/dialogs/DayCalendar.h"
+#include "ui/views/widgets/DialogFrame.h"
 
 namespace stintbar::views {
 

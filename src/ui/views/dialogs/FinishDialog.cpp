@@ -10,11 +10,15 @@
 #include <QVBoxLayout>
 
 #include "ui/core/Formats.h"
+#include "ui/core/Shares.h"
+#include "ui/core/Worklog.h"
 #include "ui/store/Store.h"
-#include "ui/views/DialogButtons.h"
 #include "ui/views/dialogs/DialogParts.h"
 #include "ui/views/dialogs/NoteField.h"
 #include "ui/views/dialogs/WorklogSender.h"
+#include "ui/views/widgets/DialogButtons.h"
+#include "ui/views/widgets/ElidedLabel.h"
+#include "ui/views/widgets/Labels.h"
 
 namespace stintbar::views {
 
@@ -197,7 +201,7 @@ const core::TrackedRequest* FinishDialog::live() const {
 
 double FinishDialog::amountInUse() const {
     const core::TrackedRequest* r = live();
-    return r ? views::amountInUse(r->held, m_touched, m_amount) : 0;
+    return r ? core::amountInUse(r->held, m_touched, m_amount) : 0;
 }
 
 void FinishDialog::setTheme(const Theme& theme) {
@@ -232,8 +236,7 @@ void FinishDialog::render() {
     m_days->setText(dayChipText(r ? r->days.size() : 0));
     m_days->setAccessibleName(QStringLiteral("Rozložení do dní"));
     m_days->setEnabled(r != nullptr);
-    const long long share = held > 0 ? std::llround(inUse / held * 100) : 0;
-    m_share->setText(QString::number(share) + QStringLiteral("%"));
+    m_share->setText(QString::number(core::wholeShare(inUse, held)) + QStringLiteral("%"));
     m_amountLabel->setText(clock(inUse));
     m_slider->setRange(0, static_cast<int>(std::ceil(held)));
     m_slider->setValue(static_cast<int>(std::lround(inUse)));
@@ -263,8 +266,8 @@ void FinishDialog::sendContinue() {
     const core::TrackedRequest* r = live();
     if (!r || m_sender.sending()) return;
     const double amount = amountInUse();
-    const auto entries =
-        buildEntries(m_store.currentState(), {{m_id, amount}}, m_note->text().toStdString());
+    const auto entries = core::worklogEntries(m_store.currentState(), {{m_id, amount}},
+                                              m_note->text().toStdString());
     store::Store& store = m_store;
     const std::string id = m_id;
     QPointer<FinishDialog> self(this);
@@ -295,8 +298,8 @@ void FinishDialog::sendFinish() {
             {}, [&store, id] { store.commitSingle(id, 0, core::CommitMode::FinishNoTime); }, done);
         return;
     }
-    const auto entries =
-        buildEntries(m_store.currentState(), {{m_id, amount}}, m_note->text().toStdString());
+    const auto entries = core::worklogEntries(m_store.currentState(), {{m_id, amount}},
+                                              m_note->text().toStdString());
     m_sender.run(
         entries, [&store, id, amount] { store.commitSingle(id, amount, core::CommitMode::Finish); },
         done);

@@ -9,7 +9,7 @@
 
 #include "ui/bridge/Subscription.h"
 #include "ui/core/TrackerState.h"
-#include "ui/views/DialogFrame.h"
+#include "ui/views/widgets/DialogFrame.h"
 
 class QLabel;
 class QPushButton;

@@ -14,13 +14,17 @@
 
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
+#include "ui/core/Worklog.h"
 #include "ui/store/Store.h"
-#include "ui/views/DialogButtons.h"
 #include "ui/views/dialogs/AccentCheckBox.h"
 #include "ui/views/dialogs/DialogParts.h"
 #include "ui/views/dialogs/NoteField.h"
 #include "ui/views/dialogs/SplitBar.h"
 #include "ui/views/dialogs/WorklogSender.h"
+#include "ui/views/widgets/DialogButtons.h"
+#include "ui/views/widgets/Dot.h"
+#include "ui/views/widgets/ElidedLabel.h"
+#include "ui/views/widgets/Labels.h"
 
 namespace stintbar::views {
 
@@ -49,21 +53,6 @@ protected:
     }
 };
 
-class Dot : public QWidget {
-public:
-    explicit Dot(QWidget* parent) : QWidget(parent) { setFixedSize(9, 9); }
-    QColor color;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(rect());
-    }
-};
-
 DialogButton* smallButton(const QString& text, const QString& name, const Theme& theme,
                           QWidget* parent) {
     auto* b = new DialogButton(ButtonStyle::Secondary, QString(), theme, parent);
@@ -89,7 +78,7 @@ public:
         first->setSpacing(9);
         include = new AccentCheckBox(QString(), this);
         include->setObjectName(QStringLiteral("sendRowInclude"));
-        dot = new Dot(this);
+        dot = new Dot(9, this);
         auto* names = new QVBoxLayout();
         names->setSpacing(1);
         project = new ElidedLabel(this);
@@ -167,21 +156,18 @@ public:
         for (const auto& r : m_dialog->m_store.currentState().requests) {
             if (r.id != m_id) continue;
             const auto& c = m_dialog->choice(m_id);
-            m_dialog->send({{m_id, amountInUse(r.held, c.touched, c.amount)}}, finish, false);
+            m_dialog->send({{m_id, core::amountInUse(r.held, c.touched, c.amount)}}, finish, false);
             return;
         }
     }
 
     void showRow(const core::TrackedRequest& r, long long index, const SendDialog::Choice& c,
                  bool sending, const Theme& t) {
-        const double inUse = amountInUse(r.held, c.touched, c.amount);
+        const double inUse = core::amountInUse(r.held, c.touched, c.amount);
         project->setFullText(QString::fromStdString(r.project));
         desc->setFullText(QString::fromStdString(r.desc));
         const QColor color(QString::fromLatin1(core::rowColor(index)));
-        if (dot->color != color) {
-            dot->color = color;
-            dot->update();
-        }
+        dot->setColor(color);
         include->setChecked(c.include);
         const QString name = QString::fromStdString(r.tno + " " + r.project);
         if (include->accessibleName() != name) include->setAccessibleName(name);
@@ -378,7 +364,7 @@ std::vector<core::CommitSelection> SendDialog::includedSelections() const {
         const auto it = m_choices.find(r.id);
         const Choice c = it == m_choices.end() ? Choice{} : it->second;
         if (!c.include) continue;
-        out.push_back({r.id, amountInUse(r.held, c.touched, c.amount)});
+        out.push_back({r.id, core::amountInUse(r.held, c.touched, c.amount)});
     }
     return out;
 }
@@ -443,7 +429,7 @@ void SendDialog::render() {
         m_rows[i]->showRow(*rows[i], indexes[i], c, sending, t);
         all = all && c.include;
         if (!c.include) continue;
-        const double inUse = amountInUse(rows[i]->held, c.touched, c.amount);
+        const double inUse = core::amountInUse(rows[i]->held, c.touched, c.amount);
         toSend += inUse;
         discarded += rows[i]->held - inUse;
         ++count;
@@ -477,7 +463,7 @@ void SendDialog::render() {
 void SendDialog::send(std::vector<core::CommitSelection> selections, bool finish, bool closeAfter) {
     if (m_sender.sending()) return;
     const auto entries =
-        buildEntries(m_store.currentState(), selections, m_note->text().toStdString());
+        core::worklogEntries(m_store.currentState(), selections, m_note->text().toStdString());
     store::Store& store = m_store;
     QPointer<SendDialog> self(this);
     m_sender.run(

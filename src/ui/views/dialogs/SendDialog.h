@@ -11,7 +11,7 @@
 #include "ui/bridge/Subscription.h"
 #include "ui/core/Actions.h"
 #include "ui/core/TrackerState.h"
-#include "ui/views/DialogFrame.h"
+#include "ui/views/widgets/DialogFrame.h"
 
 class QCheckBox;
 class QLabel;

@@ -11,8 +11,10 @@
 #include <QVBoxLayout>
 
 #include "ui/core/Selectors.h"
+#include "ui/core/Shares.h"
 #include "ui/store/Store.h"
-#include "ui/views/SectionHead.h"
+#include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/SectionHead.h"
 
 namespace stintbar::views {
 
@@ -29,7 +31,7 @@ QString joinedTooltip(const core::TrackedRequest& r) {
 }
 
 QString shareText(double share) {
-    return QString::number(static_cast<long long>(std::floor(share + 0.5))) + QStringLiteral(" %");
+    return QString::number(core::wholePercent(share)) + QStringLiteral(" %");
 }
 
 }  // namespace
@@ -156,9 +158,7 @@ void SplitBar::setTheme(const Theme& theme) {
     auto* track = static_cast<SplitTrack*>(m_track);
     track->background = theme.surface3;
     track->radius = theme.radiusSm;
-    QPalette p = m_hint->palette();
-    p.setColor(QPalette::WindowText, theme.text3);
-    m_hint->setPalette(p);
+    setTextColor(m_hint, theme.text3);
     m_track->update();
 }
 
@@ -173,7 +173,7 @@ void SplitBar::setState(const core::TrackerState& state, double unloggedTotal) {
         row.color = QColor(QString::fromLatin1(core::rowColor(static_cast<long long>(i))));
         row.active = r.status == core::RequestStatus::Active;
         row.held = r.held;
-        row.share = unloggedTotal > 0 ? r.held / unloggedTotal * 100.0 : 0;
+        row.share = core::sharePercent(r.held, unloggedTotal);
         row.tooltip = joinedTooltip(r);
         rows.push_back(std::move(row));
     }
@@ -248,14 +248,6 @@ void SplitBar::layoutBar() {
     }
 }
 
-SplitBar::PairHeld SplitBar::dragResult(double shareA, double joint, double total, double dx,
-                                        double barWidth) {
-    double share = shareA + dx / barWidth * 100.0;
-    share = std::max(kMinShare, std::min(joint - kMinShare, share));
-    share = std::clamp(share, 0.0, std::max(0.0, joint));
-    return {total * share / 100.0, total * (joint - share) / 100.0};
-}
-
 void SplitBar::startDrag(int handle, double globalX) {
     const auto i = static_cast<std::size_t>(handle);
     if (i + 1 >= m_rows.size() || m_total <= 0) return;
@@ -273,7 +265,8 @@ void SplitBar::startDrag(int handle, double globalX) {
 void SplitBar::moveDrag(double globalX) {
     if (!m_drag) return;
     const Drag& d = *m_drag;
-    const PairHeld held = dragResult(d.shareA, d.joint, d.total, globalX - d.startX, d.barWidth);
+    const core::PairHeld held =
+        core::splitDrag(d.shareA, d.joint, d.total, globalX - d.startX, d.barWidth);
     emit pairMoved(QString::fromStdString(d.idA), QString::fromStdString(d.idB), held.heldA,
                    held.heldB);
 }

@@ -37,8 +37,6 @@ public:
     static constexpr double kFallbackWidth = 500;
     // A segment shows its share only from this width on, in per cent.
     static constexpr double kLabelMinShare = 7;
-    // The least share either neighbour keeps while a handle is dragged, in per cent.
-    static constexpr double kMinShare = 3;
 
     explicit SplitBar(const Theme& theme, QWidget* parent = nullptr);
     ~SplitBar() override;
@@ -59,15 +57,6 @@ public:
         QString tooltip;
     };
     const std::vector<Row>& rows() const { return m_rows; }
-
-    // The new held time of the pair for a pointer travel of `dx` pixels on a bar `barWidth` wide,
-    // from the shares taken at the press.
-    struct PairHeld {
-        double heldA = 0;
-        double heldB = 0;
-    };
-    static PairHeld dragResult(double shareA, double joint, double total, double dx,
-                               double barWidth);
 
 signals:
     // A handle moved: the two neighbours' new held time; their sum stays what it was at the press.

@@ -1,10 +1,8 @@
-// Submitting worklogs before committing them, and building the entries from a commit preview.
+// Submitting worklogs before committing them.
 #include "ui/views/dialogs/WorklogSender.h"
 
-#include <algorithm>
 #include <exception>
 
-#include "ui/core/Allocation.h"
 #include "ui/bridge/LogForwarding.h"
 
 namespace stintbar::views {
@@ -69,26 +67,6 @@ QCoro::Task<> WorklogSender::submit(std::vector<server::WorklogEntry> entries,
     emit changed();
     if (done) done();
     if (m_released) deleteLater();
-}
-
-std::vector<server::WorklogEntry> buildEntries(const core::TrackerState& state,
-                                               const std::vector<core::CommitSelection>& selections,
-                                               const std::string& note) {
-    std::vector<server::WorklogEntry> entries;
-    for (const auto& selection : selections) {
-        const auto& requests = state.requests;
-        const auto it = std::find_if(requests.begin(), requests.end(),
-                                     [&](const auto& r) { return r.id == selection.id; });
-        if (it == requests.end()) continue;
-        const core::CommitOutcome preview = core::commitRequest(*it, selection.amount, false);
-        if (preview.result.logged <= 0) continue;
-        entries.push_back({it->tno, preview.result.perDay, preview.result.logged, note});
-    }
-    return entries;
-}
-
-double amountInUse(double held, bool touched, double amount) {
-    return std::min(held, touched ? amount : held);
 }
 
 }  // namespace stintbar::views

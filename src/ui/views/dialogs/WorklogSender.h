@@ -14,8 +14,6 @@
 #include <qcorotask.h>
 
 #include "ui/bridge/HostBridge.h"
-#include "ui/core/Actions.h"
-#include "ui/core/TrackerState.h"
 #include "ui/server/Backend.h"
 
 namespace stintbar::views {
@@ -60,15 +58,5 @@ private:
     std::optional<QString> m_error;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
-
-// The worklog entries of a commit: for each selection whose request still exists, the amount
-// (limited to 0 … held) split over the request's days; only amounts above 0 become entries.
-std::vector<server::WorklogEntry> buildEntries(const core::TrackerState& state,
-                                               const std::vector<core::CommitSelection>& selections,
-                                               const std::string& note);
-
-// The amount a dialog sends for a request: its chosen amount when touched, else all it holds,
-// never more than it holds now.
-double amountInUse(double held, bool touched, double amount);
 
 }  // namespace stintbar::views

@@ -11,9 +11,10 @@
 
 #include "ui/core/DateKeys.h"
 #include "ui/core/Formats.h"
-#include "ui/views/RequestLinkButton.h"
-#include "ui/views/SplitButton.h"
+#include "ui/views/main/FieldLines.h"
 #include "ui/views/main/MainParts.h"
+#include "ui/views/widgets/RequestLinkButton.h"
+#include "ui/views/widgets/SplitButton.h"
 
 namespace stintbar::views {
 
@@ -34,18 +35,14 @@ public:
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(10, 6, 10, 6);
         line->setSpacing(11);
-        m_texts = new QWidget(this);
-        auto* column = new QVBoxLayout(m_texts);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(1);
-        m_texts->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        m_texts = new FieldLines(QStringLiteral("entryField"), {12, 10.5, 9.5}, theme, this);
         line->addWidget(m_texts, 1, Qt::AlignVCenter);
         const QString number = QString::fromStdString(tno);
         line->addWidget(
             new RequestLinkButton(host, number, {22, 11, kLinkTooltip, false}, theme, this));
-        line->addWidget(makeLabel(QStringLiteral("entryNumber"), number, monoFont(9.5), this), 0,
+        line->addWidget(plainLabel(QStringLiteral("entryNumber"), number, monoFont(9.5), this), 0,
                         Qt::AlignVCenter);
-        m_logged = makeLabel(QStringLiteral("entryLogged"), {}, monoFont(12), this);
+        m_logged = plainLabel(QStringLiteral("entryLogged"), {}, monoFont(12), this);
         m_logged->setFixedWidth(60);
         m_logged->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         line->addWidget(m_logged, 0, Qt::AlignVCenter);
@@ -70,35 +67,13 @@ public:
     }
 
     void render(const core::HistoryEntry& entry, const std::vector<settings::FieldChoice>& fields) {
-        const auto texts = settings::displayFields(entry, fields);
-        auto* column = static_cast<QVBoxLayout*>(m_texts->layout());
-        while (m_fields.size() > texts.size()) {
-            delete m_fields.back();
-            m_fields.pop_back();
-        }
-        static const double sizes[] = {12, 10.5, 9.5};
-        while (m_fields.size() < texts.size()) {
-            const std::size_t rank = std::min<std::size_t>(m_fields.size(), 2);
-            auto* label = makeElided(
-                QStringLiteral("entryField"),
-                bodyFont(sizes[rank], rank == 0 ? QFont::DemiBold : QFont::Normal), m_texts);
-            column->addWidget(label);
-            m_fields.push_back(label);
-            setTheme(*m_theme);
-        }
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            m_fields[i]->setFullText(QString::fromStdString(texts[i]));
+        m_texts->setTexts(settings::displayFields(entry, fields));
         setTextIfChanged(m_logged, QString::fromStdString(core::formatClock(entry.logged)));
     }
 
     void setTheme(const Theme& theme) override {
         m_theme = &theme;
-        const QColor colors[] = {theme.text, theme.text2, theme.text3};
-        for (std::size_t i = 0; i < m_fields.size(); ++i) {
-            QPalette p = m_fields[i]->palette();
-            p.setColor(QPalette::WindowText, colors[std::min<std::size_t>(i, 2)]);
-            m_fields[i]->setPalette(p);
-        }
+        m_texts->setTheme(theme);
     }
 
 protected:
@@ -111,8 +86,7 @@ private:
     std::string m_tno;
     HistoryList::OpenRemove m_openRemove;
     const Theme* m_theme;
-    QWidget* m_texts;
-    std::vector<ElidedLabel*> m_fields;
+    FieldLines* m_texts;
     QLabel* m_logged;
 };
 
@@ -135,8 +109,8 @@ public:
         auto* head = new QHBoxLayout;
         head->setSpacing(8);
         head->setContentsMargins(0, 0, 0, 2);  // with the column's 4 px, 6 px below the head
-        m_day = makeLabel(QStringLiteral("groupDay"), {}, bodyFont(11.5, QFont::Bold), this);
-        m_ago = makeLabel(QStringLiteral("groupAgo"), {}, bodyFont(10), this);
+        m_day = plainLabel(QStringLiteral("groupDay"), {}, bodyFont(11.5, QFont::Bold), this);
+        m_ago = plainLabel(QStringLiteral("groupAgo"), {}, bodyFont(10), this);
         auto* divider = new QWidget(this);
         divider->setObjectName(QStringLiteral("groupDivider"));
         divider->setAttribute(Qt::WA_StyledBackground);
@@ -209,8 +183,8 @@ HistoryList::HistoryList(bridge::HostBridge& host, store::Store& store, OpenRemo
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_empty = makeLabel(QStringLiteral("historyEmpty"), QStringLiteral("Zatím žádná historie."),
-                        bodyFont(11), this);
+    m_empty = plainLabel(QStringLiteral("historyEmpty"), QStringLiteral("Zatím žádná historie."),
+                         bodyFont(11), this);
     column->addWidget(m_empty);
     m_groupsLayout = new QVBoxLayout;
     m_groupsLayout->setContentsMargins(0, 0, 0, 0);

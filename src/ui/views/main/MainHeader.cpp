@@ -10,6 +10,7 @@
 
 #include "ui/views/main/MainIcons.h"
 #include "ui/views/main/MainParts.h"
+#include "ui/views/widgets/Labels.h"
 
 namespace stintbar::views {
 
@@ -95,9 +96,9 @@ HeaderBar::HeaderBar(const Theme& theme, QWidget* parent) : QWidget(parent) {
     QFont nameFont = bodyFont(12, QFont::Bold);
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.01 * 12);
     auto* name =
-        makeLabel(QStringLiteral("headerName"), QStringLiteral("Stintbar"), nameFont, this);
-    m_version = makeLabel(QStringLiteral("headerVersion"), {}, bodyFont(11), this);
-    m_counts = makeLabel(QStringLiteral("headerCounts"), {}, bodyFont(11), this);
+        plainLabel(QStringLiteral("headerName"), QStringLiteral("Stintbar"), nameFont, this);
+    m_version = plainLabel(QStringLiteral("headerVersion"), {}, bodyFont(11), this);
+    m_counts = plainLabel(QStringLiteral("headerCounts"), {}, bodyFont(11), this);
     m_counts->setContentsMargins(4, 0, 0, 0);
     for (QWidget* w : {square, static_cast<QWidget*>(name), static_cast<QWidget*>(m_version),
                        static_cast<QWidget*>(m_counts)}) {
@@ -115,7 +116,7 @@ HeaderBar::HeaderBar(const Theme& theme, QWidget* parent) : QWidget(parent) {
     m_userIcon = new QLabel(m_right);
     m_userIcon->setObjectName(QStringLiteral("headerUserIcon"));
     m_userIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_user = makeElided(QStringLiteral("headerUser"), bodyFont(11), m_right);
+    m_user = new ElidedLabel(QStringLiteral("headerUser"), bodyFont(11), m_right);
     m_user->setMaximumWidth(kUserMaxWidth);
     m_user->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_user->setContentsMargins(4, 0, 6, 0);
@@ -158,9 +159,7 @@ void HeaderBar::setMenuOpen(bool open) {
 
 void HeaderBar::setTheme(const Theme& theme) {
     m_userIcon->setPixmap(mainIcon(MainIcon::Person, theme.text2, 12).pixmap(12, 12));
-    QPalette p = m_user->palette();
-    p.setColor(QPalette::WindowText, theme.text2);
-    m_user->setPalette(p);
+    setTextColor(m_user, theme.text2);
 }
 
 void HeaderBar::mousePressEvent(QMouseEvent* event) {
@@ -175,28 +174,22 @@ void HeaderBar::mouseDoubleClickEvent(QMouseEvent* event) {
 
 HeaderMenu::HeaderMenu(QWidget* anchor, std::function<void(Item)> chosen,
                        std::function<void()> closed, const Theme& theme, QWidget* parent)
-    : QWidget(parent), m_anchor(anchor), m_chosen(std::move(chosen)), m_closed(std::move(closed)) {
-    setObjectName(QStringLiteral("menuLayer"));
-    setGeometry(parent->rect());
-    parent->installEventFilter(this);
-    m_box = new QWidget(this);
-    m_box->setObjectName(QStringLiteral("headerMenu"));
-    m_box->setAttribute(Qt::WA_StyledBackground);
-    m_box->setMinimumWidth(kMenuMinWidth);
-    auto* column = new QVBoxLayout(m_box);
-    column->setContentsMargins(5, 5, 5, 5);
-    column->setSpacing(0);
+    : MenuLayer(QStringLiteral("menuLayer"), QStringLiteral("headerMenu"), kMenuMinWidth, parent),
+      m_anchor(anchor),
+      m_chosen(std::move(chosen)),
+      m_closed(std::move(closed)) {
+    QVBoxLayout* column = this->column();
     for (const MenuEntry& e : menuEntries()) {
         if (e.dividerBefore) {
             column->addSpacing(4);
             auto* line = new QHBoxLayout;
             line->setContentsMargins(6, 0, 6, 0);
-            line->addWidget(divider(m_box));
+            line->addWidget(divider(box()));
             column->addLayout(line);
             column->addSpacing(4);
         }
         auto* button = makeButton(QString::fromLatin1(e.name), e.text,
-                                  bodyFont(12, QFont::DemiBold), e.tooltip, m_box);
+                                  bodyFont(12, QFont::DemiBold), e.tooltip, box());
         button->setProperty("menuItem", true);
         button->setProperty("iconKind", static_cast<int>(e.icon));
         button->setAccessibleName(e.text);
@@ -211,37 +204,24 @@ HeaderMenu::HeaderMenu(QWidget* anchor, std::function<void(Item)> chosen,
         column->addWidget(button);
     }
     setTheme(theme);
-    place();
+    placeBox();
 }
 
-void HeaderMenu::place() {
-    m_box->adjustSize();
-    m_box->move(hangUnder(m_anchor, m_box->size(), parentWidget()));
+void HeaderMenu::placeBox() {
+    box()->adjustSize();
+    box()->move(hangUnder(m_anchor, box()->size(), parentWidget()));
 }
 
 void HeaderMenu::setTheme(const Theme& theme) {
-    for (QPushButton* b : m_box->findChildren<QPushButton*>()) {
+    for (QPushButton* b : box()->findChildren<QPushButton*>()) {
         const auto icon = static_cast<MainIcon>(b->property("iconKind").toInt());
         b->setIcon(mainIcon(icon, icon == MainIcon::Power ? theme.danger : theme.text2, 13));
     }
-    setShadow(m_box, theme);
+    setShadow(box(), theme);
 }
 
-bool HeaderMenu::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-        place();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void HeaderMenu::mousePressEvent(QMouseEvent* event) {
-    event->accept();
+void HeaderMenu::dismiss() {
     if (m_closed) m_closed();
-}
-
-void HeaderMenu::contextMenuEvent(QContextMenuEvent* event) {
-    event->accept();
 }
 
 }  // namespace stintbar::views

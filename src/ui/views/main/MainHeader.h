@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "ui/views/Themed.h"
+#include "ui/views/main/MenuLayer.h"
 
 namespace stintbar::views {
 
@@ -49,27 +50,23 @@ private:
 };
 
 // The "⋮" menu: a transparent layer over the window that closes on any click beside the menu.
-class HeaderMenu : public QWidget, public Themed {
+class HeaderMenu : public MenuLayer {
 public:
     enum class Item { RefreshNames, Settings, RegisterScheme, OpenLog, SignOut, Quit };
 
     // `anchor` is the widget the menu hangs under, right-aligned, 6 px below it.
     HeaderMenu(QWidget* anchor, std::function<void(Item)> chosen, std::function<void()> closed,
                const Theme& theme, QWidget* parent);
-    QWidget* box() const { return m_box; }
-    void place();
     void setTheme(const Theme& theme) override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    void placeBox() override;
+    void dismiss() override;
 
 private:
     QWidget* m_anchor;
     std::function<void(Item)> m_chosen;
     std::function<void()> m_closed;
-    QWidget* m_box;
 };
 
 // Where a box hangs under `anchor`: its right edge on the anchor's, 6 px below it, in the

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "ui/views/Theme.h"
-#include "ui/views/dialogs/DialogParts.h"
+#include "ui/views/widgets/ElidedLabel.h"
+#include "ui/views/widgets/Labels.h"
 
 class QPushButton;
 

@@ -14,11 +14,7 @@
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
 #include "ui/placement/WindowPlacement.h"
-#include "ui/views/SectionHead.h"
 #include "ui/views/Themed.h"
-#include "ui/views/TrackingControls.h"
-#include "ui/views/TrackingStatus.h"
-#include "ui/views/UpdateBanner.h"
 #include "ui/views/dialogs/DayCalendar.h"
 #include "ui/views/dialogs/FinishDialog.h"
 #include "ui/views/dialogs/SendDialog.h"
@@ -36,6 +32,10 @@
 #include "ui/views/review/AwayBanner.h"
 #include "ui/views/review/DayAmountsEditor.h"
 #include "ui/views/review/IdleBanner.h"
+#include "ui/views/widgets/SectionHead.h"
+#include "ui/views/widgets/TrackingControls.h"
+#include "ui/views/widgets/TrackingStatus.h"
+#include "ui/views/widgets/UpdateBanner.h"
 
 namespace stintbar::views {
 

@@ -16,12 +16,12 @@
 
 #include "ui/server/SessionUser.h"
 #include "ui/views/Theme.h"
-#include "ui/views/UpdateOfferModel.h"
 #include "ui/views/ViewContext.h"
 #include "ui/views/main/MainHeader.h"
 #include "ui/views/main/OverlayStack.h"
 #include "ui/views/main/RemoveMenu.h"
 #include "ui/views/main/Toast.h"
+#include "ui/views/widgets/UpdateOfferModel.h"
 
 class QScrollArea;
 class QVBoxLayout;

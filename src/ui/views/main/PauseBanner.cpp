@@ -4,9 +4,9 @@
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
 
-#include "ui/views/TrackingControls.h"
-#include "ui/views/TrackingStatus.h"
 #include "ui/views/main/MainParts.h"
+#include "ui/views/widgets/TrackingControls.h"
+#include "ui/views/widgets/TrackingStatus.h"
 
 namespace stintbar::views {
 
@@ -21,8 +21,8 @@ PauseBanner::PauseBanner(store::Store& store, const core::Clock& clock, const Th
 
     QFont mark = monoFont(13, QFont::Bold);
     mark.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
-    m_mark = makeLabel(QStringLiteral("pauseMark"), QStringLiteral("❚❚"), mark, this);
-    m_label = makeLabel(QStringLiteral("pauseLabel"), {}, bodyFont(12, QFont::DemiBold), this);
+    m_mark = plainLabel(QStringLiteral("pauseMark"), QStringLiteral("❚❚"), mark, this);
+    m_label = plainLabel(QStringLiteral("pauseLabel"), {}, bodyFont(12, QFont::DemiBold), this);
     row->addWidget(m_mark);
     row->addWidget(m_label);
 
@@ -31,16 +31,16 @@ PauseBanner::PauseBanner(store::Store& store, const core::Clock& clock, const Th
     auto* snoozeRow = new QHBoxLayout(m_snooze);
     snoozeRow->setContentsMargins(0, 0, 0, 0);
     snoozeRow->setSpacing(0);
-    snoozeRow->addWidget(makeLabel(QStringLiteral("snoozeText"),
-                                   QStringLiteral("upozornění odloženo · zbývá "), bodyFont(11),
-                                   m_snooze));
-    m_countdown = makeLabel(QStringLiteral("snoozeCountdown"), {}, monoFont(11), m_snooze);
+    snoozeRow->addWidget(plainLabel(QStringLiteral("snoozeText"),
+                                    QStringLiteral("upozornění odloženo · zbývá "), bodyFont(11),
+                                    m_snooze));
+    m_countdown = plainLabel(QStringLiteral("snoozeCountdown"), {}, monoFont(11), m_snooze);
     snoozeRow->addWidget(m_countdown);
     row->addWidget(m_snooze);
     row->addStretch(1);
 
-    row->addWidget(makeLabel(QStringLiteral("snoozeHint"), QStringLiteral("odložit upozornění"),
-                             bodyFont(10.5), this));
+    row->addWidget(plainLabel(QStringLiteral("snoozeHint"), QStringLiteral("odložit upozornění"),
+                              bodyFont(10.5), this));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(5);
     for (int minutes : SnoozeChoices) {

@@ -18,31 +18,21 @@ namespace stintbar::views {
 
 RemoveMenu::RemoveMenu(store::Store& store, std::string tno, Target target, QPoint pointer,
                        std::function<void()> onClose, const Theme& theme, QWidget* parent)
-    : QWidget(parent),
+    : MenuLayer(QStringLiteral("removeMenu"), QStringLiteral("removeBox"), kMenuWidth, parent),
       m_store(store),
       m_tno(std::move(tno)),
       m_target(target),
       m_pointer(pointer),
       m_onClose(std::move(onClose)),
       m_theme(&theme) {
-    setObjectName(QStringLiteral("removeMenu"));
-    setGeometry(parent->rect());
-    parent->installEventFilter(this);
-
-    m_box = new QWidget(this);
-    m_box->setObjectName(QStringLiteral("removeBox"));
-    m_box->setAttribute(Qt::WA_StyledBackground);
-    m_box->setMinimumWidth(kMenuWidth);
-    auto* column = new QVBoxLayout(m_box);
-    column->setContentsMargins(5, 5, 5, 5);
-    column->setSpacing(0);
+    QVBoxLayout* column = this->column();
     m_item = makeButton(QStringLiteral("removeItem"), QStringLiteral("Odstranit z Stintbaru"),
-                        bodyFont(12, QFont::DemiBold), {}, m_box);
+                        bodyFont(12, QFont::DemiBold), {}, box());
     m_item->setIconSize(QSize(13, 13));
     connect(m_item, &QPushButton::clicked, this, [this] { chooseRemove(); });
     column->addWidget(m_item);
     setTheme(theme);
-    place();
+    placeBox();
 }
 
 QPoint RemoveMenu::menuPosition(QPoint pointer, QSize window) {
@@ -54,30 +44,11 @@ QPoint RemoveMenu::menuPosition(QPoint pointer, QSize window) {
 void RemoveMenu::setTheme(const Theme& theme) {
     m_theme = &theme;
     m_item->setIcon(mainIcon(MainIcon::Bin, theme.danger, 13));
-    auto* shadow = new QGraphicsDropShadowEffect(m_box);
+    auto* shadow = new QGraphicsDropShadowEffect(box());
     shadow->setBlurRadius(50);
     shadow->setOffset(0, 18);
     shadow->setColor(theme.shadow);
-    m_box->setGraphicsEffect(shadow);
-}
-
-bool RemoveMenu::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-        place();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void RemoveMenu::mousePressEvent(QMouseEvent* event) {
-    // The box takes its own clicks; anything that reaches the layer closes the menu.
-    event->accept();
-    close();
-}
-
-void RemoveMenu::contextMenuEvent(QContextMenuEvent* event) {
-    // A right click beside the menu only closes it; no other menu opens.
-    event->accept();
+    box()->setGraphicsEffect(shadow);
 }
 
 void RemoveMenu::chooseRemove() {
@@ -90,7 +61,7 @@ void RemoveMenu::chooseRemove() {
         return;
     }
     m_item->hide();
-    m_confirm = new QWidget(m_box);
+    m_confirm = new QWidget(box());
     m_confirm->setObjectName(QStringLiteral("removeConfirm"));
     auto* column = new QVBoxLayout(m_confirm);
     column->setContentsMargins(8, 6, 8, 6);
@@ -118,10 +89,10 @@ void RemoveMenu::chooseRemove() {
     buttons->addWidget(cancel, 1);
     buttons->addWidget(confirm, 1);
     column->addLayout(buttons);
-    m_box->layout()->addWidget(m_confirm);
+    box()->layout()->addWidget(m_confirm);
     m_confirm->show();
-    m_box->setFixedWidth(kMenuWidth);
-    place();
+    box()->setFixedWidth(kMenuWidth);
+    placeBox();
     confirm->setFocus();
 }
 
@@ -136,9 +107,9 @@ void RemoveMenu::close() {
     if (m_onClose) m_onClose();
 }
 
-void RemoveMenu::place() {
-    m_box->adjustSize();
-    m_box->move(menuPosition(m_pointer, size()));
+void RemoveMenu::placeBox() {
+    box()->adjustSize();
+    box()->move(menuPosition(m_pointer, size()));
 }
 
 }  // namespace stintbar::views

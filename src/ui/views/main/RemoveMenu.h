@@ -12,10 +12,11 @@
 
 #include "ui/store/Store.h"
 #include "ui/views/Themed.h"
+#include "ui/views/main/MenuLayer.h"
 
 namespace stintbar::views {
 
-class RemoveMenu : public QWidget, public Themed {
+class RemoveMenu : public MenuLayer {
 public:
     static constexpr int kMenuWidth = 236;
     static constexpr int kRightRoom = 244;   // the menu and 8 px of margin
@@ -34,20 +35,17 @@ public:
     // Where the menu goes for a pointer in a window of this size.
     static QPoint menuPosition(QPoint pointer, QSize window);
 
-    QWidget* box() const { return m_box; }
     bool confirming() const { return m_confirm != nullptr; }
     void setTheme(const Theme& theme) override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    void placeBox() override;
+    void dismiss() override { close(); }
 
 private:
     void chooseRemove();
     void remove();
     void close();
-    void place();
 
     store::Store& m_store;
     std::string m_tno;
@@ -55,7 +53,6 @@ private:
     QPoint m_pointer;
     std::function<void()> m_onClose;
     const Theme* m_theme;
-    QWidget* m_box;
     QPushButton* m_item;
     QWidget* m_confirm = nullptr;
     bool m_closing = false;

@@ -10,11 +10,14 @@
 #include <QVBoxLayout>
 
 #include "ui/core/Formats.h"
-#include "ui/views/RequestLinkButton.h"
-#include "ui/views/SectionHead.h"
-#include "ui/views/SplitButton.h"
+#include "ui/core/Shares.h"
+#include "ui/views/main/FieldLines.h"
 #include "ui/views/main/MainIcons.h"
 #include "ui/views/main/MainParts.h"
+#include "ui/views/widgets/Dot.h"
+#include "ui/views/widgets/RequestLinkButton.h"
+#include "ui/views/widgets/SectionHead.h"
+#include "ui/views/widgets/SplitButton.h"
 
 namespace stintbar::views {
 
@@ -25,34 +28,10 @@ constexpr int kBadgeOutside = 5;
 const QString kLinkTooltip =
     QStringLiteral("Otevřít požadavek v Kartexu (prostřední tlačítko: zkopírovat odkaz)");
 
-// The request's share of the total in whole per cent; nothing to share gives 0.
-int sharePercent(double held, double total) {
-    if (!(total > 0)) return 0;
-    return static_cast<int>(std::lround(held / total * 100));
-}
-
 int wholeSeconds(double seconds) {
     return static_cast<int>(std::lround(std::max(0.0, seconds)));
 }
 }  // namespace
-
-class RequestRow::Dot : public QWidget {
-public:
-    explicit Dot(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("rowDot"));
-        setFixedSize(kDotPx, kDotPx);
-    }
-    QColor color;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(QRectF(0, 0, kDotPx, kDotPx));
-    }
-};
 
 RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
                        const core::TrackedRequest& request, Handlers handlers, const Theme& theme,
@@ -74,21 +53,18 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
     line->setSpacing(10);
     column->addLayout(line);
 
-    m_dot = new Dot(this);
+    m_dot = new Dot(kDotPx, this);
+    m_dot->setObjectName(QStringLiteral("rowDot"));
     line->addWidget(m_dot, 0, Qt::AlignVCenter);
 
-    m_texts = new QWidget(this);
+    m_texts = new FieldLines(QStringLiteral("rowField"), {12.5, 11, 10}, theme, this);
     m_texts->setObjectName(QStringLiteral("rowTexts"));
-    auto* textColumn = new QVBoxLayout(m_texts);
-    textColumn->setContentsMargins(0, 0, 0, 0);
-    textColumn->setSpacing(1);
-    m_texts->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     line->addWidget(m_texts, 11, Qt::AlignVCenter);
 
     const QString tno = QString::fromStdString(m_tno);
     line->addWidget(new RequestLinkButton(host, tno, {22, 11, kLinkTooltip, false}, theme, this));
 
-    m_number = makeLabel(QStringLiteral("rowNumber"), tno, monoFont(9.5), this);
+    m_number = plainLabel(QStringLiteral("rowNumber"), tno, monoFont(9.5), this);
     line->addWidget(m_number, 0, Qt::AlignVCenter);
 
     m_share = new QSlider(Qt::Horizontal, this);
@@ -102,12 +78,12 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
     line->addWidget(m_share, 0, Qt::AlignVCenter);
 
     QFont tabular = bodyFont(11);
-    m_shareText = makeLabel(QStringLiteral("shareText"), {}, tabular, this);
+    m_shareText = plainLabel(QStringLiteral("shareText"), {}, tabular, this);
     m_shareText->setFixedWidth(38);
     m_shareText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(m_shareText, 0, Qt::AlignVCenter);
 
-    m_heldText = makeLabel(QStringLiteral("rowHeld"), {}, monoFont(13, QFont::DemiBold), this);
+    m_heldText = plainLabel(QStringLiteral("rowHeld"), {}, monoFont(13, QFont::DemiBold), this);
     m_heldText->setFixedWidth(70);
     m_heldText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(m_heldText, 0, Qt::AlignVCenter);
@@ -148,7 +124,7 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
 
     // The day count sits on the calendar button's corner, partly outside it, so it belongs to
     // the row rather than to the button.
-    m_badge = makeLabel(QStringLiteral("dayBadge"), {}, bodyFont(9, QFont::Bold), this);
+    m_badge = plainLabel(QStringLiteral("dayBadge"), {}, bodyFont(9, QFont::Bold), this);
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setMinimumSize(14, 14);
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -206,7 +182,7 @@ void RequestRow::buildEditor() {
     m_editorSlider->setAccessibleName(QStringLiteral("Celkový čas"));
     editorLine->addWidget(m_editorSlider, 1);
     m_editorValue =
-        makeLabel(QStringLiteral("editorValue"), {}, monoFont(14, QFont::DemiBold), m_editor);
+        plainLabel(QStringLiteral("editorValue"), {}, monoFont(14, QFont::DemiBold), m_editor);
     m_editorValue->setFixedWidth(80);
     m_editorValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     editorLine->addWidget(m_editorValue);
@@ -234,13 +210,10 @@ void RequestRow::buildEditor() {
 void RequestRow::render(const core::TrackedRequest& request, const QColor& color, double total,
                         const std::vector<settings::FieldChoice>& fields) {
     m_held = request.held;
-    if (m_dot->color != color) {
-        m_dot->color = color;
-        m_dot->update();
-    }
-    setFieldTexts(settings::displayFields(request, fields));
+    m_dot->setColor(color);
+    m_texts->setTexts(settings::displayFields(request, fields));
 
-    const int share = sharePercent(request.held, total);
+    const int share = core::wholeShare(request.held, total);
     // The user's own drag is not pulled back by the broadcasts it causes.
     if (!m_share->isSliderDown() && m_share->value() != share) {
         m_updating = true;
@@ -293,12 +266,7 @@ void RequestRow::setEditorOpen(bool open) {
 
 void RequestRow::setTheme(const Theme& theme) {
     m_theme = &theme;
-    const QColor colors[] = {theme.text, theme.text2, theme.text3};
-    for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        QPalette p = m_fields[i]->palette();
-        p.setColor(QPalette::WindowText, colors[std::min<std::size_t>(i, 2)]);
-        m_fields[i]->setPalette(p);
-    }
+    m_texts->setTheme(theme);
     if (auto* label = findChild<QLabel*>(QStringLiteral("editorLabel")))
         styleSectionLabel(label, theme);
     m_calendar->setIcon(mainIcon(MainIcon::Calendar, theme.text2, 13));
@@ -315,27 +283,6 @@ bool RequestRow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_calendar && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         placeBadge();
     return QWidget::eventFilter(watched, event);
-}
-
-void RequestRow::setFieldTexts(const std::vector<std::string>& texts) {
-    auto* column = static_cast<QVBoxLayout*>(m_texts->layout());
-    // The number of fields changes only with the settings; names change with a refresh.
-    while (m_fields.size() > texts.size()) {
-        delete m_fields.back();
-        m_fields.pop_back();
-    }
-    static const double sizes[] = {12.5, 11, 10};
-    while (m_fields.size() < texts.size()) {
-        const std::size_t rank = std::min<std::size_t>(m_fields.size(), 2);
-        auto* label =
-            makeElided(QStringLiteral("rowField"),
-                       bodyFont(sizes[rank], rank == 0 ? QFont::DemiBold : QFont::Normal), m_texts);
-        column->addWidget(label);
-        m_fields.push_back(label);
-        setTheme(*m_theme);
-    }
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        m_fields[i]->setFullText(QString::fromStdString(texts[i]));
 }
 
 void RequestRow::placeBadge() {

@@ -22,7 +22,8 @@ class QHBoxLayout;
 
 namespace stintbar::views {
 
-class ElidedLabel;
+class Dot;
+class FieldLines;
 class SplitButton;
 
 class RequestRow : public QWidget, public Themed {
@@ -57,12 +58,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class Dot;
-
     void buildPause();
     void buildResume();
     void buildEditor();
-    void setFieldTexts(const std::vector<std::string>& texts);
     void placeBadge();
     void restyleEditing();
 
@@ -77,8 +75,7 @@ private:
     bool m_updating = false;
 
     Dot* m_dot;
-    QWidget* m_texts;
-    std::vector<ElidedLabel*> m_fields;
+    FieldLines* m_texts;
     QLabel* m_number;
     QSlider* m_share;
     QLabel* m_shareText;

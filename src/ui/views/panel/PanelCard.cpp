@@ -12,17 +12,18 @@
 #include "ui/bridge/Messages.h"
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
-#include "ui/views/TrackingControls.h"
-#include "ui/views/TrackingStatus.h"
-#include "ui/views/UpdateBanner.h"
-#include "ui/views/WarningBanner.h"
+#include "ui/core/Shares.h"
 #include "ui/views/panel/PanelRow.h"
+#include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/PaintedBox.h"
+#include "ui/views/widgets/TrackingControls.h"
+#include "ui/views/widgets/TrackingStatus.h"
+#include "ui/views/widgets/UpdateBanner.h"
+#include "ui/views/widgets/WarningBanner.h"
 
 namespace stintbar::views {
 
 namespace {
-
-using panel::setTextColor;
 
 const QColor kSnoozeFill(255, 60, 60, qRound(0.1 * 255));
 const QColor kSnoozeBorder(255, 60, 60, qRound(0.3 * 255));
@@ -36,22 +37,6 @@ const QString kRegisterTooltip =
     QStringLiteral("Nastaví Stintbar jako obsluhu odkazů stintbar: pro tohoto uživatele");
 #endif
 
-// The tinted box of the snooze choices.
-class SnoozeBox : public QWidget {
-public:
-    using QWidget::QWidget;
-    int radius = 10;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kSnoozeBorder, 1));
-        p.setBrush(kSnoozeFill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    }
-};
-
 // A conditional part of the card with the space that follows it; hidden, it takes none.
 QWidget* spacedBox(QWidget* content, int below, QWidget* parent) {
     auto* box = new QWidget(parent);
@@ -60,14 +45,6 @@ QWidget* spacedBox(QWidget* content, int below, QWidget* parent) {
     layout->setSpacing(0);
     layout->addWidget(content);
     return box;
-}
-
-QLabel* label(const QString& name, const QString& text, const QFont& font, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    return l;
 }
 
 QPushButton* button(const QString& name, const QString& text, const QString& tooltip,
@@ -156,12 +133,12 @@ PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
     m_statusDot = new StatusDot(theme, header);
     QFont statusFont = bodyFont(11, QFont::DemiBold);
     statusFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.02 * 11);
-    m_statusLabel = label(QStringLiteral("panelStatus"), QString(), statusFont, header);
+    m_statusLabel = plainLabel(QStringLiteral("panelStatus"), QString(), statusFont, header);
     QFont totalFont = monoFont(22, QFont::DemiBold);
     totalFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.02 * 22);
     m_total = new panel::FixedTextLabel(QStringLiteral("panelTotal"), totalFont, header);
-    m_unloggedNote =
-        label(QStringLiteral("panelUnlogged"), QStringLiteral("nezalog."), bodyFont(10), header);
+    m_unloggedNote = plainLabel(QStringLiteral("panelUnlogged"), QStringLiteral("nezalog."),
+                                bodyFont(10), header);
     headerRow->addWidget(m_statusDot, 0, Qt::AlignVCenter);
     headerRow->addWidget(m_statusLabel, 0, Qt::AlignVCenter);
     headerRow->addStretch(1);
@@ -185,20 +162,21 @@ PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
     column->addWidget(m_rowsBox);
 
     // The snooze choices, while nothing is being tracked.
-    auto* snooze = new SnoozeBox(this);
+    // The tinted box of the snooze choices.
+    auto* snooze = new PaintedBox(kSnoozeFill, kSnoozeBorder, this);
     snooze->setObjectName(QStringLiteral("snoozeRow"));
     auto* snoozeRow = new QHBoxLayout(snooze);
     snoozeRow->setContentsMargins(9, 7, 9, 7);
     snoozeRow->setSpacing(6);
-    m_snoozeTitle = label(QStringLiteral("snoozeTitle"), QStringLiteral("Odložit upozornění"),
-                          bodyFont(10.5, QFont::DemiBold), snooze);
+    m_snoozeTitle = plainLabel(QStringLiteral("snoozeTitle"), QStringLiteral("Odložit upozornění"),
+                               bodyFont(10.5, QFont::DemiBold), snooze);
     auto* left = new QWidget(snooze);
     left->setObjectName(QStringLiteral("snoozeLeft"));
     auto* leftRow = new QHBoxLayout(left);
     leftRow->setContentsMargins(0, 0, 0, 0);
     leftRow->setSpacing(0);
     m_snoozeLeft =
-        label(QStringLiteral("snoozeLeftText"), QStringLiteral("zbývá "), bodyFont(10), left);
+        plainLabel(QStringLiteral("snoozeLeftText"), QStringLiteral("zbývá "), bodyFont(10), left);
     m_snoozeCountdown =
         new panel::FixedTextLabel(QStringLiteral("snoozeCountdown"), monoFont(10), left);
     leftRow->addWidget(m_snoozeLeft, 0, Qt::AlignVCenter);
@@ -391,7 +369,7 @@ void PanelCard::renderRows(const core::TrackerState& state) {
     for (std::size_t k = 0; k < shown.size(); ++k) {
         const std::size_t i = shown[k];
         const core::TrackedRequest& r = state.requests[i];
-        const double share = total > 0 ? r.held / total * 100.0 : 0.0;
+        const double share = core::sharePercent(r.held, total);
         const QColor color(QString::fromStdString(core::rowColor(static_cast<long long>(i))));
         const bool active = r.status == core::RequestStatus::Active;
         const auto texts = settings::displayFields(r, fields);
@@ -402,7 +380,7 @@ void PanelCard::renderRows(const core::TrackerState& state) {
         data.first = texts.empty() ? QString() : QString::fromStdString(texts.front());
         data.rest = joined(texts, 1);
         data.held = QString::fromStdString(core::formatClock(r.held));
-        data.share = qRound(share);
+        data.share = core::wholePercent(share);
         m_rows[k]->setData(data);
         segments.push_back({share, color, active});
     }
@@ -479,7 +457,7 @@ void PanelCard::restyle() {
     setTextColor(m_snoozeTitle, t.danger);
     setTextColor(m_snoozeLeft, t.text2);
     setTextColor(m_snoozeCountdown, t.idle);
-    static_cast<SnoozeBox*>(m_snoozeTitle->parentWidget())->radius = t.radiusSm;
+    static_cast<PaintedBox*>(m_snoozeTitle->parentWidget())->setRadius(t.radiusSm);
     const QString secondary = QStringLiteral(
                                   "QPushButton { border: 1px solid %1; background: %2; color: %3;"
                                   " border-radius: %4px; padding: %5; }")

@@ -12,11 +12,11 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "ui/views/SignInStatus.h"
 #include "ui/views/Theme.h"
-#include "ui/views/UpdateOfferModel.h"
 #include "ui/views/ViewContext.h"
 #include "ui/views/panel/PanelParts.h"
+#include "ui/views/widgets/SignInStatus.h"
+#include "ui/views/widgets/UpdateOfferModel.h"
 
 class QVBoxLayout;
 

@@ -1,4 +1,4 @@
-// Fixed and eliding labels, the share bar, the row dot and the pin button.
+// Fixed-size labels, the share bar and the pin button.
 #include "ui/views/panel/PanelParts.h"
 
 #include <QFontMetricsF>
@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "ui/views/CheckedState.h"
+#include "ui/views/widgets/CheckedState.h"
 
 namespace stintbar::views::panel {
 
@@ -17,19 +17,11 @@ int textWidth(const QFont& font, const QString& text) {
     return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
-constexpr int kRowDotPx = 7;
 constexpr double kPausedOpacity = 0.4;
 constexpr int kPinPx = 18;
 constexpr int kPinRadius = 6;
 constexpr double kPinIconPx = 11;
 }  // namespace
-
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette p = widget->palette();
-    if (p.color(QPalette::WindowText) == color) return;
-    p.setColor(QPalette::WindowText, color);
-    widget->setPalette(p);
-}
 
 FixedTextLabel::FixedTextLabel(const QString& objectName, const QFont& font, QWidget* parent)
     : QLabel(parent) {
@@ -45,42 +37,6 @@ void FixedTextLabel::setFixedText(const QString& text) {
     // A label of fixed size does not invalidate its parent's layout when its text changes.
     setText(text);
     if (width != minimumWidth() || width != maximumWidth()) setFixedWidth(width);
-}
-
-ElidedLabel::ElidedLabel(const QString& objectName, const QFont& font, QWidget* parent)
-    : QLabel(parent) {
-    setObjectName(objectName);
-    setTextFormat(Qt::PlainText);
-    setWordWrap(false);
-    setFont(font);
-}
-
-void ElidedLabel::setFullText(const QString& text) {
-    // Line breaks and tabs from the server read as single spaces: the row stays one line.
-    const QString one = text.simplified();
-    if (one == m_full) return;
-    m_full = one;
-    setAccessibleName(m_full);
-    elide();
-    updateGeometry();
-}
-
-QSize ElidedLabel::sizeHint() const {
-    return {textWidth(font(), m_full), fontMetrics().height()};
-}
-
-QSize ElidedLabel::minimumSizeHint() const {
-    return {0, fontMetrics().height()};
-}
-
-void ElidedLabel::resizeEvent(QResizeEvent* event) {
-    QLabel::resizeEvent(event);
-    elide();
-}
-
-void ElidedLabel::elide() {
-    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, width());
-    if (shown != text()) setText(shown);
 }
 
 ShareBar::ShareBar(const Theme& theme, QWidget* parent) : QWidget(parent), m_theme(&theme) {
@@ -114,28 +70,6 @@ void ShareBar::paintEvent(QPaintEvent*) {
         p.fillRect(QRectF(x, 0, w, height()), c);
         x += w;
     }
-}
-
-RowDot::RowDot(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("rowDot"));
-    setFixedSize(kRowDotPx, kRowDotPx);
-}
-
-void RowDot::set(const QColor& color, bool active) {
-    if (color == m_color && active == m_active) return;
-    m_color = color;
-    m_active = active;
-    update();
-}
-
-void RowDot::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    QColor c = m_color;
-    if (!m_active) c.setAlphaF(c.alphaF() * kPausedOpacity);
-    p.setBrush(c);
-    p.drawEllipse(QRectF(0, 0, kRowDotPx, kRowDotPx));
 }
 
 PinButton::PinButton(const Theme& theme, QWidget* parent) : QPushButton(parent), m_theme(&theme) {

@@ -3,13 +3,17 @@
 
 #include <QHBoxLayout>
 
-#include "ui/views/RequestLinkButton.h"
+#include "ui/views/widgets/Dot.h"
+#include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/RequestLinkButton.h"
 
 namespace stintbar::views::panel {
 
 namespace {
 constexpr double kRowFontPx = 11;
 constexpr int kShareWidth = 30;
+constexpr int kDotPx = 7;
+constexpr double kPausedOpacity = 0.4;
 }  // namespace
 
 PanelRow::PanelRow(bridge::HostBridge& host, store::Store& store, const std::string& id,
@@ -28,7 +32,8 @@ PanelRow::PanelRow(bridge::HostBridge& host, store::Store& store, const std::str
          false},
         theme, this);
     link->setAccessibleName(link->toolTip());
-    m_dot = new RowDot(this);
+    m_dot = new Dot(kDotPx, this);
+    m_dot->setObjectName(QStringLiteral("rowDot"));
 
     m_first =
         new ElidedLabel(QStringLiteral("rowFirst"), bodyFont(kRowFontPx, QFont::DemiBold), this);
@@ -36,7 +41,8 @@ PanelRow::PanelRow(bridge::HostBridge& host, store::Store& store, const std::str
     // nothing; only a name wider than the card itself is cut.
     m_first->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_rest = new ElidedLabel(QStringLiteral("rowRest"), bodyFont(kRowFontPx), this);
-    m_rest->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // The row is the full text already: no tooltip repeats it.
+    for (ElidedLabel* label : {m_first, m_rest}) label->setToolTipShowsFullText(false);
 
     m_held = new FixedTextLabel(QStringLiteral("rowHeld"), monoFont(kRowFontPx), this);
     m_share = new QLabel(this);
@@ -95,9 +101,10 @@ PanelRow::PanelRow(bridge::HostBridge& host, store::Store& store, const std::str
 }
 
 void PanelRow::setData(const Data& d) {
-    m_dot->set(d.color, d.active);
-    m_first->setFullText(d.first);
-    m_rest->setFullText(d.rest);
+    m_dot->setColor(d.color, d.active ? 1 : kPausedOpacity);
+    // Line breaks and tabs from the server read as single spaces: the row stays one line.
+    m_first->setFullText(d.first.simplified());
+    m_rest->setFullText(d.rest.simplified());
     m_held->setFixedText(d.held);
     const QString share = QString::number(d.share) + QLatin1Char('%');
     if (m_share->text() != share) m_share->setText(share);

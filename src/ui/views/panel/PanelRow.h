@@ -12,9 +12,14 @@
 
 #include "ui/bridge/HostBridge.h"
 #include "ui/store/Store.h"
-#include "ui/views/SplitButton.h"
 #include "ui/views/Themed.h"
 #include "ui/views/panel/PanelParts.h"
+#include "ui/views/widgets/ElidedLabel.h"
+#include "ui/views/widgets/SplitButton.h"
+
+namespace stintbar::views {
+class Dot;
+}
 
 namespace stintbar::views::panel {
 
@@ -43,7 +48,7 @@ public:
 private:
     std::string m_id;
     const Theme* m_theme;
-    RowDot* m_dot;
+    Dot* m_dot;
     ElidedLabel* m_first;
     ElidedLabel* m_rest;
     FixedTextLabel* m_held;

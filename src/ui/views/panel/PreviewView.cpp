@@ -10,11 +10,11 @@
 #include <QRadialGradient>
 #include <QVBoxLayout>
 
-#include "ui/views/DialogFrame.h"
-#include "ui/views/StripView.h"
 #include "ui/views/Themed.h"
-#include "ui/views/panel/PanelParts.h"
 #include "ui/views/panel/PanelView.h"
+#include "ui/views/strip/StripView.h"
+#include "ui/views/widgets/DialogFrame.h"
+#include "ui/views/widgets/Labels.h"
 
 namespace stintbar::views {
 
@@ -136,7 +136,7 @@ void PreviewView::arrange() {
 void PreviewView::restyle() {
     QColor hint = m_theme->text3;
     hint.setAlphaF(hint.alphaF() * kHintOpacity);
-    panel::setTextColor(m_hint, hint);
+    setTextColor(m_hint, hint);
     update();
 }
 

@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "ui/views/DialogFrame.h"
 #include "ui/views/ViewContext.h"
 #include "ui/views/panel/PanelCard.h"
+#include "ui/views/widgets/DialogFrame.h"
 
 namespace stintbar::views {
 

@@ -15,8 +15,10 @@
 
 #include "ui/core/DateKeys.h"
 #include "ui/core/Formats.h"
-#include "ui/views/DialogButtons.h"
 #include "ui/views/review/LineIconButton.h"
+#include "ui/views/widgets/DialogButtons.h"
+#include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/PaintedBox.h"
 
 namespace stintbar::views {
 
@@ -25,41 +27,10 @@ constexpr int kDayColumnPx = 92;
 constexpr int kValuePx = 64;
 constexpr int kRemovePx = 24;
 
-void setTextColor(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
-
-QLabel* plainLabel(const QString& name, const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
-
 QString clock(double seconds) {
     return QString::fromStdString(core::formatClock(seconds));
 }
 
-// A day's row: --surface2 with a hairline border and the small radius.
-class RowBox : public QWidget {
-public:
-    using QWidget::QWidget;
-    QColor background;
-    QColor border;
-    int radius = 10;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(border, 1));
-        p.setBrush(background);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    }
-};
 }  // namespace
 
 DayAmountsEditor::DayAmountsEditor(Options options,
@@ -148,7 +119,8 @@ DayAmountsEditor::DayAmountsEditor(Options options,
 
 void DayAmountsEditor::addRow(const core::DateKey& day, double value) {
     Row row;
-    auto* box = new RowBox(m_list);
+    // A day's row: --surface2 with a hairline border and the small radius.
+    auto* box = new PaintedBox(m_list);
     box->setObjectName(QStringLiteral("dayEditorRow"));
     box->setProperty("day", QString::fromStdString(day));
     row.box = box;
@@ -225,11 +197,7 @@ void DayAmountsEditor::showSum() {
 
 void DayAmountsEditor::styleRow(const Row& row) {
     const Theme& t = *m_theme;
-    auto* box = static_cast<RowBox*>(row.box);
-    box->background = t.surface2;
-    box->border = t.border;
-    box->radius = t.radiusSm;
-    box->update();
+    static_cast<PaintedBox*>(row.box)->setLook(t.surface2, t.border, t.radiusSm);
     setTextColor(row.day, t.text);
     setTextColor(row.ago, t.text3);
     setTextColor(row.value, m_options.color);

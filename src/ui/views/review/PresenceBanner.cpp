@@ -14,8 +14,11 @@
 
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
+#include "ui/core/Shares.h"
 #include "ui/views/review/DayAmountsEditor.h"
 #include "ui/views/review/LineIconButton.h"
+#include "ui/views/widgets/Dot.h"
+#include "ui/views/widgets/Labels.h"
 
 namespace stintbar::views {
 
@@ -30,42 +33,10 @@ constexpr int kBadgeOutside = 5;
 const QString kDaysTooltip = QStringLiteral("Rozdělení po dnech — upravit nebo smazat");
 const QString kEditorHint = QStringLiteral("uprav nebo smaž čas u jednotlivých dní");
 
-void setTextColor(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
-
-QLabel* plainLabel(const QString& name, const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
-
 QColor withAlpha(QColor c, double alpha) {
     c.setAlphaF(static_cast<float>(alpha));
     return c;
 }
-
-class Dot : public QWidget {
-public:
-    explicit Dot(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("reviewDot"));
-        setFixedSize(kDotPx, kDotPx);
-    }
-    QColor color;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(QRectF(rect()));
-    }
-};
 
 QWidget* group(QWidget* parent, int spacing, QHBoxLayout** layout) {
     auto* w = new QWidget(parent);
@@ -91,7 +62,8 @@ PresenceBanner::PresenceBanner(Kind kind, ViewContext context, const Theme& them
     // What: the dot, the kind with its total, what it means.
     QHBoxLayout* left = nullptr;
     m_left = group(this, 8, &left);
-    m_dot = new Dot(m_left);
+    m_dot = new Dot(kDotPx, m_left);
+    m_dot->setObjectName(QStringLiteral("reviewDot"));
     left->addWidget(m_dot, 0, Qt::AlignVCenter);
     QHBoxLayout* titleRow = nullptr;
     auto* title = group(m_left, 4, &titleRow);
@@ -190,7 +162,7 @@ int PresenceBanner::share() const {
 }
 
 double PresenceBanner::offered() const {
-    return std::floor(m_total * share() / 100.0 + 0.5);
+    return core::percentOf(m_total, share());
 }
 
 core::DayMap PresenceBanner::editableDays() const {
@@ -313,8 +285,7 @@ void PresenceBanner::paintEvent(QPaintEvent*) {
 void PresenceBanner::setTheme(const Theme& theme) {
     m_theme = &theme;
     const QColor c = color();
-    static_cast<Dot*>(m_dot)->color = c;
-    m_dot->update();
+    m_dot->setColor(c);
     setTextColor(m_title, theme.text);
     setTextColor(m_totalLabel, c);
     setTextColor(m_note, theme.text3);

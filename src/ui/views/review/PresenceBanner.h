@@ -12,9 +12,9 @@
 
 #include "ui/bridge/Subscription.h"
 #include "ui/core/TrackerState.h"
-#include "ui/views/OpacityLoop.h"
 #include "ui/views/Themed.h"
 #include "ui/views/ViewContext.h"
+#include "ui/views/widgets/OpacityLoop.h"
 
 class QGridLayout;
 class QLabel;
@@ -24,6 +24,7 @@ class QSlider;
 namespace stintbar::views {
 
 class DayAmountsEditor;
+class Dot;
 class LineIconButton;
 
 class PresenceBanner : public QWidget, public Themed {
@@ -74,7 +75,7 @@ private:
     QWidget* m_middle = nullptr;
     QWidget* m_buttons = nullptr;
     QGridLayout* m_grid = nullptr;
-    QWidget* m_dot = nullptr;
+    Dot* m_dot = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_totalLabel = nullptr;
     QLabel* m_note = nullptr;

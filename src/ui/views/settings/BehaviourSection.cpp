@@ -10,6 +10,7 @@
 #include "ui/views/settings/NumberReading.h"
 #include "ui/views/settings/SettingRows.h"
 #include "ui/views/settings/ToggleSwitch.h"
+#include "ui/views/widgets/Labels.h"
 
 namespace stintbar::views {
 
@@ -135,8 +136,8 @@ void BehaviourSection::render(const settings::AppSettings& s) {
 }
 
 void BehaviourSection::setTheme(const Theme& t) {
-    SettingRows::setTextColor(m_autostartErrorLabel, t.danger);
-    SettingRows::setTextColor(m_idleNote, t.text2);
+    setTextColor(m_autostartErrorLabel, t.danger);
+    setTextColor(m_idleNote, t.text2);
     for (const NumberRow& n : m_numbers) {
         n.field->setStyleSheet(
             QStringLiteral("QLineEdit { border: 1px solid %1; background: %2; color: %3;"

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "ui/views/CheckedState.h"
+#include "ui/views/widgets/CheckedState.h"
 #include "ui/views/Theme.h"
 
 namespace stintbar::views {

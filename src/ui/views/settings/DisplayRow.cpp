@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-#include "ui/views/CheckedState.h"
+#include "ui/views/widgets/CheckedState.h"
 #include "ui/views/Theme.h"
 #include "ui/views/settings/DisplayOption.h"
 #include "ui/views/settings/SegmentedChoice.h"

@@ -1,5 +1,7 @@
 // The rows of the field list editor, updated in place.
 #include "ui/views/settings/FieldListEditor.h"
+#include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/PaintedBox.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -8,24 +10,6 @@
 namespace stintbar::views {
 
 namespace {
-
-// A row's box: --surface2 with a --border line and the small radius.
-class FieldRowBox : public QWidget {
-public:
-    using QWidget::QWidget;
-    QColor background;
-    QColor border;
-    int radius = 10;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(border, 1));
-        p.setBrush(background);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    }
-};
 
 // The up and down buttons draw a 9 px arrow rather than a glyph, so that they look alike in
 // every font.
@@ -113,11 +97,7 @@ void FieldListEditor::styleRows() {
             arrow->arrow = theme.text2;
             arrow->update();
         }
-        auto* box = static_cast<FieldRowBox*>(row.box);
-        box->background = theme.surface2;
-        box->border = theme.border;
-        box->radius = theme.radiusSm;
-        box->update();
+        static_cast<PaintedBox*>(row.box)->setLook(theme.surface2, theme.border, theme.radiusSm);
         row.tag->setStyleSheet(
             QStringLiteral("QLabel { color: %1; border: 1px solid %1; border-radius: 4px;"
                            " padding: 0 4px; }")
@@ -132,7 +112,8 @@ void FieldListEditor::ensureRows() {
     while (m_rows.size() < m_fields.size()) {
         const std::size_t index = m_rows.size();
         Row row;
-        auto* box = new FieldRowBox(this);
+        // A row's box: --surface2 with a --border line and the small radius.
+        auto* box = new PaintedBox(this);
         box->setObjectName(QStringLiteral("fieldRow"));
         row.box = box;
         auto* line = new QHBoxLayout(box);
@@ -186,9 +167,7 @@ void FieldListEditor::render() {
         Row& row = m_rows[i];
         const QString label = fieldLabel(f.field);
         row.label->setText(label);
-        QPalette p = row.label->palette();
-        p.setColor(QPalette::WindowText, f.show ? m_theme->text : m_theme->text3);
-        row.label->setPalette(p);
+        setTextColor(row.label, f.show ? m_theme->text : m_theme->text3);
         const bool tag = m_highlightFirst && f.show && !tagged;
         tagged = tagged || tag;
         row.tag->setVisible(tag);

@@ -6,16 +6,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "ui/views/SectionHead.h"
+#include "ui/views/widgets/SectionHead.h"
 #include "ui/views/Theme.h"
+#include "ui/views/widgets/Labels.h"
 
 namespace stintbar::views {
-
-void SettingRows::setTextColor(QWidget* widget, const QColor& color) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, color);
-    widget->setPalette(p);
-}
 
 QLabel* SettingRows::label(const QString& text, QFont font, QWidget* parent, const char* name) {
     auto* l = new QLabel(text, parent);

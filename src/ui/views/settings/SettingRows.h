@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include <QColor>
 #include <QFont>
 #include <QString>
 
@@ -24,7 +23,6 @@ public:
 
     static QLabel* label(const QString& text, QFont font, QWidget* parent,
                          const char* name = "settingLabel");
-    static void setTextColor(QWidget* widget, const QColor& color);
     // A section's head in the section label's looks.
     QLabel* sectionHead(const QString& text, QWidget* section);
     // A 10.5 px note in the explanations' colour, wrapped.

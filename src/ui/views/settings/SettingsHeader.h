@@ -7,7 +7,7 @@
 #include <QColor>
 
 #include "ui/bridge/HostBridge.h"
-#include "ui/views/DialogFrame.h"
+#include "ui/views/widgets/DialogFrame.h"
 
 namespace stintbar::views {
 

@@ -8,8 +8,8 @@
 #include <QScrollArea>
 #include <QWidget>
 
-#include "ui/views/DialogFrame.h"
 #include "ui/views/ViewContext.h"
+#include "ui/views/widgets/DialogFrame.h"
 
 namespace stintbar::views {
 

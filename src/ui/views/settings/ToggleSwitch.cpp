@@ -3,7 +3,7 @@
 
 #include <QPainter>
 
-#include "ui/views/CheckedState.h"
+#include "ui/views/widgets/CheckedState.h"
 
 namespace stintbar::views {
 

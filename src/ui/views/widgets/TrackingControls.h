@@ -8,9 +8,9 @@
 
 #include "ui/bridge/Subscription.h"
 #include "ui/store/Store.h"
-#include "ui/views/OpacityLoop.h"
 #include "ui/views/Themed.h"
-#include "ui/views/TrackingStatus.h"
+#include "ui/views/widgets/OpacityLoop.h"
+#include "ui/views/widgets/TrackingStatus.h"
 
 namespace stintbar::views {
 

@@ -1,5 +1,5 @@
 // Status dot, pause button and snooze buttons.
-#include "ui/views/TrackingControls.h"
+#include "ui/views/widgets/TrackingControls.h"
 
 #include <QPainter>
 

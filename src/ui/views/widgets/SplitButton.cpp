@@ -1,5 +1,5 @@
 // The two-part button.
-#include "ui/views/SplitButton.h"
+#include "ui/views/widgets/SplitButton.h"
 
 #include <QHBoxLayout>
 

@@ -1,5 +1,5 @@
 // The sign-in status of a view over its window's AuthService.
-#include "ui/views/SignInStatus.h"
+#include "ui/views/widgets/SignInStatus.h"
 
 namespace stintbar::views {
 

@@ -13,8 +13,8 @@
 #include <qcorotask.h>
 
 #include "ui/bridge/HostBridge.h"
-#include "ui/update/UpdateCheck.h"
 #include "ui/server/AuthService.h"
+#include "ui/update/UpdateCheck.h"
 
 namespace stintbar::views {
 

@@ -1,5 +1,5 @@
 // Check states set by the program, and toggles from assistive technology turned into clicks.
-#include "ui/views/CheckedState.h"
+#include "ui/views/widgets/CheckedState.h"
 
 #include <QAbstractButton>
 #include <QSignalBlocker>

@@ -1,10 +1,13 @@
 // The warning banner and its triangle.
-#include "ui/views/WarningBanner.h"
+#include "ui/views/widgets/WarningBanner.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/PaintedBox.h"
 
 namespace stintbar::views {
 
@@ -13,12 +16,6 @@ const QColor kWarningFill(255, 176, 32, qRound(0.12 * 255));
 const QColor kWarningBorder(255, 176, 32, qRound(0.5 * 255));
 constexpr int kIconPx = 20;
 constexpr double kBusyOpacity = 0.6;
-
-void setTextColor(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
 
 QLabel* wrappingLabel(const QString& name, const QString& text, QFont font, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -30,21 +27,6 @@ QLabel* wrappingLabel(const QString& name, const QString& text, QFont font, QWid
     return label;
 }
 }  // namespace
-
-class WarningBanner::Box : public QWidget {
-public:
-    using QWidget::QWidget;
-    int radius = 10;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kWarningBorder, 1));
-        p.setBrush(kWarningFill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    }
-};
 
 // A warning triangle with an exclamation mark, stroked like a line icon.
 class WarningBanner::Triangle : public QWidget {
@@ -80,7 +62,7 @@ WarningBanner::WarningBanner(Options options, const Theme& theme, QWidget* paren
     setObjectName(QStringLiteral("warningBanner"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, options.extraSpacing, 0, 0);
-    m_box = new Box(this);
+    m_box = new PaintedBox(kWarningFill, kWarningBorder, this);
     outer->addWidget(m_box);
 
     auto* row = new QHBoxLayout(m_box);
@@ -118,7 +100,7 @@ WarningBanner::WarningBanner(Options options, const Theme& theme, QWidget* paren
 
 void WarningBanner::setTheme(const Theme& theme) {
     m_theme = &theme;
-    m_box->radius = theme.radiusSm;
+    m_box->setRadius(theme.radiusSm);
     m_icon->color = theme.accent;
     setTextColor(m_title, theme.text);
     setTextColor(m_text, theme.text2);

@@ -1,5 +1,5 @@
 // The dialog frame in its three modes, and the dialog header.
-#include "ui/views/DialogFrame.h"
+#include "ui/views/widgets/DialogFrame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include "ui/views/widgets/Labels.h"
 
 namespace stintbar::views {
 
@@ -225,9 +227,7 @@ DialogHeader::DialogHeader(const QString& title, std::function<void()> onClose, 
 
 void DialogHeader::setTheme(const Theme& theme) {
     m_border = theme.border;
-    QPalette p = m_title->palette();
-    p.setColor(QPalette::WindowText, theme.text);
-    m_title->setPalette(p);
+    setTextColor(m_title, theme.text);
     m_close->setStyleSheet(
         QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
                        " padding: 0; }")

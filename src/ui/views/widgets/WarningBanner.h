@@ -13,6 +13,8 @@
 
 namespace stintbar::views {
 
+class PaintedBox;
+
 class WarningBanner : public QWidget, public Themed {
 public:
     struct Options {
@@ -37,10 +39,9 @@ public:
     QPushButton* actionButton() const { return m_button; }
 
 private:
-    class Box;
     class Triangle;
 
-    Box* m_box;
+    PaintedBox* m_box;
     Triangle* m_icon;
     QLabel* m_title;
     QLabel* m_text;

@@ -1,6 +1,6 @@
 // The hotspot's pointer handling: at once with a short debounce, or after the set delay when the
 // pointer is still on the band.
-#include "ui/views/HotspotView.h"
+#include "ui/views/strip/HotspotView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Style sheets and fonts of the dialog buttons.
-#include "ui/views/DialogButtons.h"
+#include "ui/views/widgets/DialogButtons.h"
 
 namespace stintbar::views {
 

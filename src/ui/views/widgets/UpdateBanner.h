@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "ui/views/Themed.h"
-#include "ui/views/UpdateOfferModel.h"
+#include "ui/views/widgets/UpdateOfferModel.h"
 
 namespace stintbar::views {
 

@@ -1,5 +1,5 @@
 // The looping opacity of pulsing and blinking widgets, stepped only while they can be seen.
-#include "ui/views/OpacityLoop.h"
+#include "ui/views/widgets/OpacityLoop.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

@@ -1,5 +1,5 @@
 // The strip's row, its theme, and its placement with the hotspot along its edge.
-#include "ui/views/StripView.h"
+#include "ui/views/strip/StripView.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -11,6 +11,8 @@
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
 #include "ui/placement/WindowPlacement.h"
+#include "ui/views/widgets/Dot.h"
+#include "ui/views/widgets/Labels.h"
 
 namespace stintbar::views {
 
@@ -33,31 +35,9 @@ protected:
     }
 };
 
-class StripDot : public QWidget {
-public:
-    StripDot(QColor color, QWidget* parent) : QWidget(parent), m_color(color) {
-        setObjectName(QStringLiteral("stripDot"));
-        setFixedSize(kDotPx, kDotPx);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        p.drawEllipse(QRectF(0, 0, kDotPx, kDotPx));
-    }
-
-private:
-    QColor m_color;
-};
-
-QLabel* plainLabel(const QString& name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    // Request names come from the server: never read them as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(name);
+// The strip's texts keep the size of their text: the row is exactly as wide as its content.
+QLabel* fixedLabel(const QString& name, const QString& text, QWidget* parent) {
+    QLabel* label = plainLabel(name, text, parent);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return label;
 }
@@ -66,12 +46,6 @@ QLabel* plainLabel(const QString& name, const QString& text, QWidget* parent) {
 void addShown(QHBoxLayout* layout, QWidget* widget) {
     layout->addWidget(widget, 0, Qt::AlignVCenter);
     widget->show();
-}
-
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, color);
-    widget->setPalette(p);
 }
 
 QFont rowFont() {
@@ -129,14 +103,14 @@ StripView::StripView(ViewContext context, QWidget* parent)
     timeLayout->setContentsMargins(0, 0, 0, 0);
     timeLayout->setSpacing(4);
     m_pauseBefore =
-        plainLabel(QStringLiteral("stripPauseBefore"), QStringLiteral("❚❚"), m_timeGroup);
-    m_clock = plainLabel(QStringLiteral("stripClock"), QString(), m_timeGroup);
-    m_pauseAfter = plainLabel(QStringLiteral("stripPauseAfter"), QStringLiteral("❚❚"), m_timeGroup);
+        fixedLabel(QStringLiteral("stripPauseBefore"), QStringLiteral("❚❚"), m_timeGroup);
+    m_clock = fixedLabel(QStringLiteral("stripClock"), QString(), m_timeGroup);
+    m_pauseAfter = fixedLabel(QStringLiteral("stripPauseAfter"), QStringLiteral("❚❚"), m_timeGroup);
     m_clock->setFont(clockFont());
     for (QLabel* mark : {m_pauseBefore, m_pauseAfter}) mark->setFont(pauseFont());
     for (QLabel* l : {m_pauseBefore, m_clock, m_pauseAfter}) addShown(timeLayout, l);
 
-    m_separator = plainLabel(QStringLiteral("stripSeparator"), QStringLiteral("|"), m_row);
+    m_separator = fixedLabel(QStringLiteral("stripSeparator"), QStringLiteral("|"), m_row);
 
     m_requests = new QWidget(m_row);
     m_requests->setObjectName(QStringLiteral("stripRequests"));
@@ -230,7 +204,7 @@ void StripView::rebuildItems() {
         delete item;
     }
     if (m_items.empty()) {
-        auto* empty = plainLabel(QStringLiteral("stripEmpty"),
+        auto* empty = fixedLabel(QStringLiteral("stripEmpty"),
                                  QStringLiteral("žádný aktivní požadavek"), m_requests);
         setTextColor(empty, m_theme->text3);
         addShown(m_requestsLayout, empty);
@@ -242,10 +216,12 @@ void StripView::rebuildItems() {
         auto* layout = new QHBoxLayout(box);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(4);
-        addShown(layout, new StripDot(QColor(QString::fromStdString(item.color)), box));
+        auto* dot = new Dot(kDotPx, QColor(QString::fromStdString(item.color)), box);
+        dot->setObjectName(QStringLiteral("stripDot"));
+        addShown(layout, dot);
         if (!item.text.empty()) {
             // One line whatever the names hold: line breaks and tabs read as single spaces.
-            auto* text = plainLabel(QStringLiteral("stripItemText"),
+            auto* text = fixedLabel(QStringLiteral("stripItemText"),
                                     QString::fromStdString(item.text).simplified(), box);
             setTextColor(text, m_theme->text2);
             addShown(layout, text);

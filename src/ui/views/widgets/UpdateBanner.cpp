@@ -1,9 +1,11 @@
 // The update banner over a view's update offer.
-#include "ui/views/UpdateBanner.h"
+#include "ui/views/widgets/UpdateBanner.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+
+#include "ui/views/widgets/Labels.h"
 
 namespace stintbar::views {
 
@@ -68,9 +70,7 @@ void UpdateBanner::setTheme(const Theme& theme) {
                        " padding: 6px 12px; border-radius: %3px; }")
             .arg(css(theme.border2), css(theme.text2))
             .arg(theme.radiusSm));
-    QPalette p = m_error->palette();
-    p.setColor(QPalette::WindowText, theme.danger);
-    m_error->setPalette(p);
+    setTextColor(m_error, theme.danger);
     render();
 }
 

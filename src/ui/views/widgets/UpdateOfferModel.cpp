@@ -1,5 +1,5 @@
 // Checking, installing and dismissing the update offer of a view.
-#include "ui/views/UpdateOfferModel.h"
+#include "ui/views/widgets/UpdateOfferModel.h"
 
 #include "ui/bridge/LogForwarding.h"
 

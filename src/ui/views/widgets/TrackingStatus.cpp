@@ -1,5 +1,5 @@
 // The derived tracking status and the snooze countdown.
-#include "ui/views/TrackingStatus.h"
+#include "ui/views/widgets/TrackingStatus.h"
 
 #include <algorithm>
 #include <cmath>

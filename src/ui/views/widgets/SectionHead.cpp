@@ -1,7 +1,9 @@
 // The section head and the section label style.
-#include "ui/views/SectionHead.h"
+#include "ui/views/widgets/SectionHead.h"
 
 #include <QHBoxLayout>
+
+#include "ui/views/widgets/Labels.h"
 
 namespace stintbar::views {
 
@@ -14,9 +16,7 @@ QFont sectionLabelFont() {
 
 void styleSectionLabel(QLabel* label, const Theme& theme) {
     label->setFont(sectionLabelFont());
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, theme.text3);
-    label->setPalette(p);
+    setTextColor(label, theme.text3);
 }
 
 SectionHead::SectionHead(const QString& title, const Theme& theme, QWidget* parent)

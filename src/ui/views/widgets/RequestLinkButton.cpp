@@ -1,5 +1,5 @@
 // Opening a request in Kartex and copying its reference.
-#include "ui/views/RequestLinkButton.h"
+#include "ui/views/widgets/RequestLinkButton.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
