@@ -13,6 +13,7 @@
 #include "ui/bridge/HostBridge.h"
 #include "ui/core/TrackerState.h"
 #include "ui/core/Worklog.h"
+#include "ui/server/Assignable.h"
 #include "ui/store/StateBackend.h"
 
 namespace stintbar::server {
@@ -24,23 +25,6 @@ enum class SignIn { MayAsk, SilentOnly };
 
 // One request's logged time as the finish and send dialogs build it (ui/core/Worklog.h).
 using WorklogEntry = core::WorklogEntry;
-
-struct AssignableItem {
-    std::string tno;
-    std::string project;
-    std::string desc;
-    std::optional<std::string> task;
-    std::string priority;  // helpdesk: "critical", "high", "medium", "low" or "none"
-    core::DateKey date;    // plan: the day the item is planned for
-    std::string est;       // plan: planned effort as display text, "4h"
-    bool resolved = false;
-    friend bool operator==(const AssignableItem&, const AssignableItem&) = default;
-};
-
-struct AssignableList {
-    std::vector<AssignableItem> helpdesk;
-    std::vector<AssignableItem> plan;
-};
 
 struct SubRequirement {
     std::string tno;

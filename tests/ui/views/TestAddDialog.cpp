@@ -24,6 +24,7 @@
 #include "ui/store/Store.h"
 #include "ui/views/add/AddRequestDialog.h"
 #include "ui/views/add/AddWindowView.h"
+#include "ui/views/add/RequestNumberField.h"
 
 using namespace stintbar;
 using nlohmann::json;

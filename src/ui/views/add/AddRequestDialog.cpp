@@ -1,19 +1,9 @@
 // The add dialog's pages, its lists, the search and the add by number.
 #include "ui/views/add/AddRequestDialog.h"
 
-#include <algorithm>
-#include <set>
-
-#include <QApplication>
-#include <QClipboard>
-#include <QDropEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,7 +16,11 @@
 #include "ui/server/ApiError.h"
 #include "ui/server/AuthError.h"
 #include "ui/views/Themed.h"
+#include "ui/views/add/AddDialogParts.h"
+#include "ui/views/add/AddSignInPage.h"
+#include "ui/views/add/AddToolbar.h"
 #include "ui/views/add/AssignableRow.h"
+#include "ui/views/add/AssignedLists.h"
 #include "ui/views/widgets/DialogFrame.h"
 #include "ui/views/widgets/Labels.h"
 #include "ui/views/widgets/SectionHead.h"
@@ -38,95 +32,11 @@ namespace {
 
 constexpr const char* kLoadFailed = "Požadavek se nepodařilo načíst.";
 
-QFont spaced(QFont font, double em) {
-    font.setLetterSpacing(QFont::AbsoluteSpacing, em * font.pixelSize());
-    return font;
-}
+using add::spaced;
 
-// A magnifier: a ring and its handle.
-class Magnifier : public QWidget {
-public:
-    explicit Magnifier(QWidget* parent) : QWidget(parent) { setFixedSize(14, 14); }
-    QColor color;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
-        p.drawEllipse(QRectF(1.5, 1.5, 8, 8));
-        p.drawLine(QPointF(8.8, 8.8), QPointF(12.5, 12.5));
-    }
-};
-
-// A 1 px line that takes the rest of a row.
-class Hairline : public QWidget {
-public:
-    explicit Hairline(QWidget* parent) : QWidget(parent) {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    QColor color;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color); }
-};
-
-class AccentDot : public QWidget {
-public:
-    explicit AccentDot(QColor color, QWidget* parent) : QWidget(parent), m_color(color) {
-        setFixedSize(7, 7);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor m_color;
-};
-
-// A column's background: a right border for the plan column.
-class Column : public QWidget {
-public:
-    Column(bool rightBorder, QWidget* parent) : QWidget(parent), m_rightBorder(rightBorder) {}
-    QColor border;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (m_rightBorder) QPainter(this).fillRect(QRect(width() - 1, 0, 1, height()), border);
-    }
-
-private:
-    bool m_rightBorder;
-};
-
-class Toolbar : public QWidget {
-public:
-    using QWidget::QWidget;
-    QColor background;
-    QColor border;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), background);
-        p.fillRect(QRect(0, height() - 1, width(), 1), border);
-    }
-};
-
-QString lowered(const std::string& text) {
-    return QString::fromStdString(text).toLower();
-}
-
-bool matches(const server::AssignableItem& item, const QString& query) {
-    if (query.isEmpty()) return true;
-    return lowered(item.project + " " + item.desc + " " + item.tno).contains(query);
+// The search's case folding: Qt's full Unicode lower-casing.
+std::string lowerCased(const std::string& text) {
+    return QString::fromStdString(text).toLower().toStdString();
 }
 
 void clearLayout(QLayout* layout) {
@@ -141,68 +51,6 @@ void clearLayout(QLayout* layout) {
 
 }  // namespace
 
-bool RequestNumberField::pasteText(const QString& text) {
-    if (auto number = core::parseRequestNumber(text.toStdString())) {
-        setText(QString::fromStdString(*number));
-        return true;
-    }
-    insert(text);
-    return false;
-}
-
-void RequestNumberField::keyPressEvent(QKeyEvent* event) {
-    if (event == QKeySequence::Paste && !isReadOnly()) {
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        if (data && data->hasText()) {
-            pasteText(data->text());
-            event->accept();
-            return;
-        }
-    }
-    QLineEdit::keyPressEvent(event);
-}
-
-void RequestNumberField::mouseReleaseEvent(QMouseEvent* event) {
-    const QClipboard* clipboard = QApplication::clipboard();
-    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
-        deselect();
-        pasteText(clipboard->text(QClipboard::Selection));
-        event->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
-}
-
-void RequestNumberField::dropEvent(QDropEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (!isReadOnly() && data && data->hasText()) {
-        if (auto number = core::parseRequestNumber(data->text().toStdString())) {
-            setText(QString::fromStdString(*number));
-            setFocus(Qt::OtherFocusReason);
-            event->acceptProposedAction();
-            return;
-        }
-    }
-    QLineEdit::dropEvent(event);
-}
-
-void RequestNumberField::contextMenuEvent(QContextMenuEvent* event) {
-    // The menu's paste goes through the same rule as Ctrl+V.
-    QMenu* menu = createStandardContextMenu();
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == QStringLiteral("edit-paste")) {
-            disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this, [this] {
-                if (const QMimeData* data = QApplication::clipboard()->mimeData();
-                    data && data->hasText())
-                    pasteText(data->text());
-            });
-        }
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-}
-
 AddRequestDialog::AddRequestDialog(ViewContext context, bool windowMode,
                                    std::function<void()> onClose, QWidget* parent)
     : QWidget(parent),
@@ -210,7 +58,9 @@ AddRequestDialog::AddRequestDialog(ViewContext context, bool windowMode,
       m_windowMode(windowMode),
       m_onClose(std::move(onClose)),
       m_theme(&Theme::named(context.settings.appliedTheme())),
-      m_signIn(context.host, context.auth) {
+      m_signIn(context.host, context.auth),
+      m_fetch(context.backend,
+              [this](server::AssignableList lists) { listsFetched(std::move(lists)); }) {
     setObjectName(QStringLiteral("addRequestDialog"));
     if (windowMode) {
         auto* layout = new QVBoxLayout(this);
@@ -232,7 +82,7 @@ AddRequestDialog::AddRequestDialog(ViewContext context, bool windowMode,
     }));
     buildPage(Page::Checking);
     m_signIn.recheck();
-    fetch();
+    m_fetch.fetch();
 }
 
 AddRequestDialog::~AddRequestDialog() {
@@ -251,21 +101,7 @@ bool AddRequestDialog::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QCoro::Task<> AddRequestDialog::fetch() {
-    if (!m_context.backend || m_fetching) co_return;
-    auto alive = m_alive;
-    m_fetching = true;
-    server::AssignableList lists;
-    bool ok = false;
-    try {
-        lists = co_await m_context.backend->fetchAssignable();
-        ok = true;
-    } catch (const std::exception&) {
-        // The columns stay empty; adding by number still works.
-    }
-    if (!*alive) co_return;
-    m_fetching = false;
-    if (!ok) co_return;
+void AddRequestDialog::listsFetched(server::AssignableList lists) {
     m_lists = std::move(lists);
     if (m_page == Page::SignedIn) renderLists(true);
     // A fetch that had to sign in leaves a known user behind.
@@ -276,7 +112,7 @@ QCoro::Task<> AddRequestDialog::login() {
     auto alive = m_alive;
     const bool signedIn = co_await m_signIn.login();
     if (!*alive) co_return;
-    if (signedIn && m_lists.plan.empty() && m_lists.helpdesk.empty()) fetch();
+    if (signedIn && m_lists.plan.empty() && m_lists.helpdesk.empty()) m_fetch.fetch();
 }
 
 void AddRequestDialog::onSignInChanged() {
@@ -286,12 +122,7 @@ void AddRequestDialog::onSignInChanged() {
         buildPage(page);
         return;
     }
-    if (m_banner) {
-        m_banner->setError(m_signIn.error());
-        m_banner->setBusy(m_signIn.busy());
-        m_banner->setActionLabel(m_signIn.busy() ? QStringLiteral("Přihlašuji…")
-                                                 : QStringLiteral("Přihlásit se"));
-    }
+    if (m_signInPage) m_signInPage->showSignIn(m_signIn);
 }
 
 void AddRequestDialog::buildPage(Page page) {
@@ -302,14 +133,8 @@ void AddRequestDialog::buildPage(Page page) {
     }
     m_rows.clear();
     m_shownBuilt = false;
-    m_banner = nullptr;
-    m_number = nullptr;
-    m_addButton = nullptr;
-    m_search = nullptr;
-    m_searchClear = nullptr;
-    m_error = nullptr;
+    m_signInPage = nullptr;
     m_toolbar = nullptr;
-    m_magnifier = nullptr;
     m_columns.clear();
     m_planCount = m_helpdeskCount = nullptr;
     m_planScroll = m_helpdeskScroll = nullptr;
@@ -330,42 +155,10 @@ void AddRequestDialog::buildPage(Page page) {
     m_frame->content()->addWidget(header);
 
     if (!signedIn) {
-        auto* body = new QWidget(m_frame);
-        body->setObjectName(QStringLiteral("addSignInBody"));
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(16, 16, 16, 16);
-        column->setSpacing(12);
-        if (page == Page::Checking) {
-            auto* checking = plainLabel(QStringLiteral("addChecking"),
-                                        QStringLiteral("Ověřuji přihlášení…"), bodyFont(12), body);
-            checking->setAlignment(Qt::AlignCenter);
-            checking->setContentsMargins(4, 14, 4, 14);
-            setTextColor(checking, m_theme->text3);
-            column->addWidget(checking);
-        } else {
-            WarningBanner::Options o;
-            o.title = QStringLiteral("Nejsi přihlášen(a)");
-            o.text = QStringLiteral("Požadavky lze přidávat až po přihlášení přes Google.");
-            o.error = m_signIn.error();
-            o.actionLabel =
-                m_signIn.busy() ? QStringLiteral("Přihlašuji…") : QStringLiteral("Přihlásit se");
-            o.actionTooltip = QStringLiteral("Otevře přihlášení přes Google v prohlížeči");
-            o.action = [this] { login(); };
-            o.busy = m_signIn.busy();
-            m_banner = new WarningBanner(o, *m_theme, body);
-            m_banner->setObjectName(QStringLiteral("addSignInBanner"));
-            column->addWidget(m_banner);
-            auto* hint = plainLabel(
-                QStringLiteral("addSignInHint"),
-                QStringLiteral("Po přihlášení se tu objeví požadavky přiřazené na tebe (z plánu a "
-                               "helpdesku) a půjde je aktivovat."),
-                bodyFont(11), body);
-            hint->setWordWrap(true);
-            setTextColor(hint, m_theme->text3);
-            column->addWidget(hint);
-        }
-        column->addStretch(1);
-        m_frame->content()->addWidget(body, m_windowMode ? 1 : 0);
+        m_signInPage = new AddSignInPage(
+            page == Page::Checking ? AddSignInPage::Kind::Checking : AddSignInPage::Kind::SignedOut,
+            m_signIn, [this] { login(); }, *m_theme, m_frame);
+        m_frame->content()->addWidget(m_signInPage, m_windowMode ? 1 : 0);
         m_frame->show();
         return;
     }
@@ -378,7 +171,19 @@ void AddRequestDialog::buildPage(Page page) {
     row->setStretch(0, 0);
     header->addWidget(subtitle, 1);
 
-    m_frame->content()->addWidget(buildToolbar());
+    AddToolbar::Handlers handlers;
+    handlers.numberChanged = [this](const QString& text) {
+        m_numberText = text;
+        renderToolbar();
+    };
+    handlers.add = [this] { addByNumber(); };
+    handlers.searchChanged = [this](const QString& text) {
+        m_searchText = text;
+        renderLists(false);
+    };
+    m_toolbar = new AddToolbar(m_numberText, m_searchText, std::move(handlers), m_frame);
+    restyle();
+    m_frame->content()->addWidget(m_toolbar);
     auto* columns = new QWidget(m_frame);
     columns->setObjectName(QStringLiteral("addColumns"));
     auto* pair = new QHBoxLayout(columns);
@@ -393,88 +198,8 @@ void AddRequestDialog::buildPage(Page page) {
     m_frame->show();
 }
 
-QWidget* AddRequestDialog::buildToolbar() {
-    auto* bar = new Toolbar(m_frame);
-    bar->setObjectName(QStringLiteral("addToolbar"));
-    m_toolbar = bar;
-    auto* column = new QVBoxLayout(bar);
-    column->setContentsMargins(15, 12, 15, 13);
-    column->setSpacing(8);
-    auto* line = new QHBoxLayout();
-    line->setSpacing(12);
-    column->addLayout(line);
-
-    auto* know = plainLabel(QStringLiteral("addKnowLabel"), QStringLiteral("ZNÁM ČÍSLO"),
-                            spaced(bodyFont(10, QFont::DemiBold), 0.06), bar);
-    line->addWidget(know);
-
-    m_number = new RequestNumberField(bar);
-    m_number->setObjectName(QStringLiteral("addNumber"));
-    m_number->setFixedWidth(120);
-    m_number->setFont(monoFont(12));
-    m_number->setPlaceholderText(QStringLiteral("T123456"));
-    m_number->setToolTip(
-        QStringLiteral("Můžeš vložit i celý text — číslo Txxxxx se z něj vytáhne"));
-    m_number->setAccessibleName(QStringLiteral("Číslo požadavku"));
-    m_number->setText(m_numberText);
-    connect(m_number, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_numberText = text;
-        renderToolbar();
-    });
-    connect(m_number, &QLineEdit::returnPressed, this, [this] { addByNumber(); });
-    line->addWidget(m_number);
-
-    m_addButton = new QPushButton(bar);
-    m_addButton->setObjectName(QStringLiteral("addNumberButton"));
-    m_addButton->setToolTip(QStringLiteral("Načíst požadavek ze serveru a aktivovat"));
-    m_addButton->setFont(bodyFont(11, QFont::DemiBold));
-    connect(m_addButton, &QPushButton::clicked, this, [this] { addByNumber(); });
-    line->addWidget(m_addButton);
-    line->addStretch(1);
-
-    auto* searchBox = new QFrame(bar);
-    searchBox->setObjectName(QStringLiteral("addSearchBox"));
-    searchBox->setMinimumWidth(240);
-    searchBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* searchRow = new QHBoxLayout(searchBox);
-    searchRow->setContentsMargins(10, 0, 6, 0);
-    searchRow->setSpacing(6);
-    m_magnifier = new Magnifier(searchBox);
-    searchRow->addWidget(m_magnifier, 0, Qt::AlignVCenter);
-    m_search = new QLineEdit(searchBox);
-    m_search->setObjectName(QStringLiteral("addSearch"));
-    m_search->setFont(bodyFont(12));
-    m_search->setPlaceholderText(
-        QStringLiteral("Hledat v přiřazených požadavcích — filtruje oba panely…"));
-    m_search->setAccessibleName(QStringLiteral("Hledat v přiřazených požadavcích"));
-    m_search->setText(m_searchText);
-    m_search->setMinimumHeight(30);
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_searchText = text;
-        m_searchClear->setVisible(!text.isEmpty());
-        renderLists(false);
-    });
-    searchRow->addWidget(m_search, 1);
-    m_searchClear = new QPushButton(QStringLiteral("✕"), searchBox);
-    m_searchClear->setObjectName(QStringLiteral("addSearchClear"));
-    m_searchClear->setToolTip(QStringLiteral("Zrušit hledání"));
-    m_searchClear->setAccessibleName(QStringLiteral("Zrušit hledání"));
-    m_searchClear->setFixedSize(20, 20);
-    m_searchClear->setCursor(Qt::PointingHandCursor);
-    m_searchClear->setVisible(!m_searchText.isEmpty());
-    connect(m_searchClear, &QPushButton::clicked, this, [this] { m_search->clear(); });
-    searchRow->addWidget(m_searchClear, 0, Qt::AlignVCenter);
-    line->addWidget(searchBox, 1);
-
-    m_error = plainLabel(QStringLiteral("addError"), QString(), bodyFont(10.5), bar);
-    m_error->setWordWrap(true);
-    column->addWidget(m_error);
-    restyle();
-    return bar;
-}
-
 QWidget* AddRequestDialog::buildColumn(bool plan) {
-    auto* column = new Column(plan, m_frame);
+    auto* column = new add::Column(plan, m_frame);
     m_columns.emplace_back(column);
     column->setObjectName(plan ? QStringLiteral("addPlanColumn")
                                : QStringLiteral("addHelpdeskColumn"));
@@ -534,47 +259,14 @@ QWidget* AddRequestDialog::buildColumn(bool plan) {
 }
 
 void AddRequestDialog::renderToolbar() {
-    if (!m_number) return;
-    const bool empty = core::trimmed(m_numberText.toStdString()).empty();
-    m_number->setEnabled(!m_adding);
-    const bool enabled = !empty && !m_adding;
-    m_addButton->setEnabled(enabled);
-    const QString label =
-        m_adding ? QStringLiteral("Načítám…") : QStringLiteral("Přidat & aktivovat");
-    // "&" would mark a keyboard shortcut in a button's text.
-    m_addButton->setText(QString(label).replace('&', QStringLiteral("&&")));
-    m_addButton->setAccessibleName(label);
-    m_addButton->setCursor(enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
-    setOpacity(m_addButton, enabled ? 1.0 : 0.5);
-    m_error->setText(m_addError.value_or(QString()));
-    m_error->setVisible(m_addError.has_value());
-}
-
-AddRequestDialog::Shown AddRequestDialog::filtered() const {
-    const QString query =
-        QString::fromStdString(core::trimmed(m_searchText.toStdString())).toLower();
-    std::set<std::string> tracked;
-    for (const auto& r : m_context.store.currentState().requests)
-        tracked.insert(core::upperCased(r.tno));
-    Shown shown;
-    for (std::size_t i = 0; i < m_lists.helpdesk.size(); ++i) {
-        const auto& item = m_lists.helpdesk[i];
-        if (matches(item, query) && !tracked.count(core::upperCased(item.tno)))
-            shown.helpdesk.push_back(i);
-    }
-    for (std::size_t i = 0; i < m_lists.plan.size(); ++i) {
-        if (matches(m_lists.plan[i], query)) shown.plan.push_back(i);
-    }
-    // Days in ascending order, the server's order within a day.
-    std::stable_sort(shown.plan.begin(), shown.plan.end(), [this](std::size_t a, std::size_t b) {
-        return m_lists.plan[a].date < m_lists.plan[b].date;
-    });
-    return shown;
+    if (m_toolbar)
+        m_toolbar->render(core::trimmed(m_numberText.toStdString()).empty(), m_adding, m_addError);
 }
 
 void AddRequestDialog::renderLists(bool listsChanged) {
     if (!m_planList) return;
-    Shown shown = filtered();
+    ShownAssigned shown = filterAssigned(m_lists, m_searchText.toStdString(),
+                                         m_context.store.currentState(), lowerCased);
     const bool planChanged = listsChanged || !m_shownBuilt || shown.plan != m_shown.plan;
     const bool helpdeskChanged =
         listsChanged || !m_shownBuilt || shown.helpdesk != m_shown.helpdesk;
@@ -612,21 +304,10 @@ void AddRequestDialog::rebuildPlan() {
         return;
     }
     const core::DateKey today = m_context.host.clock().today();
-    std::vector<core::DateKey> dates;
-    for (std::size_t i : m_shown.plan) {
-        if (dates.empty() || dates.back() != m_lists.plan[i].date)
-            dates.push_back(m_lists.plan[i].date);
-    }
-    std::optional<core::DateKey> before;
-    std::optional<core::DateKey> after;
-    for (const auto& d : dates) {
-        if (d < today) before = d;
-        if (d > today && !after) after = d;
-    }
-    std::size_t next = 0;
-    for (const core::DateKey& date : dates) {
-        const bool isToday = date == today;
-        const bool edge = date == before || date == after;
+    for (const PlanDay& day : planDays(m_lists.plan, m_shown.plan, today)) {
+        const core::DateKey& date = day.date;
+        const bool isToday = day.mark == DayMark::Today;
+        const bool edge = day.mark == DayMark::Edge;
         auto* group = new QWidget(m_planList);
         group->setObjectName(QStringLiteral("addDayGroup"));
         group->setProperty("date", QString::fromStdString(date));
@@ -640,7 +321,8 @@ void AddRequestDialog::rebuildPlan() {
         auto* headRow = new QHBoxLayout(head);
         headRow->setContentsMargins(0, 0, 0, 1);
         headRow->setSpacing(8);
-        if (isToday) headRow->addWidget(new AccentDot(m_theme->accent, head), 0, Qt::AlignVCenter);
+        if (isToday)
+            headRow->addWidget(new add::AccentDot(m_theme->accent, head), 0, Qt::AlignVCenter);
         auto* dateLabel = plainLabel(QStringLiteral("addDayDate"),
                                      QString::fromStdString(core::weekdayDateLabel(date)),
                                      bodyFont(11.5, QFont::Bold), head);
@@ -651,17 +333,16 @@ void AddRequestDialog::rebuildPlan() {
                                     bodyFont(10, isToday ? QFont::Bold : QFont::Normal), head);
         setTextColor(relative, isToday ? m_theme->accent : edge ? m_theme->text2 : m_theme->text3);
         headRow->addWidget(relative);
-        auto* line = new Hairline(head);
+        auto* line = new add::Hairline(head);
         line->color = isToday || edge ? m_theme->accentDim : m_theme->border;
         headRow->addWidget(line, 1, Qt::AlignVCenter);
         groupColumn->addWidget(head);
         groupColumn->addSpacing(1);
-        while (next < m_shown.plan.size() && m_lists.plan[m_shown.plan[next]].date == date) {
-            auto* row = new AssignableRow(m_context, m_lists.plan[m_shown.plan[next]],
-                                          AssignableRow::Kind::Plan, *m_theme, group);
+        for (std::size_t i : day.items) {
+            auto* row = new AssignableRow(m_context, m_lists.plan[i], AssignableRow::Kind::Plan,
+                                          *m_theme, group);
             groupColumn->addWidget(row);
             m_rows.emplace_back(row);
-            ++next;
         }
         layout->addWidget(group);
     }
@@ -711,18 +392,10 @@ void AddRequestDialog::updateTracked() {
 
 void AddRequestDialog::scrollPlanToNearestDay() {
     if (!m_planList || !m_planScroll) return;
-    const core::DateKey today = m_context.host.clock().today();
-    std::set<core::DateKey> dates;
-    for (const auto& item : m_lists.plan) dates.insert(item.date);
-    if (dates.empty()) return;
-    core::DateKey chosen = *dates.begin();
-    if (dates.count(today)) {
-        chosen = today;
-    } else if (auto it = dates.lower_bound(today); it != dates.begin()) {
-        chosen = *std::prev(it);
-    }
+    const auto chosen = nearestPlanDay(m_lists.plan, m_context.host.clock().today());
+    if (!chosen) return;
     for (QWidget* group : m_planList->findChildren<QWidget*>(QStringLiteral("addDayGroup"))) {
-        if (group->property("date").toString().toStdString() != chosen) continue;
+        if (group->property("date").toString().toStdString() != *chosen) continue;
         m_planList->layout()->activate();
         const int centre = group->geometry().center().y();
         const int visible = m_planScroll->viewport()->height();
@@ -756,7 +429,7 @@ QCoro::Task<> AddRequestDialog::addByNumber() {
     if (!failure) {
         // Added: the dialog goes, and with it the flag.
         m_numberText.clear();
-        if (m_number) m_number->clear();
+        if (m_toolbar) m_toolbar->clearNumber();
         if (m_onClose) m_onClose();
         co_return;
     }
@@ -767,38 +440,7 @@ QCoro::Task<> AddRequestDialog::addByNumber() {
 
 void AddRequestDialog::restyle() {
     const Theme& t = *m_theme;
-    if (m_toolbar) {
-        auto* bar = static_cast<Toolbar*>(m_toolbar.data());
-        bar->background = t.surface2;
-        bar->border = t.border;
-        bar->update();
-    }
-    if (m_number)
-        m_number->setStyleSheet(
-            QStringLiteral("QLineEdit { padding: 7px 9px; border-radius: %1px;"
-                           " border: 1px solid %2; background: %3; color: %4; }")
-                .arg(t.radiusSm)
-                .arg(css(t.border2), css(t.surfaceSolid), css(t.text)));
-    if (m_addButton)
-        m_addButton->setStyleSheet(
-            QStringLiteral("QPushButton { padding: 7px 13px; border: none;"
-                           " border-radius: %1px; background: %2; color: %3; }")
-                .arg(t.radiusSm)
-                .arg(css(t.accent), css(t.accentFg)));
-    if (m_search) {
-        auto* box = m_search->parentWidget();
-        box->setStyleSheet(QStringLiteral("QFrame#addSearchBox { border: 1px solid %1;"
-                                          " border-radius: %2px; background: %3; }"
-                                          " QLineEdit { border: none; background: transparent;"
-                                          " color: %4; }"
-                                          " QPushButton { border: none; background: transparent;"
-                                          " color: %5; }")
-                               .arg(css(t.border2))
-                               .arg(t.radiusSm)
-                               .arg(css(t.surfaceSolid), css(t.text), css(t.text3)));
-        if (m_magnifier) static_cast<Magnifier*>(m_magnifier.data())->color = t.text3;
-    }
-    if (m_error) setTextColor(m_error, t.danger);
+    if (m_toolbar) m_toolbar->setTheme(t);
     if (m_frame) {
         for (auto* scroll : m_frame->findChildren<QScrollArea*>()) styleScrollBars(scroll, t);
         for (auto* label : m_frame->findChildren<QLabel*>(QStringLiteral("addKnowLabel")))
@@ -817,7 +459,7 @@ void AddRequestDialog::restyle() {
                                      .arg(css(t.surface3), css(t.text3)));
         }
         for (const auto& column : m_columns) {
-            if (column) static_cast<Column*>(column.data())->border = t.border;
+            if (column) static_cast<add::Column*>(column.data())->border = t.border;
         }
         retheme(m_frame, t);
     }

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 #include <qcorotask.h>
@@ -17,34 +16,20 @@
 #include "ui/server/Backend.h"
 #include "ui/views/Theme.h"
 #include "ui/views/ViewContext.h"
+#include "ui/views/add/AssignedFetch.h"
+#include "ui/views/add/AssignedLists.h"
 #include "ui/views/widgets/SignInStatus.h"
 
 class QLabel;
-class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace stintbar::views {
 
-class DialogFrame;
+class AddSignInPage;
+class AddToolbar;
 class AssignableRow;
-class WarningBanner;
-
-// The number field: a paste that holds a request number replaces the whole field with it.
-class RequestNumberField : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-    // What a paste of `text` does; answers whether it took the number out of it.
-    bool pasteText(const QString& text);
-
-protected:
-    // Every way text arrives takes the number out of it: Ctrl+V, the menu's paste, the middle
-    // button's paste of the selection and a drop.
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-};
+class DialogFrame;
 
 class AddRequestDialog : public QWidget {
     Q_OBJECT
@@ -61,18 +46,12 @@ public:
 
 private:
     enum class Page { None, Checking, SignedOut, SignedIn };
-    struct Shown {
-        std::vector<std::size_t> plan;  // indices into the plan list, grouped by date
-        std::vector<std::size_t> helpdesk;
-        friend bool operator==(const Shown&, const Shown&) = default;
-    };
 
-    QCoro::Task<> fetch();
+    void listsFetched(server::AssignableList lists);
     QCoro::Task<> login();
     QCoro::Task<> addByNumber();
     void onSignInChanged();
     void buildPage(Page page);
-    QWidget* buildToolbar();
     QWidget* buildColumn(bool plan);
     void renderToolbar();
     void renderLists(bool listsChanged);
@@ -80,7 +59,6 @@ private:
     void rebuildHelpdesk();
     void updateTracked();
     void scrollPlanToNearestDay();
-    Shown filtered() const;
     void restyle();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -90,24 +68,18 @@ private:
     const Theme* m_theme;
     SignInStatus m_signIn;
     server::AssignableList m_lists;
-    bool m_fetching = false;
+    AssignedFetch m_fetch;
     bool m_adding = false;
     std::optional<QString> m_addError;
     QString m_numberText;
     QString m_searchText;
-    Shown m_shown;
+    ShownAssigned m_shown;
     bool m_shownBuilt = false;
 
     Page m_page = Page::None;
     QPointer<DialogFrame> m_frame;
-    QPointer<WarningBanner> m_banner;
-    QPointer<RequestNumberField> m_number;
-    QPointer<QPushButton> m_addButton;
-    QPointer<QLineEdit> m_search;
-    QPointer<QPushButton> m_searchClear;
-    QPointer<QLabel> m_error;
-    QPointer<QWidget> m_toolbar;
-    QPointer<QWidget> m_magnifier;
+    QPointer<AddSignInPage> m_signInPage;
+    QPointer<AddToolbar> m_toolbar;
     std::vector<QPointer<QWidget>> m_columns;
     QPointer<QLabel> m_planCount;
     QPointer<QLabel> m_helpdeskCount;

@@ -1,7 +1,6 @@
 // The main window's view.
 #include "ui/views/main/MainWindowView.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QBoxLayout>
 #include <QPropertyAnimation>
 #include <QPainter>
@@ -24,10 +23,12 @@
 #include "ui/views/main/HistoryList.h"
 #include "ui/views/main/MainHeader.h"
 #include "ui/views/main/MainIcons.h"
+#include "ui/views/main/MainMenuActions.h"
 #include "ui/views/main/MainParts.h"
 #include "ui/views/main/PauseBanner.h"
 #include "ui/views/main/RemoveMenu.h"
 #include "ui/views/main/RequestRow.h"
+#include "ui/views/main/SummaryRow.h"
 #include "ui/views/review/AwayBanner.h"
 #include "ui/views/review/DayAmountsEditor.h"
 #include "ui/views/review/IdleBanner.h"
@@ -51,38 +52,6 @@ QWidget* spaced(QWidget* parent, int below, QBoxLayout** inner = nullptr) {
     if (inner) *inner = layout;
     return block;
 }
-
-// The summary line: the total at the left and the buttons at the right, the buttons moving
-// under the total when the window is too narrow for both.
-class SummaryRow : public QWidget {
-public:
-    SummaryRow(QWidget* left, QWidget* right, QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("summary"));
-        m_box = new QBoxLayout(QBoxLayout::LeftToRight, this);
-        m_box->setContentsMargins(0, 0, 0, 0);
-        m_box->setSpacing(18);
-        m_box->addWidget(left, 0, Qt::AlignBottom | Qt::AlignLeft);
-        m_box->addStretch(1);
-        m_box->addWidget(right, 0, Qt::AlignBottom | Qt::AlignRight);
-        m_left = left;
-        m_right = right;
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        const int needed =
-            m_left->sizeHint().width() + m_box->spacing() + m_right->sizeHint().width();
-        const auto direction =
-            event->size().width() < needed ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
-        if (m_box->direction() != direction) m_box->setDirection(direction);
-        QWidget::resizeEvent(event);
-    }
-
-private:
-    QBoxLayout* m_box;
-    QWidget* m_left;
-    QWidget* m_right;
-};
 
 // Puts `rows` into `layout` in this order, moving only what is out of place.
 void arrange(QVBoxLayout* layout, QVBoxLayout* other, const std::vector<RequestRow*>& rows) {
@@ -129,19 +98,9 @@ MainWindowView::MainWindowView(ViewContext context, QWidget* parent)
     buildBody();
     root->addWidget(m_scroll, 1);
 
-    m_toastLabel = makeLabel(QStringLiteral("toast"), {}, bodyFont(11), this);
-    m_toastLabel->setWordWrap(true);
-    m_toastLabel->setMaximumWidth(300);
-    m_toastLabel->hide();
-    m_toastTimer = new QTimer(this);
-    m_toastTimer->setObjectName(QStringLiteral("toastTimer"));
-    m_toastTimer->setSingleShot(true);
-    m_toastTimer->setTimerType(Qt::PreciseTimer);
-    m_toastTimer->setInterval(kToastMs);
-    connect(m_toastTimer, &QTimer::timeout, this, [this] {
-        m_toast.reset();
-        placeToast();
-    });
+    m_toast = new Toast(m_header->rightGroup(), *m_theme, this);
+    m_menuActions =
+        std::make_unique<MainMenuActions>(m_context, m_toast, [this] { refreshNames(); });
 
     auto* grip = new QSizeGrip(this);
     grip->setObjectName(QStringLiteral("sizeGrip"));
@@ -428,6 +387,7 @@ void MainWindowView::applyTheme(const std::string& name) {
     m_theme = &Theme::named(name);
     applyBaseStyle(this, *m_theme);
     m_looks->setTheme(*m_theme);
+    m_toast->setTheme(*m_theme);
     styleScrollBars(m_scroll, *m_theme);
     retheme(this, *m_theme);
     for (auto* b : findChildren<QPushButton*>(QStringLiteral("refreshButton")))
@@ -441,7 +401,7 @@ void MainWindowView::setMenuOpen(bool open) {
     if (open == static_cast<bool>(m_menu)) return;
     if (open) {
         m_menu = new HeaderMenu(
-            m_header->rightGroup(), [this](HeaderMenu::Item item) { menuChosen(item); },
+            m_header->rightGroup(), [this](HeaderMenu::Item item) { m_menuActions->choose(item); },
             [this] { setMenuOpen(false); }, *m_theme, this);
         m_menu->show();
         m_menu->raise();
@@ -451,77 +411,11 @@ void MainWindowView::setMenuOpen(bool open) {
         m_menu = nullptr;
     }
     m_header->setMenuOpen(open);
-    placeToast();
-}
-
-void MainWindowView::menuChosen(HeaderMenu::Item item) {
-    bridge::HostBridge& host = m_context.host;
-    switch (item) {
-        case HeaderMenu::Item::RefreshNames:
-            refreshNames();
-            break;
-        case HeaderMenu::Item::Settings:
-            bridge::commands::showSettings(host);
-            break;
-        case HeaderMenu::Item::RegisterScheme:
-            invokeForToast(wire::command::kRegisterUrlScheme,
-                           QStringLiteral("Registrace se nezdařila."), true);
-            break;
-        case HeaderMenu::Item::OpenLog:
-            invokeForToast(wire::command::kOpenLog, QStringLiteral("Log se nepodařilo otevřít."),
-                           false);
-            break;
-        case HeaderMenu::Item::SignOut:
-            // The name in the header stays until the window starts again.
-            if (m_context.auth) m_context.auth->logout();
-            break;
-        case HeaderMenu::Item::Quit:
-            bridge::commands::quitApp(host);
-            break;
-    }
-}
-
-void MainWindowView::invokeForToast(const std::string& command, const QString& fallback,
-                                    bool answerToToast) {
-    QPointer<MainWindowView> self(this);
-    m_context.host.invoke(
-        command, nlohmann::json::object(),
-        [self, fallback, answerToToast](bridge::CommandResult result) {
-            if (!self) return;
-            // Host commands fail with bare texts, never with a message meant
-            // for the user: a failure shows the fixed text.
-            if (!result.ok) {
-                self->showToast(fallback);
-            } else if (answerToToast && result.value.is_string()) {
-                self->showToast(QString::fromStdString(result.value.get<std::string>()));
-            }
-        });
+    m_toast->setCovered(open);
 }
 
 void MainWindowView::showToast(const QString& text) {
-    m_toast = text;
-    m_toastTimer->start();  // a new toast has its own 5 s
-    placeToast();
-}
-
-void MainWindowView::placeToast() {
-    const bool shown = m_toast.has_value() && !m_menu;
-    if (shown) {
-        m_toastLabel->setText(*m_toast);
-        m_toastLabel->adjustSize();
-        m_toastLabel->move(hangUnder(m_header->rightGroup(), m_toastLabel->size(), this));
-        // The menu's shadow, 0 18px 50px, in the colour of the theme shown now.
-        auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(m_toastLabel->graphicsEffect());
-        if (!shadow) {
-            shadow = new QGraphicsDropShadowEffect(m_toastLabel);
-            shadow->setBlurRadius(50);
-            shadow->setOffset(0, 18);
-            m_toastLabel->setGraphicsEffect(shadow);
-        }
-        shadow->setColor(m_theme->shadow);
-        m_toastLabel->raise();
-    }
-    m_toastLabel->setVisible(shown);
+    m_toast->show(text);
 }
 
 void MainWindowView::updateTitle() {
@@ -561,34 +455,24 @@ void MainWindowView::refreshNames() {
 void MainWindowView::showOverlay(Layer layer, QWidget* overlay) {
     closeOverlay(layer);
     if (!overlay) return;
-    overlay->setParent(this);
-    overlay->setGeometry(rect());
-    overlay->show();
-    m_overlays[static_cast<std::size_t>(layer)] = overlay;
+    m_overlays.put(layer, overlay);
     raiseOverlays();
 }
 
 void MainWindowView::closeOverlay(Layer layer) {
-    QPointer<QWidget>& slot = m_overlays[static_cast<std::size_t>(layer)];
-    if (slot) {
-        slot->hide();
-        slot->deleteLater();
-    }
-    slot = nullptr;
+    m_overlays.close(layer);
     if (layer == Layer::Finish) m_finishTarget.reset();
     if (layer == Layer::Calendar) m_calendarTarget.reset();
 }
 
 QWidget* MainWindowView::overlay(Layer layer) const {
-    return m_overlays[static_cast<std::size_t>(layer)];
+    return m_overlays.at(layer);
 }
 
 void MainWindowView::raiseOverlays() {
-    for (const QPointer<QWidget>& o : m_overlays) {
-        if (o) o->raise();
-    }
+    m_overlays.raise();
     if (m_menu) m_menu->raise();
-    if (m_toastLabel->isVisible()) m_toastLabel->raise();
+    m_toast->raiseIfShown();
 }
 
 WorklogSender* MainWindowView::newSender() {
@@ -643,12 +527,10 @@ void MainWindowView::paintEvent(QPaintEvent*) {
 
 void MainWindowView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    for (const QPointer<QWidget>& o : m_overlays) {
-        if (o) o->setGeometry(rect());
-    }
+    m_overlays.fit();
     if (auto* grip = findChild<QSizeGrip*>(QStringLiteral("sizeGrip"), Qt::FindDirectChildrenOnly))
         grip->move(width() - grip->width(), height() - grip->height());
-    placeToast();
+    m_toast->place();
 }
 
 }  // namespace stintbar::views

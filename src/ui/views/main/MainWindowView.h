@@ -3,7 +3,6 @@
 // the dialogs that open inside it as overlays.
 #pragma once
 
-#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,14 +12,15 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 
 #include "ui/server/SessionUser.h"
 #include "ui/views/Theme.h"
 #include "ui/views/ViewContext.h"
 #include "ui/views/main/MainHeader.h"
+#include "ui/views/main/OverlayStack.h"
 #include "ui/views/main/RemoveMenu.h"
+#include "ui/views/main/Toast.h"
 #include "ui/views/widgets/UpdateOfferModel.h"
 
 class QScrollArea;
@@ -30,6 +30,7 @@ namespace stintbar::views {
 
 class HistoryList;
 class MainLooks;
+class MainMenuActions;
 class PauseBanner;
 class RequestRow;
 class SectionHead;
@@ -38,10 +39,9 @@ class WorklogSender;
 class MainWindowView : public QWidget {
     Q_OBJECT
 public:
-    // The overlays, bottom to top.
-    enum class Layer { RemoveMenu, Send, Finish, Calendar, DayEditor };
-    static constexpr std::size_t kLayers = 5;
-    static constexpr int kToastMs = 5000;
+    using Layer = OverlayStack::Layer;
+    static constexpr std::size_t kLayers = OverlayStack::kLayers;
+    static constexpr int kToastMs = Toast::kShownMs;
 
     explicit MainWindowView(ViewContext context, QWidget* parent = nullptr);
     ~MainWindowView() override;
@@ -67,7 +67,7 @@ public:
     void openRemoveMenu(const std::string& tno, RemoveMenu::Target target, QPoint globalPos);
 
     void showToast(const QString& text);
-    std::optional<QString> toast() const { return m_toast; }
+    std::optional<QString> toast() const { return m_toast->text(); }
     // The row whose total-time editor is open; at most one.
     const std::optional<std::string>& editing() const { return m_editing; }
     void toggleEditor(const std::string& id);
@@ -84,13 +84,8 @@ private:
     void renderRequests(const core::TrackerState& state);
     void applyTheme(const std::string& name);
     void setMenuOpen(bool open);
-    void menuChosen(HeaderMenu::Item item);
-    void placeToast();
     void updateTitle();
     void raiseOverlays();
-    // Runs a host command; a failure shows `fallback` as the toast, and with `answerToToast` a
-    // text answer becomes the toast.
-    void invokeForToast(const std::string& command, const QString& fallback, bool answerToToast);
     QCoro::Task<> startSignIn();
     void refreshNames();
 
@@ -98,15 +93,14 @@ private:
     const Theme* m_theme;
     std::optional<QString> m_version;
     QString m_user;
-    std::optional<QString> m_toast;
     std::optional<std::string> m_editing;
     std::optional<std::string> m_finishTarget;
     std::optional<std::string> m_calendarTarget;
 
     HeaderBar* m_header = nullptr;
     QPointer<HeaderMenu> m_menu;
-    QLabel* m_toastLabel = nullptr;
-    QTimer* m_toastTimer = nullptr;
+    Toast* m_toast = nullptr;
+    std::unique_ptr<MainMenuActions> m_menuActions;
     MainLooks* m_looks = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_body = nullptr;
@@ -129,7 +123,7 @@ private:
     // Submissions outlive the dialog that started them: a closed dialog's accepted worklogs are
     // still committed.
     std::unique_ptr<UpdateOfferModel> m_updates;
-    std::array<QPointer<QWidget>, kLayers> m_overlays;
+    OverlayStack m_overlays{this};
     std::vector<bridge::Subscription> m_subscriptions;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -1,0 +1,53 @@
+// What an action is given and what it gives back: its context and outcome, and the modes and
+// selections of the commits.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ui/core/Intake.h"
+#include "ui/core/TrackerState.h"
+
+namespace stintbar::core {
+
+// The `mode` of "commitSingle".
+enum class CommitMode {
+    Continue,      // log the amount, keep the rest held, keep the request
+    Finish,        // log the amount, discard the rest, move the request to history
+    FinishNoTime,  // log nothing, discard everything held, move the request to history
+};
+const char* commitModeName(CommitMode mode);
+std::optional<CommitMode> commitModeFromName(std::string_view name);
+
+// One row of "commitBulk".
+struct CommitSelection {
+    std::string id;
+    double amount = 0;
+};
+
+struct ActionContext {
+    std::int64_t nowMs = 0;
+    DateKey today;
+    std::function<std::string()> newId;  // identifier for a new request row
+    IntakeCounters* counters = nullptr;
+    // Arguments held to their range (an amount above 10^9 s and the like) are described here.
+    std::vector<std::string>* warnings = nullptr;
+};
+
+// What an action asks the store to do: make `state` current, then save and/or broadcast it.
+struct ActionOutcome {
+    TrackerState state;
+    bool persist = true;
+    bool broadcast = true;
+};
+
+// The argument records of the actions that take structured arguments.
+nlohmann::json commitSelectionsJson(const std::vector<CommitSelection>& selections);
+
+}  // namespace stintbar::core

@@ -1,0 +1,57 @@
+// The header menu's items.
+#include "ui/views/main/MainMenuActions.h"
+
+#include "ui/bridge/Messages.h"
+#include "ui/views/main/Toast.h"
+
+namespace stintbar::views {
+
+MainMenuActions::MainMenuActions(ViewContext context, Toast* toast,
+                                 std::function<void()> refreshNames)
+    : m_context(context), m_toast(toast), m_refreshNames(std::move(refreshNames)) {}
+
+void MainMenuActions::choose(HeaderMenu::Item item) {
+    bridge::HostBridge& host = m_context.host;
+    switch (item) {
+        case HeaderMenu::Item::RefreshNames:
+            if (m_refreshNames) m_refreshNames();
+            break;
+        case HeaderMenu::Item::Settings:
+            bridge::commands::showSettings(host);
+            break;
+        case HeaderMenu::Item::RegisterScheme:
+            invokeForToast(wire::command::kRegisterUrlScheme,
+                           QStringLiteral("Registrace se nezdařila."), true);
+            break;
+        case HeaderMenu::Item::OpenLog:
+            invokeForToast(wire::command::kOpenLog, QStringLiteral("Log se nepodařilo otevřít."),
+                           false);
+            break;
+        case HeaderMenu::Item::SignOut:
+            // The name in the header stays until the window starts again.
+            if (m_context.auth) m_context.auth->logout();
+            break;
+        case HeaderMenu::Item::Quit:
+            bridge::commands::quitApp(host);
+            break;
+    }
+}
+
+void MainMenuActions::invokeForToast(const std::string& command, const QString& fallback,
+                                     bool answerToToast) {
+    QPointer<Toast> toast = m_toast;
+    m_context.host.invoke(
+        command, nlohmann::json::object(),
+        [toast, fallback, answerToToast](bridge::CommandResult result) {
+            if (!toast) return;
+            // Host commands fail with bare texts, never with a message meant
+            // for the user: a failure shows the fixed text.
+            if (!result.ok) {
+                toast->show(fallback);
+            } else if (answerToToast && result.value.is_string()) {
+                toast->show(QString::fromStdString(result.value.get<std::string>()));
+            }
+        });
+}
+
+}  // namespace stintbar::views
