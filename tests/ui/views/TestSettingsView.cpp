@@ -352,15 +352,15 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, sibling);
         Window w;
-        auto button = [&](const QString& spec) -> QAbstractButton* {
-            const QString name = spec.section('/', 0, 0).section(' ', 0, 0);
-            const int index = spec.section('/', 0, 0).section(' ', 1).toInt();
+        auto button = [&](const QString& path) -> QAbstractButton* {
+            const QString name = path.section('/', 0, 0).section(' ', 0, 0);
+            const int index = path.section('/', 0, 0).section(' ', 1).toInt();
             QWidget* widget = w.all(name.toLatin1().constData()).value(index);
             if (name == "fieldToggle")
                 widget =
                     w.editor("appFields")->findChildren<views::ToggleSwitch*>(name).value(index);
             if (auto* choice = qobject_cast<views::SegmentedChoice*>(widget))
-                return choice->button(spec.section('/', 1).toStdString());
+                return choice->button(path.section('/', 1).toStdString());
             return qobject_cast<QAbstractButton*>(widget);
         };
         QAbstractButton* b = button(control);
