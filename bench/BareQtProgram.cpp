@@ -2,8 +2,12 @@
 // top-level windows of the same kinds, only the first (a thin bar at the top edge) shown, and a
 // one-second timer that hands a 2 KB state to all ten; each window reads the state and shows
 // one figure of it. Whatever Stintbar costs beyond this is the price of its own code.
+// Resting the pointer on the bar shows the drop-down under it, with a 14 px dot that pulses as
+// Stintbar's status dot does (1 to .45 and back over 1.6 s, about 11 steps a second, each step
+// repainting the dot alone): the yardstick for the open panel, whose cost is mostly that pulse.
 #include <QApplication>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,12 +15,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -65,6 +73,47 @@ QByteArray stateAt(int second) {
     return QJsonDocument(s).toJson(QJsonDocument::Compact);
 }
 
+// The drop-down's pulsing dot: paints the surface under itself, so a step repaints the dot alone.
+class PulsingDot : public QWidget {
+public:
+    static constexpr int kPeriodMs = 1600;
+    static constexpr int kStepMs = 90;
+
+    explicit PulsingDot(QWidget* parent) : QWidget(parent) {
+        setFixedSize(14, 14);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        m_timer.setTimerType(Qt::CoarseTimer);
+        m_timer.setInterval(kStepMs);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { update(); });
+    }
+
+protected:
+    void showEvent(QShowEvent*) override {
+        m_clock.start();
+        m_timer.start();
+    }
+    void hideEvent(QHideEvent*) override { m_timer.stop(); }
+    void paintEvent(QPaintEvent*) override {
+        const double t = static_cast<double>(m_clock.elapsed() % kPeriodMs) / kPeriodMs;
+        const double eased = -0.5 * (std::cos(std::numbers::pi * t) - 1.0);
+        const double opacity =
+            eased < 0.5 ? 1.0 - 0.55 * eased / 0.5 : 0.45 + 0.55 * (eased - 0.5) / 0.5;
+        QPainter p(this);
+        p.fillRect(rect(), QColor(24, 27, 33));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(opacity);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(61, 220, 132, 60));
+        p.drawEllipse(rect());
+        p.setBrush(QColor(61, 220, 132));
+        p.drawEllipse(rect().adjusted(3, 3, -3, -3));
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
 // One window: reads the unlogged total from each state it is handed.
 class Window : public QWidget {
 public:
@@ -89,6 +138,23 @@ public:
                                  .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
                                  .arg(s % 60, 2, 10, QLatin1Char('0'));
         if (m_label->text() != text) m_label->setText(text);
+    }
+
+    // The drop-down: a solid surface with the pulsing dot before the figure.
+    void makeDropDown() {
+        setAutoFillBackground(true);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, QColor(24, 27, 33));
+        setPalette(palette);
+        layout()->setContentsMargins(12, 12, 12, 12);
+        static_cast<QHBoxLayout*>(layout())->insertWidget(0, new PulsingDot(this));
+    }
+
+    std::function<void()> onEnter;
+
+protected:
+    void enterEvent(QEnterEvent*) override {
+        if (onEnter) onEnter();
     }
 
 private:
@@ -127,8 +193,14 @@ int main(int argc, char* argv[]) {
     handOut();
     Window& bar = *windows.front();
     bar.installEventFilter(new FirstPaintProbe(&bar));
+    bar.setWindowTitle(QStringLiteral("bare bar"));
     bar.move(580, 0);
     bar.show();
+    Window& dropDown = *windows[2];
+    dropDown.setWindowTitle(QStringLiteral("bare drop-down"));
+    dropDown.makeDropDown();
+    dropDown.move(580, 24);
+    bar.onEnter = [&dropDown] { dropDown.show(); };
 
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &app, handOut);

@@ -8,7 +8,9 @@
 #            so does the private memory (a library's pages mapped by no one else count as
 #            private); this part does not
 #   CPU      share of one core over the next CPU_SECONDS (60) with every window but the strip
-#            hidden, and for Stintbar once more with the panel open (the pointer resting on it)
+#            hidden, and once more with the panel open (the pointer resting on it); the bare
+#            program's drop-down opens the same way and pulses a dot as the panel's status dot
+#            does, so the second ratio shows what the panel costs beyond the pulse itself
 #   wake-ups context switches per second over the same span, of all the program's threads
 # Stintbar runs with three active requests, as a working day has them. On a shared machine only
 # the ratios mean something: the two programs meet the same noise.
@@ -72,6 +74,20 @@ measure_cpu() {
 
 visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 
+# Rests on the bare program's bar until its drop-down shows.
+open_drop_down() {
+  local id
+  id=$(visible_window '^bare bar$')
+  [ -n "$id" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  for _ in $(seq 1 100); do
+    [ -n "$(visible_window '^bare drop-down$')" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # Rests on the hotspot until the panel shows (a rest ignored while the hotspot takes no second
 # request within 120 ms is tried again). The pointer stays on the hotspot, off the card, so the
 # panel stays open.
@@ -119,15 +135,15 @@ run_one() {
   record "$prog" own "$(awk '/^Pss_(Anon|Shmem):/ {s += $2} END {printf "%.1f", s / 1024}' \
     /proc/$pid/smaps_rollup)"
   measure_cpu "$prog" hidden
-  if [ "$prog" = stintbar ]; then
-    if open_panel; then
-      sleep 1  # past the card's slide
-      measure_cpu "$prog" panel
-    else
-      echo "  $prog run $i: the panel did not open" >&2
-    fi
-    xdotool mousemove 960 700
+  local opened=open_drop_down
+  [ "$prog" = stintbar ] && opened=open_panel
+  if $opened; then
+    sleep 1  # past the card's slide
+    measure_cpu "$prog" panel
+  else
+    echo "  $prog run $i: the panel did not open" >&2
   fi
+  xdotool mousemove 960 700
   kill -TERM "$pid"; wait "$pid" || true; pid=
   echo "  run $i: $prog done" >&2
 }
@@ -150,8 +166,10 @@ rows = [("start to strip painted", "start", "start", "ms"),
         ("heap and buffers (PSS)", "own", "own", "MiB"),
         ("CPU, windows hidden", "cpu-hidden", "cpu-hidden", "% of a core"),
         ("CPU, panel open", "cpu-panel", "cpu-hidden", "% of a core"),
+        ("  against a pulsing drop-down", "cpu-panel", "cpu-panel", "% of a core"),
         ("wake-ups/s, windows hidden", "wakeups-hidden", "wakeups-hidden", "/s"),
-        ("wake-ups/s, panel open", "wakeups-panel", "wakeups-hidden", "/s")]
+        ("wake-ups/s, panel open", "wakeups-panel", "wakeups-hidden", "/s"),
+        ("  against a pulsing drop-down", "wakeups-panel", "wakeups-panel", "/s")]
 def median(key):
     v = values.get(key)
     return statistics.median(v) if v else None
@@ -165,5 +183,6 @@ for title, mine, theirs, unit in rows:
         continue
     ratio = f"{a / b:.2f}×" if b else "—"
     print(f"{title:30}{a:>12g}{b:>12g}{ratio:>9}   {unit:6} ({each(('stintbar', mine))} / {each(('bare', theirs))})")
-print("(panel open is set against the bare program with its windows hidden)")
+print("(panel open is set against the bare program with its windows hidden, and then against the")
+print(" bare program with its drop-down open and pulsing a dot at the status dot's step rate)")
 EOF
