@@ -12,6 +12,8 @@
 #include "ui/views/widgets/Dot.h"
 #include "ui/views/widgets/ElidedLabel.h"
 
+#include <functional>
+
 using namespace stintbar;
 using core::RequestStatus;
 using nlohmann::json;
@@ -54,6 +56,19 @@ QStringList segments(PanelDesk& desk) {
         out << QString("%1:%2:%3").arg(s.percent, 0, 'f', 1).arg(s.color.name()).arg(s.active);
     return out;
 }
+
+// Runs `onPaint` whenever the watched widget is about to paint.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> onPaint) : m_onPaint(std::move(onPaint)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) m_onPaint();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onPaint;
+};
 
 QString colour(int row) {
     return QString::fromStdString(core::rowColor(row));
@@ -225,6 +240,7 @@ private slots:
     void rowsUpdatedInPlace() {
         PanelDesk desk;
         desk.setState(testing::threeRequests());
+        desk.show();
         const auto before = desk.all<QWidget>("panelRow");
         auto* held = before[0]->findChild<QLabel*>("rowHeld");
 
@@ -246,6 +262,144 @@ private slots:
         QVERIFY(after.contains(before[0]) && after.contains(before[2]));
         QVERIFY(!after.contains(before[1]));
         QCOMPARE(shownRows(desk).last().section('|', 0, 0), QString("Nový"));
+    }
+
+    // Hidden, the card leaves the running figures as they were: a tick costs it nothing. What
+    // changes its rows, its status or its height still takes effect at once, so that the window
+    // has its size and place before it is shown.
+    void hiddenCardFollowsOnlyWhatShapesIt_data() {
+        QTest::addColumn<core::TrackerState>("next");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("snooze");
+        QTest::addColumn<int>("growth");  // the card's height after: -1 lower, 0 the same, 1 taller
+
+        // The three requests a second later: the first row has 6121 s of 10034 s.
+        core::TrackerState ticked = testing::threeRequests();
+        auto list = ticked.requests.copy();
+        list[0].held += 1;
+        ticked.requests = list;
+        const QStringList rows = {
+            "Kartex|Import objednávek z ERP · Analýza|1:42:01|61%|active",
+            "Zákaznický portál|Přihlášení přes Google · Oprava|45:10|27%|paused",
+            "Interní|Porady · Plánování sprintu|20:03|12%|active"};
+        auto with = [&](auto change) {
+            core::TrackerState s = ticked;
+            auto l = s.requests.copy();
+            change(s, l);
+            s.requests = l;
+            return s;
+        };
+
+        QTest::newRow("request added")
+            << with([](auto&, auto& l) { l.push_back(panelRequest("T5", "Nový", "Řádek", "", 5)); })
+            << "Loguje se" << (QStringList(rows) << "Nový|Řádek|0:05|0%|active") << false << 1;
+        QTest::newRow("request finished")
+            << with([](auto&, auto& l) { l[2].status = RequestStatus::Historical; }) << "Loguje se"
+            << QStringList{"Kartex|Import objednávek z ERP · Analýza|1:42:01|69%|active",
+                           "Zákaznický portál|Přihlášení přes Google · Oprava|45:10|31%|paused"}
+            << false << -1;
+        QTest::newRow("row paused")
+            << with([](auto&, auto& l) { l[0].status = RequestStatus::Paused; }) << "Loguje se"
+            << QStringList{"Kartex|Import objednávek z ERP · Analýza|1:42:01|61%|paused", rows[1],
+                           rows[2]}
+            << false << 0;
+        QTest::newRow("tracking paused: the snooze choices appear")
+            << with([](auto& s, auto&) { s.paused = true; }) << "Pozastaveno" << rows << true << 1;
+        QTest::newRow("names refreshed")
+            << with([](auto&, auto& l) { l[0].project = "Kartex CRM"; }) << "Loguje se"
+            << QStringList{"Kartex CRM|Import objednávek z ERP · Analýza|1:42:01|61%|active",
+                           rows[1], rows[2]}
+            << false << 0;
+    }
+    void hiddenCardFollowsOnlyWhatShapesIt() {
+        QFETCH(core::TrackerState, next);
+        QFETCH(QString, status);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, snooze);
+        QFETCH(int, growth);
+        PanelDesk desk;
+        desk.setState(testing::threeRequests());
+        QVERIFY(!desk.card()->isVisible());
+        const QStringList before = shownRows(desk);
+        const int height = desk.card()->height();
+
+        // A second passes: only figures change, and the hidden card leaves them as they were.
+        QSignalSpy changed(desk.card(), &views::PanelCard::contentChanged);
+        core::TrackerState ticked = testing::threeRequests();
+        auto list = ticked.requests.copy();
+        list[0].held += 1;
+        ticked.requests = list;
+        desk.setState(ticked);
+        QCOMPARE(desk.text("panelTotal"), QString("2:47:13"));
+        QCOMPARE(shownRows(desk), before);
+        QVERIFY(changed.isEmpty());
+
+        // A change of shape is rendered whole, the figures with it, and the card is fitted anew.
+        desk.setState(next);
+        QCOMPARE(desk.text("panelStatus"), status);
+        QCOMPARE(shownRows(desk), rows);
+        QCOMPARE(!desk.find("snoozeRow")->parentWidget()->isHidden(), snooze);
+        QCOMPARE(desk.card()->height(), desk.card()->contentHeight());
+        const int moved = desk.card()->height() - height;
+        QCOMPARE((moved > 0) - (moved < 0), growth);
+        QVERIFY(!desk.card()->isVisible());
+    }
+
+    // A hidden card that fell behind catches up as its window is shown, before the first paint:
+    // the user never sees a figure from before.
+    void shownCardIsCurrentFromItsFirstPaint_data() {
+        QTest::addColumn<core::TrackerState>("state");
+        QTest::addColumn<int>("snoozeMs");     // a snooze ending this far from now, or none
+        QTest::addColumn<double>("moreHeld");  // what the first row gains meanwhile
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("running time, shares")
+            << testing::threeRequests() << 0 << 3600.0
+            << QStringList{"panelTotal", "rowHeld", "rowShare"}
+            << QStringList{"2:47:13", "1:42:00", "61%"} << QStringList{"3:47:13", "2:42:00", "71%"};
+        QTest::newRow("snooze countdown")
+            << panelState({}, true) << 61000 << 0.0 << QStringList{"snoozeCountdown"}
+            << QStringList{"1:01"} << QStringList{"1:00"};
+    }
+    void shownCardIsCurrentFromItsFirstPaint() {
+        QFETCH(core::TrackerState, state);
+        QFETCH(int, snoozeMs);
+        QFETCH(double, moreHeld);
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, hidden);
+        QFETCH(QStringList, shown);
+        PanelDesk desk;
+        if (snoozeMs > 0) state.snoozeUntil = double(desk.host.clock.nowMs() + snoozeMs);
+        desk.setState(state);
+        auto texts = [&] {
+            QStringList out;
+            for (const QString& name : labels) out << desk.text(name);
+            return out;
+        };
+        QCOMPARE(texts(), hidden);
+
+        desk.host.clock.advanceMs(1000);
+        if (moreHeld > 0) {
+            auto list = state.requests.copy();
+            list[0].held += moreHeld;
+            state.requests = list;
+        }
+        desk.setState(state);
+        QCOMPARE(texts(), hidden);
+
+        // What the card's first paint shows.
+        QStringList painted;
+        PaintWatch watch([&] {
+            if (painted.isEmpty()) painted = texts();
+        });
+        desk.card()->installEventFilter(&watch);
+        desk.window()->showWindow();
+        QCOMPARE(texts(), shown);
+        QVERIFY(QTest::qWaitForWindowExposed(desk.window()));
+        QTRY_VERIFY(!painted.isEmpty());
+        QCOMPARE(painted, shown);
     }
 
     void fieldsFollowTheSettings() {

@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 
+#include "ui/core/Formats.h"
+#include "ui/core/Selectors.h"
 #include "ui/views/Theme.h"
 
 using namespace stintbar;
@@ -205,9 +207,14 @@ private slots:
         desk.owner().store().setTrackerState(testing::threeRequests(), false, true);
         QTRY_COMPARE(desk.all<QWidget>("panelRow").size(), 3);
         QCOMPARE(desk.text("panelTotal"), QString("2:47:13"));
-        // The owner's clock ticks: the time moves while the panel stays hidden.
-        QTRY_VERIFY_WITH_TIMEOUT(desk.text("panelTotal") != "2:47:13", 3000);
+        // The owner's clock ticks: the hidden panel receives the time, and shows it the moment
+        // the window is shown.
+        const auto total = [&] { return core::unloggedTotal(desk.panel().store().currentState()); };
+        QTRY_VERIFY_WITH_TIMEOUT(total() > 10033, 3000);
         QVERIFY(desk.window()->isHidden());
+        desk.window()->showWindow();
+        QCOMPARE(desk.text("panelTotal"), QString::fromStdString(core::formatClock(total())));
+        desk.window()->hideWindow();
 
         // The panel's own actions reach the owner: pausing the first row.
         QTest::mouseClick(desk.all<QPushButton>("rowPause").at(0), Qt::LeftButton);

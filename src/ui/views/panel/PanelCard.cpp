@@ -61,6 +61,19 @@ QPushButton* button(const QString& name, const QString& text, const QString& too
     return b;
 }
 
+// A part with its own layout tells the layout around it of a new size only when its layout runs,
+// and that waits for the window to be shown. Until then the card would measure a row added or a
+// line shown while hidden at the size the part had before: the sizes kept for such parts are
+// dropped so that the card measures them anew.
+void forgetPartSizes(QWidget* widget) {
+    for (QObject* child : widget->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isHidden() || w->isWindow()) continue;
+        forgetPartSizes(w);
+        if (w->layout()) w->updateGeometry();
+    }
+}
+
 QString joined(const std::vector<std::string>& texts, std::size_t from) {
     QString out;
     for (std::size_t i = from; i < texts.size(); ++i) {
@@ -230,12 +243,12 @@ PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
     m_pin->raise();
 
     restyle();
-    render();
+    renderNow();
 
     connect(m_signIn, &SignInStatus::changed, this, &PanelCard::renderSignIn);
     connect(m_update, &UpdateOfferModel::changed, this, &PanelCard::contentChanged);
     m_subscriptions.push_back(
-        context.store.subscribeState([this](const core::TrackerState&) { render(); }));
+        context.store.subscribeState([this](const core::TrackerState&) { stateChanged(); }));
     m_subscriptions.push_back(
         context.settings.subscribeSettings([this](const settings::AppSettings&) { render(); }));
     m_subscriptions.push_back(context.settings.subscribeTheme([this](const std::string& name) {
@@ -258,6 +271,9 @@ void PanelCard::setPinned(bool pinned) {
 }
 
 int PanelCard::contentHeight() {
+    if (m_stale) renderNow();
+    // Shown, the parts' layouts run by themselves.
+    if (!isVisible()) forgetPartSizes(this);
     layout()->activate();
     const int h = heightForWidth(kWidth);
     return h >= 0 ? h : sizeHint().height();
@@ -278,6 +294,12 @@ void PanelCard::leaveEvent(QEvent* event) {
 void PanelCard::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_pin->move(width() - 4 - m_pin->width(), 4);
+}
+
+void PanelCard::showEvent(QShowEvent* event) {
+    // The window sends this before its first paint: the figures are current when first seen.
+    if (m_stale) render();
+    QWidget::showEvent(event);
 }
 
 void PanelCard::paintEvent(QPaintEvent*) {
@@ -303,9 +325,41 @@ void PanelCard::paintEvent(QPaintEvent*) {
     p.strokePath(edge, QPen(t.border2, t.bw));
 }
 
+void PanelCard::stateChanged() {
+    // The panel is hidden nearly all day while the state arrives every second. Its size is still
+    // kept right, so that it appears at once, but the running figures wait until it is shown.
+    if (!isVisible() && sameShape(m_context.store.currentState())) {
+        m_stale = true;
+        return;
+    }
+    render();
+}
+
+bool PanelCard::sameShape(const core::TrackerState& state) const {
+    if (state.paused != m_shape.paused || state.requests.size() != m_shape.rows.size())
+        return false;
+    const bool countdown =
+        snoozeCountdown(state.snoozeUntil, m_context.host.clock().nowMs()).has_value();
+    if (countdown != m_shape.countdown) return false;
+    for (std::size_t i = 0; i < state.requests.size(); ++i) {
+        const core::TrackedRequest& r = state.requests[i];
+        const Shape::Row& s = m_shape.rows[i];
+        if (r.id != s.id || r.status != s.status || r.tno != s.tno || r.project != s.project ||
+            r.desc != s.desc || r.task != s.task)
+            return false;
+    }
+    return true;
+}
+
 void PanelCard::render() {
+    renderNow();
+    emit contentChanged();
+}
+
+void PanelCard::renderNow() {
     const core::TrackerState& state = m_context.store.currentState();
     const TrackingStatus status = trackingStatus(state, *m_theme);
+    m_stale = false;
 
     m_statusDot->setStatus(status);
     if (m_statusLabel->text() != status.label) m_statusLabel->setText(status.label);
@@ -320,7 +374,11 @@ void PanelCard::render() {
     if (left->isHidden() == countdown.has_value()) left->setVisible(countdown.has_value());
     if (m_snooze->isHidden() == status.paused) m_snooze->setVisible(status.paused);
 
-    emit contentChanged();
+    m_shape.paused = state.paused;
+    m_shape.countdown = countdown.has_value();
+    m_shape.rows.clear();
+    for (const core::TrackedRequest& r : state.requests)
+        m_shape.rows.push_back({r.id, r.tno, r.project, r.desc, r.task, r.status});
 }
 
 void PanelCard::renderRows(const core::TrackerState& state) {

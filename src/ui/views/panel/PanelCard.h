@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "ui/core/TrackerState.h"
 #include "ui/views/Theme.h"
 #include "ui/views/ViewContext.h"
 #include "ui/views/panel/PanelParts.h"
@@ -71,9 +72,30 @@ protected:
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // What the card's height and layout follow from, as last rendered. Times, shares and the
+    // countdown text are not part of it: they change every second without moving anything.
+    struct Shape {
+        struct Row {
+            std::string id;
+            std::string tno;
+            std::string project;
+            std::string desc;
+            std::optional<std::string> task;
+            core::RequestStatus status = core::RequestStatus::Active;
+        };
+        std::vector<Row> rows;  // every request, finished ones too: they fix the row colours
+        bool paused = false;
+        bool countdown = false;
+    };
+
+    void stateChanged();
+    bool sameShape(const core::TrackerState& state) const;
+    // Rewrites the whole card from the current state and tells the view its content changed.
     void render();
+    void renderNow();
     void renderRows(const core::TrackerState& state);
     void renderSignIn();
     void renderScheme();
@@ -107,6 +129,10 @@ private:
     QPushButton* m_add;
     QPushButton* m_send;
     QPushButton* m_expand;
+
+    Shape m_shape;
+    // A state was left unrendered while hidden; the card catches up before it is seen or measured.
+    bool m_stale = false;
 
     std::optional<bool> m_registered;
     bool m_registering = false;
