@@ -134,6 +134,18 @@ run_one() {
   record "$prog" rss "$(awk '/^Rss:/ {printf "%.1f", $2 / 1024}' /proc/$pid/smaps_rollup)"
   record "$prog" own "$(awk '/^Pss_(Anon|Shmem):/ {s += $2} END {printf "%.1f", s / 1024}' \
     /proc/$pid/smaps_rollup)"
+  # Where the rest lies, mapping by mapping: the program's own file, the Qt libraries, the other
+  # libraries and the font files (file pages are mapped as far as they were read, and the
+  # libraries' written pages count here and in the heap's figure both).
+  awk -v exe="$(readlink -f /proc/$pid/exe)" -v prog="$prog" '
+    /^[0-9a-f]+-[0-9a-f]+ / { f = $6 }
+    /^Pss:/ {
+      k = ""
+      if (f == exe) k = "exe"; else if (f ~ /libQt6/) k = "qt"
+      else if (f ~ /\.so/) k = "libs"; else if (f ~ /\/fonts\//) k = "fonts"
+      if (k != "") s[k] += $2
+    }
+    END { for (k in s) printf "%s pss-%s %.1f\n", prog, k, s[k] / 1024 }' /proc/$pid/smaps >>"$results"
   measure_cpu "$prog" hidden
   local opened=open_drop_down
   [ "$prog" = stintbar ] && opened=open_panel
@@ -164,6 +176,10 @@ rows = [("start to strip painted", "start", "start", "ms"),
         ("PSS after 30 s", "pss", "pss", "MiB"),
         ("RSS after 30 s", "rss", "rss", "MiB"),
         ("heap and buffers (PSS)", "own", "own", "MiB"),
+        ("  the executable's file", "pss-exe", "pss-exe", "MiB"),
+        ("  Qt libraries", "pss-qt", "pss-qt", "MiB"),
+        ("  other libraries", "pss-libs", "pss-libs", "MiB"),
+        ("  font files", "pss-fonts", "pss-fonts", "MiB"),
         ("CPU, windows hidden", "cpu-hidden", "cpu-hidden", "% of a core"),
         ("CPU, panel open", "cpu-panel", "cpu-hidden", "% of a core"),
         ("  against a pulsing drop-down", "cpu-panel", "cpu-panel", "% of a core"),
