@@ -1,5 +1,5 @@
-// Cost of one state broadcast reaching the hidden panel window: the mirror takes the state and
-// the card rewrites its 50 rows in place.
+// Cost of one state broadcast reaching the panel window: hidden, the mirror takes the state and
+// the card only notes that its figures fell behind; shown, the card rewrites its 50 rows in place.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -41,7 +41,7 @@ std::shared_ptr<const core::TrackerState> stateAfter(int seconds) {
     return std::make_shared<const core::TrackerState>(std::move(s));
 }
 
-void BM_BroadcastOf50RequestsToHiddenPanel(benchmark::State& state) {
+void broadcastOf50Requests(benchmark::State& state, bool shown) {
     host::Shell shell;
     shell.createWindows();
     testing::MemoryStorage storage;
@@ -63,17 +63,30 @@ void BM_BroadcastOf50RequestsToHiddenPanel(benchmark::State& state) {
     deliver(states.back());
     QCoreApplication::processEvents();
     auto* view = static_cast<views::PanelView*>(panel.view());
+    if (shown) {
+        shell.window("panel")->show();
+        QCoreApplication::processEvents();
+    }
     const auto rows = view->card()->findChildren<QWidget*>(QStringLiteral("panelRow"));
 
     std::size_t next = 0;
     for (auto _ : state) deliver(states[next++ % states.size()]);
 
-    // The rows were rewritten, not made again, and the window stayed hidden.
+    // The rows were kept, not made again, and the window stayed as it was.
     const bool inPlace = view->card()->findChildren<QWidget*>(QStringLiteral("panelRow")) == rows;
-    if (!inPlace || rows.size() != 50 || shell.window("panel")->isVisible())
-        state.SkipWithError("the panel did not update 50 rows in place while hidden");
+    if (!inPlace || rows.size() != 50 || shell.window("panel")->isVisible() != shown)
+        state.SkipWithError("the panel did not keep its 50 rows");
+}
+
+void BM_BroadcastOf50RequestsToHiddenPanel(benchmark::State& state) {
+    broadcastOf50Requests(state, false);
 }
 BENCHMARK(BM_BroadcastOf50RequestsToHiddenPanel)->Unit(benchmark::kMicrosecond);
+
+void BM_BroadcastOf50RequestsToShownPanel(benchmark::State& state) {
+    broadcastOf50Requests(state, true);
+}
+BENCHMARK(BM_BroadcastOf50RequestsToShownPanel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
