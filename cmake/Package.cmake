@@ -68,10 +68,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://stintbar.cz)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Opening links and pages goes through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS xdg-utils)
-# Not needed to run, but the program is whole with them: its two type faces (else it loads its
-# bundled copies into every start's memory), and a Secret Service for the sign-in to last across
-# restarts (else a start signs in through the browser again).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "fonts-inter, fonts-jetbrains-mono, gnome-keyring | libkf5wallet-bin | keepassxc")
+# Not needed to run, but the program is whole with it: a Secret Service for the sign-in to last
+# across restarts (else a start signs in through the browser again). The type faces are compiled
+# in.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | libkf5wallet-bin | keepassxc")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 include(CPack)

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include <QFontDatabase>
+#include <QResource>
 #include <QAbstractScrollArea>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
@@ -91,21 +92,22 @@ const Theme& Theme::named(const std::string& name) {
 
 void loadBundledFonts() {
     static const bool loaded = [] {
-        // A family the system already has is taken from there: our copy would keep its whole
-        // font files in memory a second time (2.6 MB for the seven faces).
-        const QStringList installed = QFontDatabase::families();
-        struct Face {
-            const char* family;
-            const char* file;
-        };
-        for (const Face& face :
-             {Face{"Inter", ":/fonts/Inter-Regular.otf"}, Face{"Inter", ":/fonts/Inter-Medium.otf"},
-              Face{"Inter", ":/fonts/Inter-SemiBold.otf"}, Face{"Inter", ":/fonts/Inter-Bold.otf"},
-              Face{"JetBrains Mono", ":/fonts/JetBrainsMono-Regular.ttf"},
-              Face{"JetBrains Mono", ":/fonts/JetBrainsMono-SemiBold.ttf"},
-              Face{"JetBrains Mono", ":/fonts/JetBrainsMono-Bold.ttf"}}) {
-            if (!installed.contains(QString::fromLatin1(face.family)))
-                QFontDatabase::addApplicationFont(QString::fromUtf8(face.file));
+        // The faces are stored uncompressed, so the font database reads them in place: the
+        // pages of the program's file that hold them are shared, and only those a face's text
+        // touches are ever read.
+        for (const char* file :
+             {":/fonts/StintbarSans-Regular.otf", ":/fonts/StintbarSans-Medium.otf",
+              ":/fonts/StintbarSans-SemiBold.otf", ":/fonts/StintbarSans-Bold.otf",
+              ":/fonts/StintbarMono-Regular.ttf", ":/fonts/StintbarMono-SemiBold.ttf",
+              ":/fonts/StintbarMono-Bold.ttf", ":/fonts/StintbarSymbols-Regular.ttf",
+              ":/fonts/StintbarSymbols-Bold.ttf"}) {
+            const QResource face(QString::fromLatin1(file));
+            if (face.isValid() && face.compressionAlgorithm() == QResource::NoCompression) {
+                QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                    reinterpret_cast<const char*>(face.data()), static_cast<int>(face.size())));
+            } else {
+                QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+            }
         }
         return true;
     }();
@@ -114,7 +116,8 @@ void loadBundledFonts() {
 
 QFont bodyFont(double pixelSize, int weight) {
     QFont f;
-    f.setFamilies({QStringLiteral("Inter"), QStringLiteral("sans-serif")});
+    f.setFamilies({QString::fromLatin1(kBodyFamily), QString::fromLatin1(kSymbolFamily),
+                   QStringLiteral("sans-serif")});
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(qMax(1, qRound(pixelSize)));
     if (pixelSize != qRound(pixelSize)) f.setPointSizeF(pixelSize * 0.75);
@@ -125,7 +128,8 @@ QFont bodyFont(double pixelSize, int weight) {
 
 QFont monoFont(double pixelSize, int weight) {
     QFont f = bodyFont(pixelSize, weight);
-    f.setFamilies({QStringLiteral("JetBrains Mono"), QStringLiteral("monospace")});
+    f.setFamilies({QString::fromLatin1(kMonoFamily), QString::fromLatin1(kSymbolFamily),
+                   QStringLiteral("monospace")});
     f.setStyleHint(QFont::Monospace);
     return f;
 }

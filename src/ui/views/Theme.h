@@ -45,11 +45,19 @@ struct Theme {
     static const Theme& named(const std::string& name);
 };
 
-// Registers the bundled Inter and JetBrains Mono once per process.
+// The program's type faces, compiled in: Inter and JetBrains Mono cut down to Latin, punctuation
+// and the symbols the program uses, and the few symbols neither has (❚ ✕ ⋮ ✎ ⤢), each under a
+// family name of its own so the system's full faces never stand in for them. A character outside
+// the cut (a request named in Cyrillic, say) comes from the system's faces.
+inline constexpr char kBodyFamily[] = "Stintbar Sans";
+inline constexpr char kMonoFamily[] = "Stintbar Mono";
+inline constexpr char kSymbolFamily[] = "Stintbar Symbols";
+// Registers the bundled faces once per process.
 void loadBundledFonts();
-// Body text: Inter (falling back to the system's sans-serif), 13 px.
+// Body text: Inter (falling back to the symbols, then the system's sans-serif), 13 px.
 QFont bodyFont(double pixelSize = 13, int weight = QFont::Normal);
-// Times, numbers and request numbers: JetBrains Mono (falling back to monospace).
+// Times, numbers and request numbers: JetBrains Mono (falling back to the symbols, then
+// monospace).
 QFont monoFont(double pixelSize, int weight = QFont::Normal);
 
 // CSS-like colour text for style sheets: "rgba(r, g, b, a)".

@@ -14,8 +14,8 @@ class TestTheme : public QObject {
 private slots:
     void bundledFontsAreUsed() {
         loadBundledFonts();
-        QCOMPARE(QFontInfo(bodyFont()).family(), QString("Inter"));
-        QCOMPARE(QFontInfo(monoFont(9.5, QFont::DemiBold)).family(), QString("JetBrains Mono"));
+        QCOMPARE(QFontInfo(bodyFont()).family(), QString("Stintbar Sans"));
+        QCOMPARE(QFontInfo(monoFont(9.5, QFont::DemiBold)).family(), QString("Stintbar Mono"));
     }
 
     void themesByName() {

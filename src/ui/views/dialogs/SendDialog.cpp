@@ -173,7 +173,7 @@ public:
         if (include->accessibleName() != name) include->setAccessibleName(name);
         const QColor heldColor = r.status == core::RequestStatus::Active ? t.text : t.text3;
         total->setText(QStringLiteral("<span style=\"color:%1\">celkem </span>"
-                                      "<span style=\"color:%2; font-family:'JetBrains Mono';\">%3"
+                                      "<span style=\"color:%2; font-family:'Stintbar Mono';\">%3"
                                       "</span>")
                            .arg(t.text3.name(), heldColor.name(), clock(r.held)));
         days->setText(QString::number(r.days.size()) + QStringLiteral(" dní"));
@@ -442,7 +442,7 @@ void SendDialog::render() {
                                         "<b style=\"color:%2\">%3</b>")
                              .arg(t.text3.name(), t.danger.name(), clock(discarded)));
     m_summary->setText(QStringLiteral("<span style=\"color:%1\">Odešle se </span>"
-                                      "<b style=\"color:%2; font-family:'JetBrains Mono';\">%3</b>"
+                                      "<b style=\"color:%2; font-family:'Stintbar Mono';\">%3</b>"
                                       "<span style=\"color:%1\"> · %4 požadavků</span>")
                            .arg(t.text3.name(), t.text.name(), clock(toSend))
                            .arg(count));
