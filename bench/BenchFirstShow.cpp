@@ -1,6 +1,5 @@
 // Showing the panel and the main window as the program does, from the show to the first paint:
-// the first show (the panel's view was built right after the strip's first paint, the main
-// window's is built on the way to the screen) and every later one.
+// the first show (both views are built on the way to the screen) and every later one.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

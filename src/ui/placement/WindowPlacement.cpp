@@ -4,7 +4,9 @@
 #include "ui/bridge/Messages.h"
 
 #include <array>
+#include <map>
 #include <memory>
+#include <utility>
 
 #include <QTimer>
 #include <QWidget>
@@ -20,6 +22,28 @@ std::optional<Rect> rectFromAnswer(const nlohmann::json& value) {
         if (!v.is_number()) return std::nullopt;
     }
     return Rect{value[0].get<int>(), value[1].get<int>(), value[2].get<int>(), value[3].get<int>()};
+}
+
+// Each window's last answers, by the probe point of the display asked about. A window's bridge
+// lives as long as the program; the few entries are never worth forgetting.
+using ProbeKey = std::pair<int, int>;
+std::map<const bridge::HostBridge*, std::map<ProbeKey, Rect>>& rememberedAreas() {
+    static std::map<const bridge::HostBridge*, std::map<ProbeKey, Rect>> areas;
+    return areas;
+}
+
+ProbeKey probeKey(const bridge::DisplayInfo& display) {
+    const bridge::Point probe = workAreaProbe(display);
+    return {probe.x, probe.y};
+}
+
+void setEdgeGeometry(bridge::HostBridge& host, const Rect& area, bridge::Size size, Anchor anchor) {
+    // The position first: a physical size is converted with the scale of the display the window
+    // is on, which must already be the chosen one.
+    if (bridge::WindowHandle* window = host.ownWindow()) {
+        window->setPositionPhysical(edgePosition(area, size, anchor));
+        window->setSizePhysical(size);
+    }
 }
 
 Anchor anchorOf(const settings::AppSettings& settings,
@@ -53,8 +77,25 @@ QCoro::Task<Rect> displayWorkArea(bridge::HostBridge& host, bridge::DisplayInfo 
         const bridge::Point probe = workAreaProbe(display);
         auto result = co_await bridge::commands::monitorWorkArea(host, probe.x, probe.y);
         if (result.ok) answer = rectFromAnswer(result.value);
+        if (answer) rememberedAreas()[&host][{probe.x, probe.y}] = *answer;
     }
     co_return workArea(display, answer);
+}
+
+std::optional<Rect> rememberedWorkArea(bridge::HostBridge& host,
+                                       const bridge::DisplayInfo& display) {
+    const auto& areas = rememberedAreas();
+    const auto window = areas.find(&host);
+    if (window == areas.end()) return std::nullopt;
+    const auto area = window->second.find(probeKey(display));
+    if (area == window->second.end()) return std::nullopt;
+    return area->second;
+}
+
+QCoro::Task<> learnEdgeWorkArea(bridge::HostBridge& host, settings::AppSettings settings) {
+    if (!host.insideHost()) co_return;
+    if (const auto display = pickOverlayDisplay(host, settings))
+        co_await displayWorkArea(host, *display);
 }
 
 QCoro::Task<> placeAtEdge(bridge::HostBridge& host, settings::AppSettings settings,
@@ -67,13 +108,11 @@ QCoro::Task<> placeAtEdge(bridge::HostBridge& host, settings::AppSettings settin
         co_return;
     }
     const bridge::Size size = physicalSize(logical, display->scaleFactor);
+    const Anchor anchor = anchorOf(settings, display);
+    const std::optional<Rect> known = rememberedWorkArea(host, *display);
+    if (known) setEdgeGeometry(host, workArea(*display, known), size, anchor);
     const Rect area = co_await displayWorkArea(host, *display);
-    // The position first: a physical size is converted with the scale of the display the window
-    // is on, which must already be the chosen one.
-    if (bridge::WindowHandle* window = host.ownWindow()) {
-        window->setPositionPhysical(edgePosition(area, size, anchorOf(settings, display)));
-        window->setSizePhysical(size);
-    }
+    if (!known || area != workArea(*display, known)) setEdgeGeometry(host, area, size, anchor);
 }
 
 void placeHotspot(bridge::HostBridge& host, const settings::AppSettings& settings, QRectF timeBox) {

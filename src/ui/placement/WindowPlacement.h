@@ -28,12 +28,21 @@ std::optional<bridge::DisplayInfo> pickOverlayDisplay(bridge::HostBridge& host,
                                                       const settings::AppSettings& settings);
 // The display that holds the calling window, else the primary one.
 std::optional<bridge::DisplayInfo> currentOrPrimaryDisplay(bridge::HostBridge& host);
-// The host's work area of the display that holds D's centre, or D's whole rectangle.
+// The host's work area of the display that holds D's centre, or D's whole rectangle. The calling
+// window remembers the host's last answer for each display.
 QCoro::Task<Rect> displayWorkArea(bridge::HostBridge& host, bridge::DisplayInfo display);
+// The host's last answer for D to the calling window, if it ever gave one.
+std::optional<Rect> rememberedWorkArea(bridge::HostBridge& host,
+                                       const bridge::DisplayInfo& display);
 
 // Sizes the calling window to `content` (logical, as rendered) and puts it centred at the
-// anchored edge of the overlay display's work area.
+// anchored edge of the overlay display's work area. With a work area remembered for the display
+// that happens at once, before this returns (a window being shown is mapped in its place), and
+// again when the host's fresh answer differs.
 QCoro::Task<> placeAtEdge(bridge::HostBridge& host, settings::AppSettings settings, QSizeF content);
+// Asks the host for the overlay display's work area, so that a later placeAtEdge of the calling
+// window can place it at once.
+QCoro::Task<> learnEdgeWorkArea(bridge::HostBridge& host, settings::AppSettings settings);
 // Sizes and puts the hotspot window along the strip's anchored edge. `timeBox` is the time
 // text's box in logical pixels relative to the strip's content. Called from the strip window.
 void placeHotspot(bridge::HostBridge& host, const settings::AppSettings& settings, QRectF timeBox);

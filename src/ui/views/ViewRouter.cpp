@@ -8,6 +8,7 @@
 #include "ui/views/dialogs/DialogWindowView.h"
 #include "ui/views/main/MainStandIn.h"
 #include "ui/views/main/MainWindowView.h"
+#include "ui/views/panel/PanelStandIn.h"
 #include "ui/views/panel/PanelView.h"
 #include "ui/views/panel/PreviewView.h"
 #include "ui/views/settings/SettingsView.h"
@@ -29,8 +30,10 @@ ViewRouter::BuildTime ViewRouter::buildTime(const std::optional<std::string>& la
     switch (*window) {
         case wire::Window::Main:
         case wire::Window::Settings:
-            return BuildTime::WhenShown;
+        // The panel is the heaviest of the overlays and many a day never opens it; the first
+        // rest on the hotspot builds it, in place before its first paint.
         case wire::Window::Panel:
+            return BuildTime::WhenShown;
         case wire::Window::Alert:
         case wire::Window::Update:
         case wire::Window::Add:
@@ -47,6 +50,7 @@ ViewRouter::BuildTime ViewRouter::buildTime(const std::optional<std::string>& la
 std::unique_ptr<QObject> ViewRouter::standIn(const std::optional<std::string>& label,
                                              ViewContext context) {
     if (windowOf(label) == wire::Window::Main) return std::make_unique<MainStandIn>(context);
+    if (windowOf(label) == wire::Window::Panel) return std::make_unique<PanelStandIn>(context);
     return nullptr;
 }
 

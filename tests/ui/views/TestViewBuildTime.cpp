@@ -1,7 +1,8 @@
 // When the program builds each window's view: the strip and the hotspot at start, the windows
-// that follow the state while hidden right after the strip's first paint, the main window and
-// the settings when first shown (in place before that first paint), and the tray's reset still
-// brings up a main window whose view was never built.
+// that follow the state while hidden right after the strip's first paint, the panel, the main
+// window and the settings when first shown (in place before that first paint; the panel's window
+// in its place and size from the moment it appears), and the tray's reset still brings up a main
+// window whose view was never built.
 #include <QtTest>
 
 #include "BuildConfig.h"
@@ -9,6 +10,7 @@
 #include "support/TestHost.h"
 #include "ui/UiInstance.h"
 #include "ui/placement/Placement.h"
+#include "ui/placement/WindowPlacement.h"
 
 using namespace stintbar;
 
@@ -22,7 +24,9 @@ struct Program {
     testing::TestHost host;
     std::map<std::string, std::unique_ptr<ui::UiInstance>> instances;
 
-    Program() {
+    // `addCommands` adds host commands beside the two every test needs.
+    explicit Program(const std::function<void(testing::TestHost&)>& addCommands = {}) {
+        if (addCommands) addCommands(host);
         for (const char* name : {"show_settings", "show_main"}) {
             host.shell.commands().add(name, {}, [](const host::CommandArgs&, host::Reply reply) {
                 reply(host::CommandAnswer::success());
@@ -52,7 +56,7 @@ private slots:
         QTest::addColumn<bool>("afterFirstPaint");
         QTest::newRow("strip") << "strip" << true << true;
         QTest::newRow("hotspot") << "hotspot" << true << true;
-        QTest::newRow("panel") << "panel" << false << true;
+        QTest::newRow("panel") << "panel" << false << false;
         QTest::newRow("alert") << "alert" << false << true;
         QTest::newRow("update") << "update" << false << true;
         QTest::newRow("add") << "add" << false << true;
@@ -82,6 +86,38 @@ private slots:
         program.window(l)->hideWindow();
         program.window(l)->showWindow();
         QCOMPARE(program.view(l), view);
+    }
+
+    // The panel builds its view in the show itself, and its placement waits for the host's work
+    // area: what the window learnt before is what puts it in place before it is mapped.
+    void panelAppearsInItsPlaceOnItsFirstShow() {
+        // A desktop with a bar of 32 px along the top of every display.
+        Program program([](testing::TestHost& host) {
+            host.shell.commands().add(
+                "monitor_work_area", {}, [&host](const host::CommandArgs&, host::Reply reply) {
+                    const auto d = host.bridge("panel").primaryDisplay();
+                    reply(host::CommandAnswer::success(
+                        nlohmann::json::array({d->x, d->y + 32, d->width, d->height - 32})));
+                });
+        });
+        program.firstPaintDone();
+        QVERIFY(!program.view("panel"));
+        bridge::HostBridge& panel = program.host.bridge("panel");
+        const auto display = placement::pickOverlayDisplay(panel, settings::AppSettings{});
+        QVERIFY(display);
+        QTRY_VERIFY(placement::rememberedWorkArea(panel, *display).has_value());
+        host::HostWindow* window = program.window("panel");
+        const QRect before = window->geometry();
+
+        window->showWindow();
+        QVERIFY(program.view("panel"));
+        const QRect shown = window->geometry();
+        QVERIFY(shown != before);
+        QCOMPARE(window->frameGeometry().top(), display->y + 32);
+        // The host's fresh answer, when it comes, leaves the window where it is.
+        for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+        QCOMPARE(window->geometry(), shown);
+        QCOMPARE(window->size(), program.view("panel")->sizeHint());
     }
 
     void resetBringsUpAMainWindowNeverBuilt() {
