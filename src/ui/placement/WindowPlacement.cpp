@@ -4,11 +4,11 @@
 #include "ui/bridge/Messages.h"
 
 #include <array>
-#include <map>
 #include <memory>
-#include <utility>
 
+#include <QRect>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
 namespace stintbar::placement {
@@ -24,17 +24,22 @@ std::optional<Rect> rectFromAnswer(const nlohmann::json& value) {
     return Rect{value[0].get<int>(), value[1].get<int>(), value[2].get<int>(), value[3].get<int>()};
 }
 
-// Each window's last answers, by the probe point of the display asked about. A window's bridge
-// lives as long as the program; the few entries are never worth forgetting.
-using ProbeKey = std::pair<int, int>;
-std::map<const bridge::HostBridge*, std::map<ProbeKey, Rect>>& rememberedAreas() {
-    static std::map<const bridge::HostBridge*, std::map<ProbeKey, Rect>> areas;
-    return areas;
+// Each window keeps the host's last answers on its view surface, by the probe point of the
+// display asked about: they go with the window.
+constexpr const char* kWorkAreasProperty = "stintbar.workAreas";
+
+QString probeKey(const bridge::DisplayInfo& display) {
+    const bridge::Point probe = workAreaProbe(display);
+    return QString::number(probe.x) + QLatin1Char(',') + QString::number(probe.y);
 }
 
-ProbeKey probeKey(const bridge::DisplayInfo& display) {
-    const bridge::Point probe = workAreaProbe(display);
-    return {probe.x, probe.y};
+void rememberWorkArea(bridge::HostBridge& host, const bridge::DisplayInfo& display,
+                      const Rect& area) {
+    QWidget* surface = host.surface();
+    if (!surface) return;
+    QVariantMap areas = surface->property(kWorkAreasProperty).toMap();
+    areas.insert(probeKey(display), QRect(area.x, area.y, area.width, area.height));
+    surface->setProperty(kWorkAreasProperty, areas);
 }
 
 void setEdgeGeometry(bridge::HostBridge& host, const Rect& area, bridge::Size size, Anchor anchor) {
@@ -77,19 +82,19 @@ QCoro::Task<Rect> displayWorkArea(bridge::HostBridge& host, bridge::DisplayInfo 
         const bridge::Point probe = workAreaProbe(display);
         auto result = co_await bridge::commands::monitorWorkArea(host, probe.x, probe.y);
         if (result.ok) answer = rectFromAnswer(result.value);
-        if (answer) rememberedAreas()[&host][{probe.x, probe.y}] = *answer;
+        if (answer) rememberWorkArea(host, display, *answer);
     }
     co_return workArea(display, answer);
 }
 
 std::optional<Rect> rememberedWorkArea(bridge::HostBridge& host,
                                        const bridge::DisplayInfo& display) {
-    const auto& areas = rememberedAreas();
-    const auto window = areas.find(&host);
-    if (window == areas.end()) return std::nullopt;
-    const auto area = window->second.find(probeKey(display));
-    if (area == window->second.end()) return std::nullopt;
-    return area->second;
+    QWidget* surface = host.surface();
+    if (!surface) return std::nullopt;
+    const QVariant area = surface->property(kWorkAreasProperty).toMap().value(probeKey(display));
+    if (!area.isValid()) return std::nullopt;
+    const QRect r = area.toRect();
+    return Rect{r.x(), r.y(), r.width(), r.height()};
 }
 
 QCoro::Task<> learnEdgeWorkArea(bridge::HostBridge& host, settings::AppSettings settings) {
