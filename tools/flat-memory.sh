@@ -23,7 +23,8 @@ fi
 exe=$(realpath "${STINTBAR_EXE:-./build/src/stintbar}")
 home=$(mktemp -d)
 pid=
-trap '[ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null; rm -rf "$home"' EXIT
+# The program saves its state on the way out: it is gone before its home is.
+trap '[ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; rm -rf "$home"' EXIT
 
 # Three requests collecting time, as a working day has them.
 data="$home/.local/share/cz.stintbar.desktop"

@@ -34,7 +34,8 @@ stintbar=${STINTBAR_EXE:-./build/src/stintbar}
 bare=./build/bench/stintbar-bare
 work=$(mktemp -d)
 pid=
-trap '[ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+# The program saves its state on the way out: it is gone before its home is.
+trap '[ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 results="$work/results"
 : >"$results"
 
