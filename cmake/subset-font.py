@@ -53,7 +53,8 @@ def cut(path, wanted, taken, drop_features):
     cmap = font.getBestCmap()
     have = {p for p in wanted if p in cmap and p not in taken}
     options = subset.Options()
-    options.hinting = False  # the program draws its text unhinted
+    # The hints stay: the rasteriser still reads them with the hinting the program asks for, and
+    # the text would come out subtly different without.
     options.name_IDs = list(KEEP_NAMES)
     options.name_languages = [0x409]
     options.notdef_outline = True
@@ -111,8 +112,15 @@ def main():
             buffer.seek(0)
             files.append(buffer)
         face = Merger().merge(files)
-        # The merged face keeps the first source's records.
-        face["name"] = parts[0]["name"]
+        # The merged face keeps the first source's records and line metrics: the merger takes
+        # the tallest of the sources, which would change the height of every line with a symbol.
+        first = parts[0]
+        face["name"] = first["name"]
+        for attr in ("ascent", "descent", "lineGap"):
+            setattr(face["hhea"], attr, getattr(first["hhea"], attr))
+        for attr in ("sTypoAscender", "sTypoDescender", "sTypoLineGap", "usWinAscent",
+                     "usWinDescent"):
+            setattr(face["OS/2"], attr, getattr(first["OS/2"], attr))
         face["head"].created = parts[0]["head"].created
         face["head"].modified = parts[0]["head"].modified
         face.recalcTimestamp = False

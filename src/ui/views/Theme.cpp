@@ -98,9 +98,9 @@ void loadBundledFonts() {
         for (const char* file :
              {":/fonts/StintbarSans-Regular.otf", ":/fonts/StintbarSans-Medium.otf",
               ":/fonts/StintbarSans-SemiBold.otf", ":/fonts/StintbarSans-Bold.otf",
-              ":/fonts/StintbarMono-Regular.ttf", ":/fonts/StintbarMono-SemiBold.ttf",
-              ":/fonts/StintbarMono-Bold.ttf", ":/fonts/StintbarSymbols-Regular.ttf",
-              ":/fonts/StintbarSymbols-Bold.ttf"}) {
+              ":/fonts/StintbarSans-ExtraBold.otf", ":/fonts/StintbarMono-Regular.ttf",
+              ":/fonts/StintbarMono-SemiBold.ttf", ":/fonts/StintbarMono-Bold.ttf",
+              ":/fonts/StintbarSymbols-Regular.ttf", ":/fonts/StintbarSymbols-Bold.ttf"}) {
             const QResource face(QString::fromLatin1(file));
             if (face.isValid() && face.compressionAlgorithm() == QResource::NoCompression) {
                 QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
