@@ -2,7 +2,10 @@
 #include <QtTest>
 
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QLabel>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "ui/views/Theme.h"
@@ -16,6 +19,50 @@ private slots:
         loadBundledFonts();
         QCOMPARE(QFontInfo(bodyFont()).family(), QString("Stintbar Sans"));
         QCOMPARE(QFontInfo(monoFont(9.5, QFont::DemiBold)).family(), QString("Stintbar Mono"));
+    }
+
+    // Every character the program shows comes from its own faces, never from whatever the
+    // system falls back to: Czech text, punctuation, the times' figures and the controls' symbols.
+    void bundledFacesDrawTheProgramsCharacters_data() {
+        QTest::addColumn<bool>("mono");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");
+        const QString czech =
+            QString::fromUtf8("Příliš žluťoučký kůň úpěl ďábelské ódy ŽŠČŘĎŤŇÚŮÉÍÁÝÓĚ");
+        const QString marks = QString::fromUtf8("…—–·→×−‹›„“”’%+:./()!?▶✓");
+        QTest::newRow("body") << false << int(QFont::Normal) << czech + marks << "Stintbar Sans";
+        QTest::newRow("body extra bold")
+            << false << int(QFont::ExtraBold) << QString("!") << "Stintbar Sans";
+        QTest::newRow("mono") << true << int(QFont::DemiBold)
+                              << QString::fromUtf8("T120004 1:23:45 −0:15 ✕⋮") << "Stintbar Mono";
+        for (const bool mono : {false, true}) {
+            for (const int weight : {int(QFont::Normal), int(QFont::Bold)}) {
+                QTest::addRow("symbols, %s %d", mono ? "mono" : "body", weight)
+                    << mono << weight << QString::fromUtf8(mono ? "❚✎⤢" : "❚✕⋮✎⤢")
+                    << "Stintbar Symbols";
+            }
+        }
+    }
+    void bundledFacesDrawTheProgramsCharacters() {
+        QFETCH(bool, mono);
+        QFETCH(int, weight);
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        loadBundledFonts();
+        QTextLayout layout(text, mono ? monoFont(12, weight) : bodyFont(12, weight));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            const QString used = run.rawFont().familyName();
+            QVERIFY2(used == family,
+                     qPrintable(QStringLiteral("part of \"%1\" drawn in %2").arg(text, used)));
+            // Not a bolder or lighter face of ours standing in for a weight we lack (the raw
+            // font reports the weight asked for, its style name the face's own).
+            if (weight == QFont::ExtraBold)
+                QCOMPARE(run.rawFont().styleName(), QStringLiteral("Extra Bold"));
+        }
     }
 
     void themesByName() {
