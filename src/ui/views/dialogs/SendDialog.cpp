@@ -173,9 +173,10 @@ public:
         if (include->accessibleName() != name) include->setAccessibleName(name);
         const QColor heldColor = r.status == core::RequestStatus::Active ? t.text : t.text3;
         total->setText(QStringLiteral("<span style=\"color:%1\">celkem </span>"
-                                      "<span style=\"color:%2; font-family:'Stintbar Mono';\">%3"
+                                      "<span style=\"color:%2; font-family:'%4';\">%3"
                                       "</span>")
-                           .arg(t.text3.name(), heldColor.name(), clock(r.held)));
+                           .arg(t.text3.name(), heldColor.name(), clock(r.held),
+                                QLatin1StringView(kMonoFamily)));
         days->setText(QString::number(r.days.size()) + QStringLiteral(" dní"));
         amount->setText(clock(inUse));
         slider->setRange(0, static_cast<int>(std::ceil(r.held)));
@@ -441,11 +442,12 @@ void SendDialog::render() {
     m_discarded->setText(QStringLiteral("<span style=\"color:%1\">zahodí se </span>"
                                         "<b style=\"color:%2\">%3</b>")
                              .arg(t.text3.name(), t.danger.name(), clock(discarded)));
-    m_summary->setText(QStringLiteral("<span style=\"color:%1\">Odešle se </span>"
-                                      "<b style=\"color:%2; font-family:'Stintbar Mono';\">%3</b>"
-                                      "<span style=\"color:%1\"> · %4 požadavků</span>")
-                           .arg(t.text3.name(), t.text.name(), clock(toSend))
-                           .arg(count));
+    m_summary->setText(
+        QStringLiteral("<span style=\"color:%1\">Odešle se </span>"
+                       "<b style=\"color:%2; font-family:'%3';\">%4</b>"
+                       "<span style=\"color:%1\"> · %5 požadavků</span>")
+            .arg(t.text3.name(), t.text.name(), QLatin1StringView(kMonoFamily), clock(toSend))
+            .arg(count));
     m_note->setEnabled(!sending);
     const auto& error = m_sender.error();
     m_error->setVisible(error.has_value());

@@ -68,10 +68,11 @@ void RemoveMenu::chooseRemove() {
     column->setSpacing(8);
     // Our own text and a formatted time only: safe as markup.
     auto* text = new QLabel(
-        QStringLiteral("Zahodí se naložený čas <span style=\"font-family: 'Stintbar Mono', "
+        QStringLiteral("Zahodí se naložený čas <span style=\"font-family: '%3', "
                        "monospace; font-weight: 700; color: %2;\">%1</span>, který ještě není "
                        "odeslán do Kartexu. Opravdu odstranit?")
-            .arg(QString::fromStdString(core::formatClock(held)), m_theme->danger.name()),
+            .arg(QString::fromStdString(core::formatClock(held)), m_theme->danger.name(),
+                 QLatin1StringView(kMonoFamily)),
         m_confirm);
     text->setObjectName(QStringLiteral("removeText"));
     text->setTextFormat(Qt::RichText);
