@@ -15,12 +15,14 @@
 # Stintbar runs with three active requests, as a working day has them. On a shared machine only
 # the ratios mean something: the two programs meet the same noise.
 # Usage: tools/measure.sh [runs]   (3 by default; builds first; needs the packages of tools/deps.sh)
-# CPU_SECONDS=N shortens the CPU spans for a quick look; STINTBAR_EXE=path measures another build
-# of the program (an earlier one, for before and after).
+# CPU_SECONDS=N shortens the CPU spans for a quick look; START_SAMPLES=N sets the further starts
+# of each program per run (2 by default: the start's median is of 3 x runs); STINTBAR_EXE=path
+# measures another build of the program (an earlier one, for before and after).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
 cpu_seconds=${CPU_SECONDS:-60}
+start_samples=${START_SAMPLES:-2}
 if [ -z "${STINTBAR_E2E_INNER:-}" ]; then
   # Configured as tools/test.sh configures it, so the two share the build and the compiler cache.
   export CCACHE_BASEDIR="$(dirname "$PWD")" CCACHE_NOHASHDIR=1
@@ -110,11 +112,12 @@ open_panel() {
   return 1
 }
 
-run_one() {
-  local prog=$1 i=$2 exe home log start painted
-  exe=$bare
+# Starts the program in a fresh home and waits for its first paint: sets pid, records the start
+# and returns 0, or ends the program and returns 1. The start time of the process counts from
+# here, before the shell forks it.
+start_program() {
+  local prog=$1 home=$2 log=$3 exe=$bare painted
   [ "$prog" = stintbar ] && exe=$stintbar
-  home="$work/home-$prog-$i" log="$work/out-$prog-$i"
   mkdir -p "$home"
   [ "$prog" = stintbar ] && fresh_home "$home"
   xdotool mousemove 960 700
@@ -124,11 +127,29 @@ run_one() {
   for _ in $(seq 1 400); do grep -q "strip painted" "$log" && break; sleep 0.025; done
   painted=$(grep -o 'strip painted at epoch ms [0-9]*' "$log" | grep -o '[0-9]*$' || echo "")
   if [ -z "$painted" ]; then
-    echo "  $prog run $i: strip not painted" >&2
+    echo "  $prog: strip not painted" >&2
     kill -TERM "$pid" 2>/dev/null; wait "$pid" || true; pid=
-    return
+    return 1
   fi
   record "$prog" start "$((painted - start))"
+}
+
+# One more start of each program, alternately, ended after its first paint: a single start is
+# moved by whatever else the machine does in that tenth of a second, so each run adds these
+# to its own.
+start_samples() {
+  local i=$1 k prog
+  for k in $(seq 1 "$start_samples"); do
+    for prog in bare stintbar; do
+      start_program "$prog" "$work/home-$prog-$i-$k" "$work/out-$prog-$i-$k" || continue
+      kill -TERM "$pid"; wait "$pid" || true; pid=
+    done
+  done
+}
+
+run_one() {
+  local prog=$1 i=$2 start
+  start_program "$prog" "$work/home-$prog-$i" "$work/out-$prog-$i" || return 0
   local left=$((30 - ($(date +%s%3N) - start) / 1000))
   [ "$left" -gt 0 ] && sleep "$left"
   record "$prog" pss "$(awk '/^Pss:/ {printf "%.1f", $2 / 1024}' /proc/$pid/smaps_rollup)"
@@ -161,8 +182,9 @@ run_one() {
   echo "  run $i: $prog done" >&2
 }
 
-echo "$runs runs, CPU over $cpu_seconds s, Stintbar and the bare program alternately:" >&2
+echo "$runs runs, CPU over $cpu_seconds s, $((start_samples + 1)) starts each per run, Stintbar and the bare program alternately:" >&2
 for i in $(seq 1 "$runs"); do
+  start_samples "$i"
   run_one bare "$i"
   run_one stintbar "$i"
 done
