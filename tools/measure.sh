@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures Stintbar side by side with a bare ten-window Qt program (bench/BareQtProgram.cpp) on
 # one virtual display, the two started alternately, and prints the medians and their ratios:
-#   start    time from process start to the strip (the bare program's bar) painted
+#   start    time from process start to the strip (the bare program's bar) painted, both started warm
 #   PSS/RSS  proportional and resident memory 30 s after the start, and the anonymous and
 #            shared-memory part of PSS (heap, window buffers): the whole PSS moves with every
 #            other program that maps the same libraries (other Qt programs on the machine), and
@@ -112,6 +112,15 @@ open_panel() {
   return 1
 }
 
+# Reads the program and the libraries it links into the page cache. Both programs start warm,
+# as one does that was used a while ago: a machine may page out files no one has touched for a
+# while (these machines do after a minute, by DAMON), and the libraries only Stintbar links lie
+# untouched while the bare program runs, those of the bare program never (Stintbar links them
+# all), which made the start after the other's long run a read from the disk for one of the two.
+warm_files() {
+  cat "$1" $(ldd "$1" | awk '$2 == "=>" && $3 ~ /^\// {print $3}') >/dev/null
+}
+
 # Starts the program in a fresh home and waits for its first paint: sets pid, records the start
 # and returns 0, or ends the program and returns 1. The start time of the process counts from
 # here, before the shell forks it.
@@ -121,6 +130,7 @@ start_program() {
   mkdir -p "$home"
   [ "$prog" = stintbar ] && fresh_home "$home"
   xdotool mousemove 960 700
+  warm_files "$exe"
   start=$(date +%s%3N)
   HOME=$home QT_QPA_PLATFORM=xcb "$exe" >"$log" 2>&1 &
   pid=$!
