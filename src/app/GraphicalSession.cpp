@@ -48,4 +48,25 @@ std::optional<int> refuseWithoutDisplay(int argc, char* argv[]) {
 #endif
 }
 
+void QtEnvironment::setIfUnset(const char* name, const char* value) {
+    if (std::getenv(name) != nullptr) return;
+    if (setenv(name, value, 0) == 0) m_set.emplace_back(name);
+}
+
+void QtEnvironment::prepare() {
+#if defined(__unix__) && !defined(__APPLE__)
+    if (!isSet("QT_QPA_PLATFORM") && isSet("WAYLAND_DISPLAY")) {
+        // An empty value counts as unset here, as it does for Qt.
+        if (std::getenv("QT_QPA_PLATFORM") != nullptr) unsetenv("QT_QPA_PLATFORM");
+        setIfUnset("QT_QPA_PLATFORM", "xcb");
+    }
+    setIfUnset("QT_XCB_NO_MITSHM", "1");
+#endif
+}
+
+void QtEnvironment::handBack() {
+    for (const std::string& name : m_set) unsetenv(name.c_str());
+    m_set.clear();
+}
+
 }  // namespace stintbar::app

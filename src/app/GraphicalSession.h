@@ -2,6 +2,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace stintbar::app {
 
@@ -18,5 +20,27 @@ inline constexpr int kNoDisplayExitCode = 2;
 // a core dump. A Qt platform that needs no display server, chosen with QT_QPA_PLATFORM or
 // -platform (offscreen, vnc, ...), is the caller's deliberate choice and passes.
 std::optional<int> refuseWithoutDisplay(int argc, char* argv[]);
+
+// What the program's own Qt is started with. Under a Wayland session it runs on XWayland
+// (placement and always-on-top need X11), and its repaints go to the X server over the socket:
+// it repaints small pieces often (the clock, the status dot's pulse), and through shared memory
+// each repaint of a piece shown a moment before waits for the server to have read it (a round
+// trip, and the server's answer wakes the program once more). Each variable is set only where
+// the environment leaves it unset, and `handBack` takes away again what `prepare` set once Qt
+// has read it, so that programs started from here (the browser opening a link, a desktop's own
+// opener, which may be a Qt program itself) get the session's environment, not the program's.
+class QtEnvironment {
+public:
+    // Before the application object is made.
+    void prepare();
+    // Right after it, before anything is started from the program.
+    void handBack();
+    const std::vector<std::string>& setNames() const { return m_set; }
+
+private:
+    void setIfUnset(const char* name, const char* value);
+
+    std::vector<std::string> m_set;
+};
 
 }  // namespace stintbar::app

@@ -134,19 +134,10 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "Stintbar: protokol nelze spustit: %s\n", error->c_str());
         return 1;
     }
-#ifdef Q_OS_LINUX
-    // Placement and always-on-top need X11; under Wayland the program runs on XWayland.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    // The program repaints small pieces often (the clock, the status dot's pulse) and large ones
-    // seldom. Through shared memory each repaint of a piece shown a moment before waits for the
-    // X server to finish reading it (a round trip, and the server's answer wakes the program
-    // again); sent over the socket, a few hundred bytes go without an answer. Half the wake-ups
-    // of the open panel, and a third of its CPU.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
-#endif
+    app::QtEnvironment qtEnvironment;
+    qtEnvironment.prepare();
     QApplication app(argc, argv);
+    qtEnvironment.handBack();
     QApplication::setApplicationName(QStringLiteral("Stintbar"));
     QApplication::setOrganizationDomain(QStringLiteral("stintbar.cz"));
     QApplication::setQuitOnLastWindowClosed(false);
