@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures Stintbar side by side with a bare ten-window Qt program (bench/BareQtProgram.cpp) on
 # one virtual display, the two started alternately, and prints the medians and their ratios:
-#   start    time from process start to the strip (the bare program's bar) painted, both started warm
+#   start    time from process start to the strip (the bare program's bar) painted, both programs
+#            started warm
 #   PSS/RSS  proportional and resident memory 30 s after the start, and the anonymous and
 #            shared-memory part of PSS (heap, window buffers): the whole PSS moves with every
 #            other program that maps the same libraries (other Qt programs on the machine), and
