@@ -48,19 +48,15 @@ std::optional<int> refuseWithoutDisplay(int argc, char* argv[]) {
 #endif
 }
 
-void QtEnvironment::setIfUnset(const char* name, const char* value) {
-    if (std::getenv(name) != nullptr) return;
-    if (setenv(name, value, 0) == 0) m_set.emplace_back(name);
+void QtEnvironment::set(const char* name, const char* value) {
+    if (setenv(name, value, 1) == 0) m_set.emplace_back(name);
 }
 
 void QtEnvironment::prepare() {
 #if defined(__unix__) && !defined(__APPLE__)
-    if (!isSet("QT_QPA_PLATFORM") && isSet("WAYLAND_DISPLAY")) {
-        // An empty value counts as unset here, as it does for Qt.
-        if (std::getenv("QT_QPA_PLATFORM") != nullptr) unsetenv("QT_QPA_PLATFORM");
-        setIfUnset("QT_QPA_PLATFORM", "xcb");
-    }
-    setIfUnset("QT_XCB_NO_MITSHM", "1");
+    // An empty platform counts as unset, as it does for Qt.
+    if (!isSet("QT_QPA_PLATFORM") && isSet("WAYLAND_DISPLAY")) set("QT_QPA_PLATFORM", "xcb");
+    if (std::getenv("QT_XCB_NO_MITSHM") == nullptr) set("QT_XCB_NO_MITSHM", "1");
 #endif
 }
 

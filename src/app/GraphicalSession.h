@@ -35,10 +35,9 @@ public:
     void prepare();
     // Right after it, before anything is started from the program.
     void handBack();
-    const std::vector<std::string>& setNames() const { return m_set; }
 
 private:
-    void setIfUnset(const char* name, const char* value);
+    void set(const char* name, const char* value);
 
     std::vector<std::string> m_set;
 };
