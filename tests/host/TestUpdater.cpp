@@ -493,7 +493,10 @@ private slots:
 
     void publicKeysAreReadFromTheBuildSettingForm() {
         QVERIFY(errorOf([&] { MinisignKey::fromBase64File(m_key->publicKeyBase64()); }).empty());
-        QCOMPARE(m_key->publicKeyBase64().size(), std::size_t(152));
+        // The key file as minisign writes it: its comment names the key id in hex without
+        // leading zeros, so the file's length varies from key to key.
+        QVERIFY(QByteArray::fromBase64(QByteArray::fromStdString(m_key->publicKeyBase64()))
+                    .startsWith("untrusted comment: minisign public key "));
         for (const std::string bad : {"", "not base64!", "dW50cnVzdGVkIGNvbW1lbnQ6IHgKUldR"})
             QVERIFY(!errorOf([&] { MinisignKey::fromBase64File(bad); }).empty());
         // A check with a build that carries no key offers nothing it could not install.
