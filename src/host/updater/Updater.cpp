@@ -156,7 +156,8 @@ QCoro::Task<> Updater::downloadAndInstall(Update update) {
     });
     connect(reply.get(), &QNetworkReply::readyRead, this, [&] { take(reply->readAll()); });
     co_await qCoro(reply.get()).waitForFinished();
-    take(reply->readAll());
+    // An aborted reply is closed: there is nothing left to read.
+    if (reply->isOpen()) take(reply->readAll());
     package.close();
     if (tooLarge) throw UpdateError("Balíček aktualizace je příliš velký.");
 
