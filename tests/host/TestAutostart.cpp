@@ -124,6 +124,11 @@ private slots:
         QTemporaryDir dir;
         const QByteArray folder = QFile::encodeName(dir.path()) + "/M\xe9j program";
         QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        // The temporary folder removes itself by names it can decode, and this one it cannot.
+        const struct Remove {
+            const QByteArray& path;
+            ~Remove() { ::rmdir(path.constData()); }
+        } remove{folder};
         const QString program = QFile::decodeName(folder + "/stintbar");
         QVERIFY(program.contains(QChar::ReplacementCharacter));
         Autostart autostart(program, dir.filePath("config"));
