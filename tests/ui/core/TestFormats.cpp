@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <regex>
 
@@ -140,6 +141,35 @@ private slots:
         QFETCH(int, n);
         QFETCH(QString, result);
         QCOMPARE(QString::fromStdString(shiftDateKey(key.toStdString(), n)), result);
+    }
+
+    void localDate_data() {
+        QTest::addColumn<qint64>("epochMs");
+        QTest::addColumn<QString>("key");
+        // Central European time with its summer time, as a rule that needs no zone database.
+        QTest::newRow("last moment of the year") << Q_INT64_C(1798757999999) << "2026-12-31";
+        QTest::newRow("local midnight, still 23:00 UTC")
+            << Q_INT64_C(1798758000000) << "2027-01-01";
+        QTest::newRow("end of the 23-hour day") << Q_INT64_C(1774821599999) << "2026-03-29";
+        QTest::newRow("after the 23-hour day") << Q_INT64_C(1774821600000) << "2026-03-30";
+        QTest::newRow("end of the 25-hour day") << Q_INT64_C(1792969199999) << "2026-10-25";
+        QTest::newRow("after the 25-hour day") << Q_INT64_C(1792969200000) << "2026-10-26";
+    }
+    void localDate() {
+        QFETCH(qint64, epochMs);
+        QFETCH(QString, key);
+        const QByteArray previous = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            if (hadZone)
+                qputenv("TZ", previous);
+            else
+                qunsetenv("TZ");
+            tzset();
+        });
+        QCOMPARE(QString::fromStdString(dateKeyOf(epochMs)), key);
     }
 
     void selectors() {
