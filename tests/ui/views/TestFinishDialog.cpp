@@ -220,6 +220,28 @@ private slots:
         QVERIFY(desk.owned().history.empty());
     }
 
+    // A dialog opened again for a request whose time is still on its way cannot send that time
+    // once more: the server gets it once, and the user is told why nothing was sent.
+    void timeOnItsWayIsNotSentTwice() {
+        SendDesk desk("finish");
+        desk.setRequests({dialogRequest("r1", "T1", 3600, kTwoDays)});
+        QVERIFY(desk.signIn());
+        desk.rig.company.setApiDelayMs(400);
+        QVERIFY(openedFor(desk, "r1"));
+        QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
+        QTest::keyClick(desk.find<QWidget>("noteEdit"), Qt::Key_Escape);
+        QTRY_VERIFY(!desk.find<QWidget>("finishContent"));
+
+        QVERIFY(openedFor(desk, "r1"));
+        QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
+        QCOMPARE(desk.text("finishError"),
+                 QString("Čas požadavku T1 se ještě odesílá. Počkej prosím, až odeslání skončí."));
+        QVERIFY(desk.view()->dialog());
+        QTRY_VERIFY_WITH_TIMEOUT(desk.owned().requests.empty(), 10000);
+        QCOMPARE(desk.worklogPosts(), 1);
+        QCOMPARE(desk.owned().history[0].logged, 3600.0);
+    }
+
     // A finish for a request that is gone shows nothing and does not ask to be shown.
     void unknownRequestShowsNothing() {
         SendDesk desk("finish");

@@ -2,16 +2,33 @@
 #include "ui/views/dialogs/WorklogSender.h"
 
 #include <exception>
+#include <set>
 
 #include "ui/bridge/LogForwarding.h"
 
 namespace stintbar::views {
+
+namespace {
+
+// The request numbers whose time is on its way to the server, over every sender of every window.
+std::multiset<std::string>& onTheirWay() {
+    static std::multiset<std::string> numbers;
+    return numbers;
+}
+
+}  // namespace
 
 WorklogSender::WorklogSender(server::Backend* backend, bridge::HostBridge* host, QObject* parent)
     : QObject(parent), m_backend(backend), m_host(host) {}
 
 WorklogSender::~WorklogSender() {
     *m_alive = false;
+    settle();
+}
+
+void WorklogSender::settle() {
+    for (const auto& tno : m_onTheirWay) onTheirWay().erase(onTheirWay().find(tno));
+    m_onTheirWay.clear();
 }
 
 void WorklogSender::clearError() {
@@ -29,6 +46,16 @@ void WorklogSender::release(QObject* keeper) {
 bool WorklogSender::run(std::vector<server::WorklogEntry> entries, std::function<void()> apply,
                         std::function<void()> done) {
     if (m_sending) return false;
+    for (const auto& entry : entries) {
+        if (!onTheirWay().contains(entry.tno)) continue;
+        m_error = QString::fromUtf8(kOnItsWayError).arg(QString::fromStdString(entry.tno));
+        emit changed();
+        return false;
+    }
+    for (const auto& entry : entries) {
+        onTheirWay().insert(entry.tno);
+        m_onTheirWay.push_back(entry.tno);
+    }
     m_error.reset();
     m_sending = true;
     emit changed();
@@ -49,6 +76,7 @@ QCoro::Task<> WorklogSender::submit(std::vector<server::WorklogEntry> entries,
         failure = QString::fromUtf8(kFallbackError);
     }
     if (!*alive) co_return;
+    settle();
     if (failure) {
         m_sending = false;
         if (m_released) {

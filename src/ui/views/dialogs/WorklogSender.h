@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QObject>
@@ -22,6 +23,9 @@ class WorklogSender : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* kFallbackError = "Odeslání selhalo.";
+    // %1 is the request number.
+    static constexpr const char* kOnItsWayError =
+        "Čas požadavku %1 se ještě odesílá. Počkej prosím, až odeslání skončí.";
 
     // `backend` null: nothing is submitted, the change is applied at once. `host` (may be null)
     // takes the failure of a submission whose dialog has closed, into the log.
@@ -34,6 +38,9 @@ public:
 
     // Submits the entries, then calls apply and done. A call while a submission runs does
     // nothing and answers false. On failure the error is kept and neither apply nor done runs.
+    // Nor does a call with time of a request that another sender is still sending (a dialog
+    // opened again, or another window): it answers false with kOnItsWayError as the error, so
+    // that the server never gets that time twice.
     bool run(std::vector<server::WorklogEntry> entries, std::function<void()> apply,
              std::function<void()> done);
 
@@ -50,12 +57,16 @@ signals:
 private:
     QCoro::Task<> submit(std::vector<server::WorklogEntry> entries, std::function<void()> apply,
                          std::function<void()> done);
+    // Takes the numbers of the entries off the list of those on their way.
+    void settle();
 
     server::Backend* m_backend;
     bridge::HostBridge* m_host;
     bool m_released = false;
     bool m_sending = false;
     std::optional<QString> m_error;
+    // The request numbers this sender has on their way to the server.
+    std::vector<std::string> m_onTheirWay;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
