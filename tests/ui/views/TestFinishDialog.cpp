@@ -104,6 +104,20 @@ private slots:
         QCOMPARE(desk.owned().requests[0].held, 3600.0);
     }
 
+    // A sign-in that the host's own command ends (here the browser cannot open) shows the
+    // dialog's fixed text, not the host's bare error text.
+    void hostFailureShowsTheFixedText() {
+        SendDesk desk("finish");
+        desk.rig.browser = testing::SignInRig::Browser::StaysAway;
+        desk.rig.openExternalError = "no handler";
+        desk.setRequests({dialogRequest("r1", "T124720", 3600, kTwoDays)});
+        QVERIFY(openedFor(desk, "r1"));
+        QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(desk.text("finishError"), QString("Odeslání selhalo."), 10000);
+        QCOMPARE(desk.owned().requests[0].held, 3600.0);
+        QCOMPARE(desk.worklogPosts(), 0);
+    }
+
     void buttonsFollowAmountAndStatus() {
         SendDesk desk("finish");
         desk.setRequests({dialogRequest("r1", "T1", 3600, kTwoDays, core::RequestStatus::Paused),

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "ui/bridge/LogForwarding.h"
+#include "ui/server/AuthError.h"
 
 namespace stintbar::views {
 
@@ -69,6 +70,9 @@ QCoro::Task<> WorklogSender::submit(std::vector<server::WorklogEntry> entries,
     std::optional<QString> failure;
     try {
         if (!entries.empty() && m_backend) co_await m_backend->submit(std::move(entries));
+    } catch (const server::HostCommandError&) {
+        // A host's bare error text is not written for the user.
+        failure = QString::fromUtf8(kFallbackError);
     } catch (const std::exception& e) {
         const QString message = QString::fromUtf8(e.what()).trimmed();
         failure = message.isEmpty() ? QString::fromUtf8(kFallbackError) : message;
