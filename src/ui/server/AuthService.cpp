@@ -25,6 +25,8 @@ namespace {
 constexpr const char* kScopes = "openid email profile";
 constexpr const char* kNoAccess = "Tento účet nemá přístup (není v kartexu).";
 constexpr const char* kTokenErrorWithoutText = "chyba bez popisu.";
+constexpr const char* kUnreadableSession =
+    "Přihlášení selhalo: server poslal odpověď, které Stintbar nerozumí.";
 
 // A coroutine resumed after its service was destroyed stops here instead of touching it.
 void ensureAlive(const std::shared_ptr<bool>& alive) {
@@ -337,8 +339,12 @@ QCoro::Task<std::string> AuthService::exchangeIdToken(std::string idToken) {
     if (code < 200 || code > 299)
         throw AuthError("Přihlášení selhalo (HTTP " + std::to_string(code) + ").");
 
-    const json session = parseSecretBearingJson(body, "sign-in answer");
-    std::string token = session.at("token").get<std::string>();
+    // An answer without a session token as text has a message of our own, which quotes nothing
+    // of the body.
+    const json session = parseBoundedJson(std::string_view(body.constData(), body.size()));
+    const auto sessionToken = textField(session, "token");
+    if (!sessionToken) throw AuthError(kUnreadableSession);
+    std::string token = *sessionToken;
     std::int64_t expiry = 0;
     if (session.contains("expiresAt") && session["expiresAt"].is_string())
         expiry = parseDateTimeMs(session["expiresAt"].get<std::string>()).value_or(0);

@@ -148,6 +148,15 @@ private slots:
                                                 << "";
         QTest::newRow("token description not a text") << 16 << "Google token: invalid_grant"
                                                       << "";
+        QTest::newRow("session answer not JSON")
+            << 17 << "Přihlášení selhalo: server poslal odpověď, které Stintbar nerozumí."
+            << "";
+        QTest::newRow("session answer without token")
+            << 18 << "Přihlášení selhalo: server poslal odpověď, které Stintbar nerozumí."
+            << "";
+        QTest::newRow("session token not a text")
+            << 19 << "Přihlášení selhalo: server poslal odpověď, které Stintbar nerozumí."
+            << "";
     }
     void failuresCarryTheirMessages() {
         QFETCH(int, setup);
@@ -210,6 +219,15 @@ private slots:
             case 16:
                 rig.google.failTokenRequests(
                     400, {{"error", "invalid_grant"}, {"error_description", {1, 2}}});
+                break;
+            case 17:
+                rig.company.failSignIn(200, "<html>Vítejte</html>");
+                break;
+            case 18:
+                rig.company.failSignIn(200, R"({"expiresAt":"2099-01-01T00:00:00Z"})");
+                break;
+            case 19:
+                rig.company.failSignIn(200, R"({"token":42})");
                 break;
         }
         auto auth = rig.service(config);
