@@ -117,10 +117,21 @@ QCoro::Task<ApiAnswer> ApiClient::attempt(std::string path, ApiOptions options,
 
     QPointer<QNetworkReply> reply =
         m_network.sendCustomRequest(request, QByteArray::fromStdString(options.method), body);
+    // A redirect with 301, 302 or 303 turns a write into a GET without its body: the call never
+    // reached the server, whatever the new address answers.
+    auto bodyDropped = std::make_shared<int>(0);
+    if (options.method != "GET" && options.method != "HEAD") {
+        QNetworkReply* raw = reply.data();
+        QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, bodyDropped](const QUrl&) {
+            const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status == 301 || status == 302 || status == 303) *bodyDropped = status;
+        });
+    }
     co_await reply.get();
     ensureAlive(alive);
     if (!reply) throw std::runtime_error("server call ended");
     reply->deleteLater();
+    if (*bodyDropped) co_return ApiAnswer{*bodyDropped, std::string()};
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Nothing else cancels a call: a cancelled one ran into the inactivity time-out.

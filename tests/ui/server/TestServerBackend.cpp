@@ -2,6 +2,7 @@
 // server receives, assignable lists and lookups with their bad shapes, and the backend choice.
 #include <QtTest>
 
+#include "fakes/HttpServer.h"
 #include "support/ServerRig.h"
 #include "ui/server/StubBackend.h"
 
@@ -86,6 +87,44 @@ private slots:
             QVERIFY(sent->apiError);
             QCOMPARE(sent->apiError->status(), status);
             QCOMPARE(QString::fromStdString(sent->apiError->message()), message);
+        }
+    }
+
+    // A redirect that turns the POST into a GET leaves the worklogs unsent, whatever the new
+    // address answers; one that keeps the POST and its body delivers them.
+    void submitRedirected_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("301") << 301 << false;
+        QTest::newRow("302") << 302 << false;
+        QTest::newRow("303") << 303 << false;
+        QTest::newRow("307") << 307 << true;
+        QTest::newRow("308") << 308 << true;
+    }
+    void submitRedirected() {
+        QFETCH(int, status);
+        QFETCH(bool, accepted);
+        ServerRig rig;
+        QVERIFY(rig.signIn());
+        // A front of the server that sends the worklogs elsewhere on the same origin.
+        fakes::HttpServer front;
+        front.route("POST", "/api/v1/worklogs", [status](const fakes::HttpRequest&) {
+            return fakes::HttpResponse::redirect("/elsewhere", status);
+        });
+        for (const QByteArray method : {"GET", "POST"})
+            front.route(method, "/elsewhere", [](const fakes::HttpRequest&) {
+                return fakes::HttpResponse::text(200, "<html>Přihlášení</html>", "text/html");
+            });
+        server::ApiClient api(front.baseUrl().toStdString(), rig.auth.get());
+        server::ServerBackend backend(rig.sign.host.bridge("main"), api, nullptr);
+        auto sent = call(backend.submit({{"T1", {{"2026-12-15", 60}}, 60, ""}}));
+        QVERIFY(settled(sent));
+        QCOMPARE(sent->value.has_value(), accepted);
+        if (!accepted) {
+            QVERIFY(sent->apiError);
+            QCOMPARE(sent->apiError->status(), status);
+            QCOMPARE(QString::fromStdString(sent->apiError->message()),
+                     QString("HTTP %1").arg(status));
         }
     }
 
