@@ -77,7 +77,7 @@ void DialogWindowView::present(DialogFrame* dialog) {
 }
 
 WorklogSender* DialogWindowView::newSender() {
-    return new WorklogSender(m_context.backend, &m_context.host, nullptr);
+    return new WorklogSender(m_context.backend, &m_context.host, m_timeOnItsWay, nullptr);
 }
 
 void DialogWindowView::openCalendar(const std::string& id) {

@@ -4,6 +4,7 @@
 // sender of its own, which outlives the dialog while its submission runs.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,10 @@
 
 #include "ui/views/ViewContext.h"
 #include "ui/views/dialogs/DayCalendar.h"
+#include "ui/views/dialogs/WorklogSender.h"
 #include "ui/views/widgets/DialogFrame.h"
 
 namespace stintbar::views {
-
-class WorklogSender;
 
 class DialogWindowView : public QWidget {
     Q_OBJECT
@@ -61,6 +61,8 @@ private:
     QSize m_placed;
     bool m_fitPending = false;
     bool m_watchingEscape = false;
+    // Shared by this window's senders, those of closed dialogs still sending among them.
+    std::shared_ptr<TimeOnItsWay> m_timeOnItsWay = std::make_shared<TimeOnItsWay>();
 };
 
 class FinishWindowView : public DialogWindowView {

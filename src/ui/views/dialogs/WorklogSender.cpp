@@ -2,25 +2,18 @@
 #include "ui/views/dialogs/WorklogSender.h"
 
 #include <exception>
-#include <set>
 
 #include "ui/bridge/LogForwarding.h"
 #include "ui/server/AuthError.h"
 
 namespace stintbar::views {
 
-namespace {
-
-// The request numbers whose time is on its way to the server, over every sender of every window.
-std::multiset<std::string>& onTheirWay() {
-    static std::multiset<std::string> numbers;
-    return numbers;
-}
-
-}  // namespace
-
-WorklogSender::WorklogSender(server::Backend* backend, bridge::HostBridge* host, QObject* parent)
-    : QObject(parent), m_backend(backend), m_host(host) {}
+WorklogSender::WorklogSender(server::Backend* backend, bridge::HostBridge* host,
+                             std::shared_ptr<TimeOnItsWay> onItsWay, QObject* parent)
+    : QObject(parent),
+      m_backend(backend),
+      m_host(host),
+      m_windowOnItsWay(onItsWay ? std::move(onItsWay) : std::make_shared<TimeOnItsWay>()) {}
 
 WorklogSender::~WorklogSender() {
     *m_alive = false;
@@ -28,7 +21,7 @@ WorklogSender::~WorklogSender() {
 }
 
 void WorklogSender::settle() {
-    for (const auto& tno : m_onTheirWay) onTheirWay().erase(onTheirWay().find(tno));
+    for (const auto& tno : m_onTheirWay) m_windowOnItsWay->erase(m_windowOnItsWay->find(tno));
     m_onTheirWay.clear();
 }
 
@@ -48,13 +41,13 @@ bool WorklogSender::run(std::vector<server::WorklogEntry> entries, std::function
                         std::function<void()> done) {
     if (m_sending) return false;
     for (const auto& entry : entries) {
-        if (!onTheirWay().contains(entry.tno)) continue;
+        if (!m_windowOnItsWay->contains(entry.tno)) continue;
         m_error = QString::fromUtf8(kOnItsWayError).arg(QString::fromStdString(entry.tno));
         emit changed();
         return false;
     }
     for (const auto& entry : entries) {
-        onTheirWay().insert(entry.tno);
+        m_windowOnItsWay->insert(entry.tno);
         m_onTheirWay.push_back(entry.tno);
     }
     m_error.reset();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@
 
 namespace stintbar::views {
 
+// The request numbers whose time the senders of one window have on its way to the server, a
+// number once for each sender that has it. Each window view keeps one for all its senders.
+using TimeOnItsWay = std::multiset<std::string>;
+
 class WorklogSender : public QObject {
     Q_OBJECT
 public:
@@ -28,8 +33,10 @@ public:
         "Čas požadavku %1 se ještě odesílá. Počkej prosím, až odeslání skončí.";
 
     // `backend` null: nothing is submitted, the change is applied at once. `host` (may be null)
-    // takes the failure of a submission whose dialog has closed, into the log.
-    WorklogSender(server::Backend* backend, bridge::HostBridge* host, QObject* parent);
+    // takes the failure of a submission whose dialog has closed, into the log. `onItsWay` is the
+    // window's list (null: the sender keeps one of its own).
+    WorklogSender(server::Backend* backend, bridge::HostBridge* host,
+                  std::shared_ptr<TimeOnItsWay> onItsWay, QObject* parent);
     ~WorklogSender() override;
 
     bool sending() const { return m_sending; }
@@ -38,9 +45,9 @@ public:
 
     // Submits the entries, then calls apply and done. A call while a submission runs does
     // nothing and answers false. On failure the error is kept and neither apply nor done runs.
-    // Nor does a call with time of a request that another sender is still sending (a dialog
-    // opened again, or another window): it answers false with kOnItsWayError as the error, so
-    // that the server never gets that time twice.
+    // Nor does a call with time of a request that another sender of the window is still sending
+    // (its dialog closed while sending and opened again): it answers false with kOnItsWayError
+    // as the error, so that the server never gets that time twice.
     bool run(std::vector<server::WorklogEntry> entries, std::function<void()> apply,
              std::function<void()> done);
 
@@ -65,6 +72,7 @@ private:
     bool m_released = false;
     bool m_sending = false;
     std::optional<QString> m_error;
+    std::shared_ptr<TimeOnItsWay> m_windowOnItsWay;
     // The request numbers this sender has on their way to the server.
     std::vector<std::string> m_onTheirWay;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

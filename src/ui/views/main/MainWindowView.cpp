@@ -476,7 +476,7 @@ void MainWindowView::raiseOverlays() {
 }
 
 WorklogSender* MainWindowView::newSender() {
-    return new WorklogSender(m_context.backend, &m_context.host, nullptr);
+    return new WorklogSender(m_context.backend, &m_context.host, m_timeOnItsWay, nullptr);
 }
 
 void MainWindowView::openSend() {

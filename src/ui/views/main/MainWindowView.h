@@ -17,6 +17,7 @@
 #include "ui/server/SessionUser.h"
 #include "ui/views/Theme.h"
 #include "ui/views/ViewContext.h"
+#include "ui/views/dialogs/WorklogSender.h"
 #include "ui/views/main/MainHeader.h"
 #include "ui/views/main/OverlayStack.h"
 #include "ui/views/main/RemoveMenu.h"
@@ -34,7 +35,6 @@ class MainMenuActions;
 class PauseBanner;
 class RequestRow;
 class SectionHead;
-class WorklogSender;
 
 class MainWindowView : public QWidget {
     Q_OBJECT
@@ -90,6 +90,8 @@ private:
     void refreshNames();
 
     ViewContext m_context;
+    // Shared by this window's senders, those of closed dialogs still sending among them.
+    std::shared_ptr<TimeOnItsWay> m_timeOnItsWay = std::make_shared<TimeOnItsWay>();
     const Theme* m_theme;
     std::optional<QString> m_version;
     QString m_user;
