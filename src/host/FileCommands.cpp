@@ -9,6 +9,8 @@
 #include "host/log/Log.h"
 #include "wire/WireNames.h"
 
+#include <atomic>
+#include <memory>
 #include <utility>
 
 namespace stintbar::host {
@@ -84,10 +86,18 @@ void registerFileCommands(HostCommands& commands) {
         reply(read.text ? CommandAnswer::success(std::move(*read.text)) : CommandAnswer::success());
     });
 
+    // The caller goes on without the answer, and this copy is the one that recovers a lost
+    // storage: a failing write is logged, once for each run of failures (saves come every 10 s).
+    auto writeFailing = std::make_shared<std::atomic<bool>>(false);
     commands.add(wire::command::kStateFileWrite, {{"json", ArgType::Text}},
-                 [](const CommandArgs& args, Reply reply) {
-                     if (auto error = writeStateFile(appDataFolder(), args.text("json")))
+                 [writeFailing](const CommandArgs& args, Reply reply) {
+                     if (auto error = writeStateFile(appDataFolder(), args.text("json"))) {
+                         if (!writeFailing->exchange(true))
+                             qCWarning(lcAppLib).noquote()
+                                 << QString::fromStdString("state file not written: " + *error);
                          return reply(CommandAnswer::failure(*error));
+                     }
+                     writeFailing->store(false);
                      reply(CommandAnswer::success());
                  });
 

@@ -148,6 +148,28 @@ private slots:
         QVERIFY(!a.error.empty());
     }
 
+    // The file is the copy that recovers a lost storage: its failing writes leave one warning
+    // for each run of failures, not one for every save.
+    void failingWritesAreLoggedOncePerOutage() {
+        QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+        QVERIFY(call("state_file_write", {{"json", "first"}}).ok);
+        QVERIFY(QDir().mkpath(inData("state.json.tmp")));
+        QVERIFY(!call("state_file_write", {{"json", "lost"}}).ok);
+        QVERIFY(!call("state_file_write", {{"json", "lost"}}).ok);
+        QVERIFY(QDir(inData("state.json.tmp")).removeRecursively());
+        QVERIFY(call("state_file_write", {{"json", "again"}}).ok);
+        QVERIFY(QDir().mkpath(inData("state.json.tmp")));
+        QVERIFY(!call("state_file_write", {{"json", "lost"}}).ok);
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(g_records.size(), std::size_t(2));
+        for (const LogRecord& r : g_records) {
+            QCOMPARE(r.type, QtWarningMsg);
+            QCOMPARE(r.category, QString("app_lib"));
+            QCOMPARE(r.text, QString("state file not written: Is a directory"));
+        }
+    }
+
     void concurrentWritesNeverMix() {
         // Calls may come from several threads; every file any reader sees is one whole text.
         std::atomic<bool> torn = false;
