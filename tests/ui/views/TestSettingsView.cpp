@@ -178,6 +178,9 @@ private slots:
         QTest::newRow("idle text is 1") << "idleThreshold"
                                         << "abc"
                                         << "idleThresholdMin" << 1.0;
+        QTest::newRow("idle beyond any number is 240") << "idleThreshold"
+                                                       << "1e400"
+                                                       << "idleThresholdMin" << 240.0;
         QTest::newRow("show delay empty is 0") << "showDelay"
                                                << ""
                                                << "hotspotShowDelayMs" << 0.0;
@@ -196,6 +199,9 @@ private slots:
         QTest::newRow("hide delay text is 0") << "hideDelay"
                                               << "x"
                                               << "panelHideDelayMs" << 0.0;
+        QTest::newRow("hide delay beyond any number is 10000") << "hideDelay"
+                                                               << "1e400"
+                                                               << "panelHideDelayMs" << 10000.0;
     }
     void typedNumbersAreReadAndLimited() {
         QFETCH(QString, field);

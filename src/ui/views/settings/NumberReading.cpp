@@ -14,7 +14,9 @@ std::optional<double> readNumber(const QString& text) {
     t.replace(u',', u'.');
     bool ok = false;
     const double value = QLocale::c().toDouble(t, &ok);
-    if (!ok || std::isnan(value)) return std::nullopt;
+    // A number too large for a double is read as infinite (and then limited like any large one),
+    // not as "not a number": Qt reports the overflow as a failure but gives the infinity.
+    if ((!ok && !std::isinf(value)) || std::isnan(value)) return std::nullopt;
     return value;
 }
 
