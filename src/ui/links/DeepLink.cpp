@@ -3,6 +3,7 @@
 
 #include "ui/bridge/LogForwarding.h"
 #include "ui/core/Text.h"
+#include "ui/server/ApiError.h"
 
 namespace stintbar::links {
 
@@ -13,6 +14,9 @@ QCoro::Task<> activateByNumber(std::string text, server::AuthService* auth,
     if (auth && auth->isConfigured()) co_await auth->ensureAuthenticated();
     const server::SubRequirement found =
         co_await backend.lookupSubRequirement(*number, server::SignIn::MayAsk);
+    // A row without a number is refused by the owner, and a mirror would not learn of it: an
+    // answer without one is a failure here, not an addition that never happens.
+    if (core::trimmed(found.tno).empty()) throw server::ApiError::invalidAnswer(200);
     store.activateAssignable(found.tno, found.projectName, found.requirementName,
                              found.subRequirementName);
 }

@@ -244,6 +244,10 @@ private slots:
         QTest::newRow("unknown on the server") << "T999"
                                                << "T999"
                                                << "Požadavek T999 neexistuje.";
+        QTest::newRow("answer without a number")
+            << "T55"
+            << "T55"
+            << "Server poslal odpověď, které Stintbar nerozumí.";
     }
     void addByNumber() {
         QFETCH(QString, typed);
@@ -252,6 +256,8 @@ private slots:
         Desk desk;
         for (const char* tno : {"T123456", "T1"})
             desk.backend.known[tno] = {tno, 1, 1, "Požadavek", "Projekt", "Úkol", false, "none"};
+        // A server (or a proxy before it) that answers a lookup with a record without a number.
+        desk.backend.known["T55"] = {"", 1, 1, "Požadavek", "Projekt", "Úkol", false, "none"};
         desk.open();
         auto* field = desk.find<QLineEdit>("addNumber");
         auto* button = desk.find<QPushButton>("addNumberButton");
