@@ -134,7 +134,7 @@ HttpResponse FakeGoogle::issueTokens(const QString& email, bool withRefresh) {
 HttpResponse FakeGoogle::token(const HttpRequest& request) {
     if (!request.header("Content-Type").startsWith("application/x-www-form-urlencoded"))
         return oauthError(400, "invalid_request", "Bad Request");
-    if (m_tokenFailure) return HttpResponse::json(m_tokenFailure->first, m_tokenFailure->second);
+    if (m_tokenFailure) return *m_tokenFailure;
     const QUrlQuery form = formOf(request.body);
     if (value(form, "client_id") != m_clientId || value(form, "client_secret") != m_clientSecret)
         return oauthError(401, "invalid_client", "Unauthorized");

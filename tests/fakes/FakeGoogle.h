@@ -32,8 +32,12 @@ public:
     void setIssueRefreshToken(bool issue) { m_issueRefreshToken = issue; }
     void setRefreshGrantIssuesRefreshToken(bool issue) { m_refreshIssuesRefresh = issue; }
     // The next token answers are this error (status and body) instead of tokens.
-    void failTokenRequests(int status, nlohmann::json body) {
-        m_tokenFailure = {status, std::move(body)};
+    void failTokenRequests(int status, const nlohmann::json& body) {
+        m_tokenFailure = HttpResponse::json(status, body);
+    }
+    // The next token answers are this text (a page of something in between, say).
+    void answerTokenRequestsWithText(int status, QByteArray text) {
+        m_tokenFailure = HttpResponse::text(status, std::move(text), "text/html");
     }
 
     // A refresh token Google would honour, for a user who signed in earlier.
@@ -71,7 +75,7 @@ private:
     bool m_issueIdToken = true;
     bool m_issueRefreshToken = true;
     bool m_refreshIssuesRefresh = false;
-    std::optional<std::pair<int, nlohmann::json>> m_tokenFailure;
+    std::optional<HttpResponse> m_tokenFailure;
     std::map<QString, Grant> m_codes;
     std::map<QString, QString> m_refreshTokens;  // token -> email
     QStringList m_issuedSecrets;

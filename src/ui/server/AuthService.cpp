@@ -27,6 +27,8 @@ constexpr const char* kNoAccess = "Tento účet nemá přístup (není v kartexu
 constexpr const char* kTokenErrorWithoutText = "chyba bez popisu.";
 constexpr const char* kUnreadableSession =
     "Přihlášení selhalo: server poslal odpověď, které Stintbar nerozumí.";
+constexpr const char* kUnreadableGoogleAnswer =
+    "Přihlášení selhalo: Google poslal odpověď, které Stintbar nerozumí.";
 
 // A coroutine resumed after its service was destroyed stops here instead of touching it.
 void ensureAlive(const std::shared_ptr<bool>& alive) {
@@ -73,14 +75,6 @@ bool hasErrorField(const json& j, const char* key) {
     const auto it = j.find(key);
     if (it == j.end() || it->is_null() || *it == false) return false;
     return !(it->is_string() && it->get_ref<const std::string&>().empty());
-}
-
-// Parse errors of these bodies would quote the text around the fault, and the bodies carry
-// tokens, so the error says only what went wrong.
-json parseSecretBearingJson(const QByteArray& body, const char* what) {
-    json parsed = parseBoundedJson(std::string_view(body.constData(), body.size()));
-    if (parsed.is_discarded()) throw std::runtime_error(std::string("invalid JSON in the ") + what);
-    return parsed;
 }
 
 std::string trimTrailingSlashes(std::string url) {
@@ -308,7 +302,10 @@ QCoro::Task<json> AuthService::tokenRequest(FormFields form) {
         m_host, std::string(wire::command::kOauthTokenRequest), std::move(args));
     if (!r.ok) throw HostCommandError(wire::command::kOauthTokenRequest, r.error);
     const std::string body = r.value.is_string() ? r.value.get<std::string>() : "";
-    co_return parseSecretBearingJson(QByteArray::fromStdString(body), "token answer");
+    // The answer carries tokens: the message of a broken one quotes nothing of it.
+    json answer = parseBoundedJson(body);
+    if (answer.is_discarded()) throw AuthError(kUnreadableGoogleAnswer);
+    co_return answer;
 }
 
 QCoro::Task<std::string> AuthService::exchangeIdToken(std::string idToken) {

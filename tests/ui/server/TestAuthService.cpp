@@ -157,6 +157,9 @@ private slots:
         QTest::newRow("session token not a text")
             << 19 << "Přihlášení selhalo: server poslal odpověď, které Stintbar nerozumí."
             << "";
+        QTest::newRow("token answer not JSON")
+            << 20 << "Přihlášení selhalo: Google poslal odpověď, které Stintbar nerozumí."
+            << "";
     }
     void failuresCarryTheirMessages() {
         QFETCH(int, setup);
@@ -228,6 +231,9 @@ private slots:
                 break;
             case 19:
                 rig.company.failSignIn(200, R"({"token":42})");
+                break;
+            case 20:
+                rig.google.answerTokenRequestsWithText(200, "<html>Přihlaste se k Wi-Fi</html>");
                 break;
         }
         auto auth = rig.service(config);
