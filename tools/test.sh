@@ -35,15 +35,14 @@ if command -v clang++ >/dev/null && [ -f "$(clang++ -print-file-name=libclang_rt
   FUZZ_JOBS=$jobs bash tools/fuzz.sh --build-only
 fi
 
-echo "== sanitizer build (address, undefined): unit and component tests"
-# It checks the libraries of the tracking core, store, settings, server, placement, links, update
-# and host through their tests; the views' widget code is exercised by the view and end-to-end tests
-# of the first build. Line tables only (enough for the reports' stack traces) and -O1: a third
+echo "== sanitizer build (address, undefined): unit, component and view tests"
+# It checks the libraries of the tracking core, store, settings, server, placement, links, update,
+# host and views through their unit, component and view tests (the end-to-end tests run in the
+# first build only). Line tables only (enough for the reports' stack traces) and -O1: a third
 # less compile time than full debug information, and the tests run faster.
 cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DSTINTBAR_WERROR=ON \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1 -Wno-maybe-uninitialized" \
-  -DSTINTBAR_SANITIZE=address,undefined -DSTINTBAR_BUILD_BENCH=OFF -DSTINTBAR_BUILD_E2E=OFF \
-  -DSTINTBAR_BUILD_VIEW_TESTS=OFF
+  -DSTINTBAR_SANITIZE=address,undefined -DSTINTBAR_BUILD_BENCH=OFF -DSTINTBAR_BUILD_E2E=OFF
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan -j "$jobs" --timeout 600

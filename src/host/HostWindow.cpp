@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -37,6 +38,17 @@ HostWindow::HostWindow(const WindowTraits& traits) : QWidget(nullptr), m_traits(
     // The native window exists from the start, hidden or not, so operations apply at once.
     winId();
     if (QWindow* w = windowHandle()) w->installEventFilter(this);
+}
+
+HostWindow::~HostWindow() {
+    // The view inside ends its subscriptions when it goes, and one of them clears
+    // closeRequestHandler: the children go here, while this window's members are still alive,
+    // not in ~QWidget after them.
+    QList<QPointer<QWidget>> children;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        children.append(child);
+    for (const QPointer<QWidget>& child : children) delete child.data();
+    closeRequestHandler = nullptr;
 }
 
 bool HostWindow::eventFilter(QObject* watched, QEvent* event) {

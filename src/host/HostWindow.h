@@ -13,6 +13,7 @@ class HostWindow : public QWidget {
     Q_OBJECT
 public:
     explicit HostWindow(const WindowTraits& traits);
+    ~HostWindow() override;
 
     const WindowTraits& windowTraits() const { return m_traits; }
     QString label() const {

@@ -307,7 +307,8 @@ private slots:
                 w.fieldRow("stripFields", i)->findChild<views::ToggleSwitch*>("fieldToggle"),
                 Qt::LeftButton);
         }
-        for (const auto& f : w.stored()["stripFields"]) QCOMPARE(f["show"], json(false));
+        const json stored = w.stored();
+        for (const auto& f : stored["stripFields"]) QCOMPARE(f["show"], json(false));
     }
 
     void themeChoiceSwitchesTheWindow() {
