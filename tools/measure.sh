@@ -58,22 +58,47 @@ fresh_home() {
   chmod 600 "$data/storage.sqlite3"
 }
 
-# CPU time of every thread in nanoseconds (more precise than the clock ticks of /proc/PID/stat).
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s + 0}'; }
-# Voluntary and involuntary context switches of every thread: how often the program woke.
-switches() {
-  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s + 0}'
+# CPU time (ns, more precise than the clock ticks of /proc/PID/stat) and context switches
+# (voluntary and involuntary: how often the program woke) of every thread of $1 over $2 seconds,
+# printed as "ns switches". The threads are read five times a second and each one's last figures
+# kept, so a thread that ends within the span (the panel's pooled threads do) still counts what it
+# did until its last reading; one that starts within the span counts from zero.
+span_counts() {
+  python3 - "$1" "$2" <<'PY'
+import glob, os, sys, time
+pid, span = sys.argv[1], float(sys.argv[2])
+def read():
+    out = {}
+    for task in glob.glob(f"/proc/{pid}/task/*"):
+        try:
+            ns = int(open(f"{task}/schedstat").read().split()[0])
+            sw = sum(int(l.split()[1]) for l in open(f"{task}/status") if "ctxt_switches" in l)
+        except (OSError, ValueError, IndexError):
+            continue
+        out[os.path.basename(task)] = (ns, sw)
+    return out
+first = read()
+last = dict(first)
+end = time.monotonic() + span
+while True:
+    left = end - time.monotonic()
+    if left <= 0:
+        break
+    time.sleep(min(0.2, left))
+    last.update(read())
+ns = sum(v[0] - first.get(t, (0, 0))[0] for t, v in last.items())
+sw = sum(v[1] - first.get(t, (0, 0))[1] for t, v in last.items())
+print(ns, sw)
+PY
 }
 record() { echo "$1 $2 $3" >>"$results"; }
 
 # Measures CPU and wake-ups of $pid over cpu_seconds under the metric's name.
 measure_cpu() {
-  local prog=$1 what=$2 c0 s0 c1 s1
-  c0=$(cpu_ns "$pid") s0=$(switches "$pid")
-  sleep "$cpu_seconds"
-  c1=$(cpu_ns "$pid") s1=$(switches "$pid")
-  record "$prog" "cpu-$what" "$(awk -v a="$c0" -v b="$c1" -v t="$cpu_seconds" 'BEGIN {printf "%.3f", (b - a) / 1e7 / t}')"
-  record "$prog" "wakeups-$what" "$(awk -v a="$s0" -v b="$s1" -v t="$cpu_seconds" 'BEGIN {printf "%.1f", (b - a) / t}')"
+  local prog=$1 what=$2 ns sw
+  read -r ns sw < <(span_counts "$pid" "$cpu_seconds")
+  record "$prog" "cpu-$what" "$(awk -v a="$ns" -v t="$cpu_seconds" 'BEGIN {printf "%.3f", a / 1e7 / t}')"
+  record "$prog" "wakeups-$what" "$(awk -v a="$sw" -v t="$cpu_seconds" 'BEGIN {printf "%.1f", a / t}')"
 }
 
 visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
