@@ -57,7 +57,7 @@ nlohmann::json rectJson(const WorkAreaRect& r) {
 
 }  // namespace
 
-void registerHostCommands(Shell& shell, SystemOpener& opener) {
+void registerHostCommands(Shell& shell, SystemOpener& opener, QString requestLinkPrefix) {
     HostCommands& commands = shell.commands();
 
     for (const WindowCommand& c : windowCommands()) {
@@ -113,12 +113,11 @@ void registerHostCommands(Shell& shell, SystemOpener& opener) {
                      opener.open(QString::fromStdString(args.text("url")));
                      reply(CommandAnswer::success());
                  });
-    commands.add(
-        wire::command::kOpenRequest, {{"tno", ArgType::Text}},
-        [&opener](const CommandArgs& args, Reply reply) {
-            opener.open(QStringLiteral("kartex://") + QString::fromStdString(args.text("tno")));
-            reply(CommandAnswer::success());
-        });
+    commands.add(wire::command::kOpenRequest, {{"tno", ArgType::Text}},
+                 [&opener, requestLinkPrefix](const CommandArgs& args, Reply reply) {
+                     opener.open(requestLinkPrefix + QString::fromStdString(args.text("tno")));
+                     reply(CommandAnswer::success());
+                 });
     commands.add(wire::command::kOpenLog, {}, [&opener](const CommandArgs&, Reply reply) {
         const QString folder = appLogFolder();
         QString target = QDir(folder).filePath(QStringLiteral("Stintbar.log"));

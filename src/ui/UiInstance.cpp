@@ -44,6 +44,11 @@ void UiInstance::start(ViewTiming timing) {
     m_names = std::make_unique<server::NameRefresh>(m_host, *m_store, *m_backend, *m_auth);
     // The store loads in the background; the view shows the empty state until the state arrives.
     QCoro::Task<> storeStarted = m_store->start(role);
+    // The hourly check runs from start, also in a window whose view is built only when shown.
+    if (views::ViewRouter::checksForUpdatesHourly(m_label))
+        m_updates = std::make_unique<views::UpdateOfferModel>(
+            m_host, views::UpdateOfferModel::checkWith(m_host, m_auth.get()),
+            update::kUpdateCheckInterval);
 
     using BuildTime = views::ViewRouter::BuildTime;
     if (timing == ViewTiming::Now || views::ViewRouter::buildTime(m_label) == BuildTime::AtStart) {
@@ -51,8 +56,7 @@ void UiInstance::start(ViewTiming timing) {
     } else if (QWidget* surface = m_host.surface()) {
         // A window shown before its time builds its view on the way, before its first paint.
         surface->installEventFilter(this);
-        m_standIn = views::ViewRouter::standIn(
-            m_label, {m_host, *m_store, *m_settings, m_auth.get(), m_backend.get(), m_names.get()});
+        m_standIn = views::ViewRouter::standIn(m_label, viewContext());
     }
     // Links into the program are the owner's, inside the desktop host, on the loaded state.
     if (role == store::StoreRole::Owner && m_host.insideHost())
@@ -69,9 +73,7 @@ void UiInstance::buildView() {
     if (m_view || !surface || !m_store) return;
     surface->removeEventFilter(this);
     m_standIn.reset();
-    m_view = views::ViewRouter::createView(
-        m_label, {m_host, *m_store, *m_settings, m_auth.get(), m_backend.get(), m_names.get()},
-        surface);
+    m_view = views::ViewRouter::createView(m_label, viewContext(), surface);
     auto* layout = new QVBoxLayout(surface);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -80,6 +82,11 @@ void UiInstance::buildView() {
         layout->activate();
         m_view->show();
     }
+}
+
+views::ViewContext UiInstance::viewContext() {
+    return {m_host,          *m_store,      *m_settings,    m_auth.get(),
+            m_backend.get(), m_names.get(), m_updates.get()};
 }
 
 bool UiInstance::eventFilter(QObject* watched, QEvent* event) {

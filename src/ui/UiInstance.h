@@ -17,6 +17,8 @@
 #include "ui/settings/SettingsSync.h"
 #include "ui/store/StateBackend.h"
 #include "ui/store/Store.h"
+#include "ui/views/ViewContext.h"
+#include "ui/views/widgets/UpdateOfferModel.h"
 
 namespace stintbar::ui {
 
@@ -43,6 +45,8 @@ public:
     server::AuthService& auth() { return *m_auth; }
     server::Backend& backend() { return *m_backend; }
     server::NameRefresh& names() { return *m_names; }
+    // The window's hourly update offer (the panel, the main window); null elsewhere.
+    views::UpdateOfferModel* updates() const { return m_updates.get(); }
     // Null until built.
     QWidget* view() const { return m_view; }
     // The owner's link intake, once the store has started; null elsewhere.
@@ -54,6 +58,7 @@ protected:
 private:
     QCoro::Task<> startDeepLinks(QCoro::Task<> storeStarted);
     void buildView();
+    views::ViewContext viewContext();
 
     bridge::HostBridge& m_host;
     server::AuthConfig m_config;
@@ -65,6 +70,7 @@ private:
     std::unique_ptr<server::Backend> m_backend;
     std::unique_ptr<store::Store> m_store;
     std::unique_ptr<server::NameRefresh> m_names;
+    std::unique_ptr<views::UpdateOfferModel> m_updates;
     std::optional<std::string> m_label;
     QWidget* m_view = nullptr;
     // While the view is not built: what its window still does.

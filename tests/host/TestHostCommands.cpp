@@ -454,6 +454,30 @@ private slots:
         QVERIFY(f.answer("open_external", {{"url", "https://a.example/"}}).ok);
     }
 
+    void requestLinksBeginWithTheConfiguredPrefix_data() {
+        QTest::addColumn<QString>("prefix");  // null: the build setting's
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("build setting")
+            << QString() << QString::fromUtf8(build::kKartexRequestUrl) + "T1234";
+        QTest::newRow("web address") << "https://kartex.firma.cz/pozadavek/"
+                                     << "https://kartex.firma.cz/pozadavek/T1234";
+        QTest::newRow("other scheme") << "kx:"
+                                      << "kx:T1234";
+    }
+
+    void requestLinksBeginWithTheConfiguredPrefix() {
+        QFETCH(QString, prefix);
+        QFETCH(QString, expected);
+        host::Shell shell;
+        testing::RecordingOpener opener;
+        if (prefix.isNull())
+            host::registerHostCommands(shell, opener);
+        else
+            host::registerHostCommands(shell, opener, prefix);
+        QVERIFY(call(shell.commands(), "open_request", {{"tno", "T1234"}})->list.at(0).ok);
+        QCOMPARE(opener.opened, QStringList({expected}));
+    }
+
     // The desktop's opener takes a first argument beginning with "-" for its own option
     // ("xdg-open --help" prints its help): such a target never reaches it.
     void theOpenerRefusesTargetsThatLookLikeOptions() {

@@ -48,8 +48,14 @@ StubBackend::StubBackend(const core::Clock& clock, store::StateBackend* states)
     : Backend(states), m_clock(clock) {}
 
 QCoro::Task<> StubBackend::submit(std::vector<WorklogEntry> entries) {
+    // The notes are the user's own words and stay out of the log; that one was written shows.
     nlohmann::json list = nlohmann::json::array();
-    for (const auto& e : entries) list.push_back(toJson(e));
+    for (const auto& e : entries) {
+        nlohmann::json entry = toJson(e);
+        entry.erase("note");
+        if (!QString::fromStdString(e.note).trimmed().isEmpty()) entry["note"] = "(nezapsána)";
+        list.push_back(std::move(entry));
+    }
     qInfo().noquote() << "[stub submit]" << QString::fromStdString(list.dump());
     co_return;
 }

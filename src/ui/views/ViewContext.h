@@ -11,6 +11,8 @@
 
 namespace stintbar::views {
 
+class UpdateOfferModel;
+
 struct ViewContext {
     bridge::HostBridge& host;
     store::Store& store;
@@ -19,6 +21,10 @@ struct ViewContext {
     server::AuthService* auth = nullptr;
     server::Backend* backend = nullptr;
     server::NameRefresh* names = nullptr;
+    // The hourly update offer of the panel and the main window, owned by the window's instance
+    // so that it checks from start whether or not the view was built; null elsewhere (a view
+    // then keeps an offer of its own).
+    UpdateOfferModel* updates = nullptr;
 };
 
 }  // namespace stintbar::views

@@ -47,6 +47,11 @@ ViewRouter::BuildTime ViewRouter::buildTime(const std::optional<std::string>& la
     return BuildTime::AtStart;
 }
 
+bool ViewRouter::checksForUpdatesHourly(const std::optional<std::string>& label) {
+    const auto window = windowOf(label);
+    return window == wire::Window::Panel || window == wire::Window::Main;
+}
+
 std::unique_ptr<QObject> ViewRouter::standIn(const std::optional<std::string>& label,
                                              ViewContext context) {
     if (windowOf(label) == wire::Window::Main) return std::make_unique<MainStandIn>(context);

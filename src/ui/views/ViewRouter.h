@@ -19,6 +19,9 @@ public:
     enum class BuildTime { AtStart, AfterFirstPaint, WhenShown };
     static BuildTime buildTime(const std::optional<std::string>& label);
 
+    // Whether the window offers updates found by an hourly check (the panel, the main window).
+    static bool checksForUpdatesHourly(const std::optional<std::string>& label);
+
     // Builds the view for `label` inside `parent` (the window surface) and returns it.
     static QWidget* createView(const std::optional<std::string>& label, ViewContext context,
                                QWidget* parent);

@@ -99,13 +99,18 @@ private slots:
         StubBackend stub(host.clock, nullptr);
         capturedLog.clear();
         QtMessageHandler previous = qInstallMessageHandler(captureLog);
-        auto sent = call(stub.submit({{"T124720", {{"2026-12-15", 3600}}, 3600, "  Poznámka "}}));
+        auto sent = call(stub.submit({{"T124720", {{"2026-12-15", 3600}}, 3600, "  Heslo k VPN "},
+                                      {"T124721", {{"2026-12-16", 60}}, 60, ""}}));
         qInstallMessageHandler(previous);
         QVERIFY(sent->done && sent->value);
         QCOMPARE(capturedLog.size(), 1);
         QVERIFY(capturedLog[0].startsWith("[stub submit] "));
         QVERIFY(capturedLog[0].contains(R"("tno":"T124720")"));
         QVERIFY(capturedLog[0].contains(R"("2026-12-15":3600)"));
+        QVERIFY(capturedLog[0].contains(R"("tno":"T124721")"));
+        // The log goes to a file: a note says it was written, never what it says.
+        QVERIFY(!capturedLog[0].contains("VPN"));
+        QCOMPARE(capturedLog[0].count("(nezapsána)"), 1);
         // Nothing went to any other window.
         QVERIFY(host.events.empty());
     }

@@ -2,15 +2,18 @@
 // that follow the state while hidden right after the strip's first paint, the panel, the main
 // window and the settings when first shown (in place before that first paint; the panel's window
 // in its place and size from the moment it appears), and the tray's reset still brings up a main
-// window whose view was never built.
+// window whose view was never built; the panel's and the main window's hourly update check runs
+// from start, before their views exist.
 #include <QtTest>
 
 #include "BuildConfig.h"
 #include "host/HostWindow.h"
+#include "support/SignInRig.h"
 #include "support/TestHost.h"
 #include "ui/UiInstance.h"
 #include "ui/placement/Placement.h"
 #include "ui/placement/WindowPlacement.h"
+#include "ui/views/widgets/UpdateBanner.h"
 
 using namespace stintbar;
 
@@ -43,6 +46,22 @@ struct Program {
     void firstPaintDone() {
         for (auto& [label, instance] : instances) instance->buildAfterFirstPaint();
     }
+};
+
+// An updater that finds version 2.3.0 at every check and counts the checks.
+class CountingUpdater final : public bridge::UpdaterFacility {
+public:
+    QCoro::Task<std::optional<bridge::FoundUpdate>> check(bridge::RequestHeaders,
+                                                          std::chrono::milliseconds) override {
+        ++checks;
+        co_return bridge::FoundUpdate{"2.3.0", build::kVersion, {}, {}, nullptr};
+    }
+    QCoro::Task<> downloadAndInstall(bridge::FoundUpdate) override {
+        throw bridge::UpdaterError("nic se neinstaluje");
+        co_return;
+    }
+    void restart() override {}
+    int checks = 0;
 };
 
 }  // namespace
@@ -118,6 +137,46 @@ private slots:
         for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
         QCOMPARE(window->geometry(), shown);
         QCOMPARE(window->size(), program.view("panel")->sizeHint());
+    }
+
+    void hourlyUpdateCheckRunsBeforeTheViewIsBuilt_data() {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("panel") << "panel";
+        QTest::newRow("main") << "main";
+    }
+
+    void hourlyUpdateCheckRunsBeforeTheViewIsBuilt() {
+        QFETCH(QString, label);
+        const std::string l = label.toStdString();
+        testing::SignInRig sign;
+        // Signed in by an earlier run: the refresh token waits in the secret store.
+        auto strip = sign.service("strip");
+        auto earlier = testing::start(strip->ensureToken());
+        QTRY_VERIFY(earlier->done);
+        QVERIFY(earlier->value);
+        CountingUpdater updater;
+        sign.host.bridge(l).setUpdater(&updater);
+        sign.host.shell.commands().add("show_main", {},
+                                       [](const host::CommandArgs&, host::Reply reply) {
+                                           reply(host::CommandAnswer::success());
+                                       });
+        sign.host.shell.createWindows();
+
+        ui::UiInstance instance(sign.host.bridge(l), sign.config());
+        instance.start(ui::UiInstance::ViewTiming::Later);
+        instance.buildAfterFirstPaint();
+        QVERIFY(!instance.view());
+        QTRY_COMPARE(updater.checks, 1);
+        QVERIFY(instance.updates());
+        QCOMPARE(instance.updates()->interval(), std::optional(update::kUpdateCheckInterval));
+        QTRY_VERIFY(instance.updates()->update().has_value());
+
+        // Shown at last, the view offers what the instance found, without a check of its own.
+        sign.host.shell.window(l)->showWindow();
+        QVERIFY(instance.view());
+        QTRY_VERIFY(instance.view()->findChild<views::UpdateBanner*>());
+        QTRY_VERIFY(instance.view()->findChild<views::UpdateBanner*>()->isVisible());
+        QCOMPARE(updater.checks, 1);
     }
 
     void resetBringsUpAMainWindowNeverBuilt() {

@@ -440,10 +440,15 @@ QCoro::Task<> MainWindowView::startSignIn() {
         m_header->setUser(m_user);
         updateTitle();
     }
-    m_updates = std::make_unique<UpdateOfferModel>(
-        m_context.host, UpdateOfferModel::checkWith(m_context.host, m_context.auth),
-        update::kUpdateCheckInterval);
-    auto* banner = new UpdateBanner(*m_updates, *m_theme, m_body);
+    // The instance's offer, checking hourly since the program started; else one of its own.
+    UpdateOfferModel* updates = m_context.updates;
+    if (!updates) {
+        m_ownUpdates = std::make_unique<UpdateOfferModel>(
+            m_context.host, UpdateOfferModel::checkWith(m_context.host, m_context.auth),
+            update::kUpdateCheckInterval);
+        updates = m_ownUpdates.get();
+    }
+    auto* banner = new UpdateBanner(*updates, *m_theme, m_body);
     banner->setObjectName(QStringLiteral("updateBanner"));
     m_updateSlot->addWidget(banner);
 }

@@ -124,7 +124,7 @@ private:
 
     // Submissions outlive the dialog that started them: a closed dialog's accepted worklogs are
     // still committed.
-    std::unique_ptr<UpdateOfferModel> m_updates;
+    std::unique_ptr<UpdateOfferModel> m_ownUpdates;
     OverlayStack m_overlays{this};
     std::vector<bridge::Subscription> m_subscriptions;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -96,9 +96,12 @@ PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
     const Theme& theme = *m_theme;
 
     m_signIn = new SignInStatus(context.host, context.auth, this);
-    m_update =
-        new UpdateOfferModel(context.host, UpdateOfferModel::checkWith(context.host, context.auth),
-                             std::chrono::milliseconds(kUpdateIntervalMs), this);
+    // The instance's offer where there is one (the panel window); the preview keeps its own.
+    m_update = context.updates;
+    if (!m_update)
+        m_update = new UpdateOfferModel(context.host,
+                                        UpdateOfferModel::checkWith(context.host, context.auth),
+                                        std::chrono::milliseconds(kUpdateIntervalMs), this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 13);

@@ -15,7 +15,7 @@ UpdateOfferModel::Check UpdateOfferModel::checkWith(bridge::HostBridge& host,
 UpdateOfferModel::UpdateOfferModel(bridge::HostBridge& host, Check check,
                                    std::optional<std::chrono::milliseconds> interval,
                                    QObject* parent)
-    : QObject(parent), m_host(host), m_check(std::move(check)) {
+    : QObject(parent), m_host(host), m_check(std::move(check)), m_interval(interval) {
     if (interval) {
         m_timer.setInterval(*interval);
         connect(&m_timer, &QTimer::timeout, this, [this] { runCheck(); });

@@ -32,6 +32,8 @@ public:
     ~UpdateOfferModel() override;
 
     const std::optional<update::UpdateOffer>& update() const { return m_update; }
+    // The time between checks; nothing for a model that checks only once.
+    std::optional<std::chrono::milliseconds> interval() const { return m_interval; }
     bool busy() const { return m_busy; }
     std::optional<QString> error() const { return m_error; }
 
@@ -49,6 +51,7 @@ private:
 
     bridge::HostBridge& m_host;
     Check m_check;
+    std::optional<std::chrono::milliseconds> m_interval;
     QTimer m_timer;
     std::optional<update::UpdateOffer> m_update;
     bool m_busy = false;
