@@ -7,6 +7,7 @@
 #include "host/Folders.h"
 #include "host/StateFile.h"
 #include "host/log/Log.h"
+#include "host/platform/CachedSecretStore.h"
 #include "wire/WireNames.h"
 
 #include <atomic>
@@ -110,7 +111,9 @@ void registerFileCommands(HostCommands& commands) {
                      reply(CommandAnswer::success());
                  });
 
-    registerSecretCommands(commands, platform::systemSecretStore());
+    // Asked once per process, whichever window asks first.
+    registerSecretCommands(
+        commands, std::make_shared<platform::CachedSecretStore>(platform::systemSecretStore()));
 }
 
 }  // namespace stintbar::host

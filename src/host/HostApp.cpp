@@ -11,6 +11,7 @@
 #include "host/CommandSet.h"
 #include "host/FileCommands.h"
 #include "host/oauth/OauthCommands.h"
+#include "host/oauth/SignInPage.h"
 
 namespace stintbar::host {
 
@@ -27,8 +28,10 @@ std::optional<std::string> HostApp::start(const std::function<void()>& loadWindo
     m_shell.installSignalHandlers();
     m_shell.watchDisplays();
     // The host commands, before any window or view exists.
-    registerHostCommands(m_shell, *m_opener);
-    oauth::registerOauthCommands(m_shell.commands(), &m_shell);
+    // The consent page of a sign-in reaches the browser through the receivers' private pages.
+    oauth::OauthHost* oauth = oauth::registerOauthCommands(m_shell.commands(), &m_shell);
+    m_signInOpener = std::make_unique<oauth::SignInPageOpener>(*m_opener, oauth);
+    registerHostCommands(m_shell, *m_signInOpener);
     registerFileCommands(m_shell.commands());
     m_shell.createWindows();
     if (loadWindows) loadWindows();

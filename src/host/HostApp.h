@@ -38,6 +38,8 @@ public:
 private:
     Shell& m_shell;
     std::unique_ptr<SystemOpener> m_opener;
+    // open_external's opener: `m_opener`, with consent pages handed over as private files.
+    std::unique_ptr<SystemOpener> m_signInOpener;
     std::unique_ptr<Tray> m_tray;
     IdleSourceNotice m_idleSource;
     // After the notice: the monitor's thread posts to it until the monitor is gone.

@@ -104,14 +104,24 @@ private slots:
         company.setAnswerAnyNumber(true);
 
         Program program;
-        // The system browser: fetches the consent page and follows its redirect to the program.
+        // The system browser: notes the command line it was started with, reads the page file it
+        // is handed, fetches the consent page that the file leads to and follows its redirect to
+        // the program.
         const QString browser = program.home() + "/browser";
+        const QString browserArgs = program.home() + "/browser-arguments";
         {
             QFile script(browser);
             QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write(
-                "#!/bin/sh\nexec /usr/bin/python3 -c 'import sys, urllib.request; "
-                "urllib.request.urlopen(sys.argv[1]).read()' \"$1\"\n");
+            script.write("#!/bin/sh\necho \"$@\" >> '" + browserArgs.toUtf8() +
+                         "'\nexec /usr/bin/python3 -c '\n"
+                         "import html, os, re, sys, urllib.request\n"
+                         "url = sys.argv[1]\n"
+                         "if os.path.isfile(url):\n"
+                         "    page = open(url, encoding=\"utf-8\").read()\n"
+                         "    url = html.unescape(re.search(r\"content=\\\"0;url=([^\\\"]*)\\\"\", "
+                         "page).group(1))\n"
+                         "urllib.request.urlopen(url).read()\n"
+                         "' \"$1\"\n");
             script.close();
             script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
@@ -142,6 +152,17 @@ private slots:
                  qPrintable(program.output()));
         QTest::qWait(1500);
         QCOMPARE(google.authorizations().size(), 1);
+        // The consent page's address (its state, challenge and the receiver's port) was never on
+        // a command line, and the page file that carried it is gone.
+        {
+            QFile args(browserArgs);
+            QVERIFY(args.open(QIODevice::ReadOnly));
+            const QString started = QString::fromUtf8(args.readAll()).trimmed();
+            QVERIFY2(!started.contains("state") && !started.contains("code_challenge") &&
+                         !started.contains("127.0.0.1"),
+                     qPrintable(started));
+            QVERIFY2(!QFileInfo::exists(started), qPrintable(started));
+        }
         auto refreshGrants = [&] {
             int n = 0;
             for (const QUrlQuery& form : google.tokenForms())

@@ -95,6 +95,24 @@ private slots:
                    "d\xe2\x80\xa9"
                    "e")
             << QByteArray("a\\u0085b\\u009bc\\u2028d\\u2029e");
+        // A right-to-left override would show a reader the text after it reversed ("gol.exe"
+        // for "exe.log"), the isolates and marks likewise reorder what follows them.
+        QTest::newRow("bidirectional controls")
+            << QByteArray(
+                   "a\xe2\x80\xaa"
+                   "b\xe2\x80\xae"
+                   "c\xe2\x81\xa6"
+                   "d\xe2\x81\xa9"
+                   "e\xe2\x80\x8e"
+                   "f\xe2\x80\x8f"
+                   "g\xd8\x9c"
+                   "h\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad\xe2\x81\xa7\xe2\x81\xa8")
+            << QByteArray(
+                   "a\\u202ab\\u202ec\\u2066d\\u2069e\\u200ef\\u200fg\\u061ch\\u202b\\u202c\\u202d"
+                   "\\u2067\\u2068");
+        QTest::newRow("neighbours of the controls unchanged")
+            << QByteArray("\xe2\x80\x8d\xe2\x80\x90\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\xd8\x9b")
+            << QByteArray("\xe2\x80\x8d\xe2\x80\x90\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\xd8\x9b");
         QTest::newRow("Czech and other text unchanged")
             << QByteArray("Požadavek T1 – čas \xc2\xa0\xe2\x80\xa6 \\n")
             << QByteArray("Požadavek T1 – čas \xc2\xa0\xe2\x80\xa6 \\n");

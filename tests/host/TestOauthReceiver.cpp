@@ -3,9 +3,21 @@
 #include <QtTest>
 
 #include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "host/HostCommands.h"
 #include "host/oauth/OauthCommands.h"
+#include "host/oauth/PeerOwner.h"
+#include "host/oauth/SignInPage.h"
+#include "support/RecordingOpener.h"
 #include "support/CommandCall.h"
 
 using namespace stintbar;
@@ -83,17 +95,14 @@ private slots:
                    "GET /callback?state=abc&code=xyz HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                    "User-Agent: Test\r\nAccept: text/html\r\n\r\n")
             << "/callback?state=abc&code=xyz";
-        QTest::newRow("any other path")
-            << QByteArray("GET /favicon.ico HTTP/1.1\r\n\r\n") << "/favicon.ico";
-        QTest::newRow("method is not examined")
-            << QByteArray("POST /x?y=1 HTTP/1.0\r\n\r\n") << "/x?y=1";
+        QTest::newRow("without a query")
+            << QByteArray("GET /callback HTTP/1.0\r\n\r\n") << "/callback";
         QTest::newRow("runs of whitespace")
             << QByteArray("  GET \t /callback?a=1   HTTP/1.1\r\n") << "/callback?a=1";
-        QTest::newRow("one piece only") << QByteArray("GET\r\n") << "";
-        QTest::newRow("empty line") << QByteArray("\r\n") << "";
-        QTest::newRow("line without LF, then close") << QByteArray("GET /late HTTP/1.1") << "/late";
-        QTest::newRow("utf-8 target")
-            << QByteArray("GET /cb?n=\xC5\x99 HTTP/1.1\r\n") << QString::fromUtf8("/cb?n=\xC5\x99");
+        QTest::newRow("line without LF, then the end of the stream")
+            << QByteArray("GET /callback?late=1 HTTP/1.1") << "/callback?late=1";
+        QTest::newRow("utf-8 target") << QByteArray("GET /callback?n=\xC5\x99 HTTP/1.1\r\n")
+                                      << QString::fromUtf8("/callback?n=\xC5\x99");
     }
     void visitAnswersItsRequestTarget() {
         QFETCH(QByteArray, request);
@@ -109,7 +118,9 @@ private slots:
         QVERIFY(s.waitForConnected(3000));
         s.write(request);
         QVERIFY(s.waitForBytesWritten(3000));
-        if (!request.endsWith('\n')) s.disconnectFromHost();  // EOF ends the line
+        // The end of the stream ends the line; the client keeps its socket (one that let go of
+        // it can no longer be told apart from another user's) and reads the answer.
+        if (!request.endsWith('\n')) ::shutdown(int(s.socketDescriptor()), SHUT_WR);
         QByteArray answer;
         while (s.state() != QAbstractSocket::UnconnectedState && s.waitForReadyRead(3000))
             answer += s.readAll();
@@ -118,35 +129,227 @@ private slots:
         QVERIFY(waiting->wait());
         QVERIFY2(waiting->answer.ok, waiting->answer.error.c_str());
         QCOMPARE(QString::fromStdString(waiting->answer.value.get<std::string>()), target);
-        if (request.endsWith('\n')) QCOMPARE(answer, expectedAnswer());
+        QCOMPARE(answer, expectedAnswer());
         QVERIFY(!f.oauth.state().hasListener(port));
         QVERIFY(!f.oauth.state().flag(port));
         QVERIFY(!accepts(port));
     }
 
-    void connectionClosedAtOnceEndsWithEmptyTarget() {
+    // Only the browser's return from the consent page ends the wait: anything else a local
+    // program sends is told 404 (or nothing, when it left already) and the browser still gets in.
+    void wrongRequestDoesNotEndTheWait_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<bool>("closesAtOnce");
+        QTest::newRow("site icon") << QByteArray("GET /favicon.ico HTTP/1.1\r\n\r\n") << false;
+        QTest::newRow("another method")
+            << QByteArray("POST /callback?state=s&code=x HTTP/1.1\r\n\r\n") << false;
+        QTest::newRow("a longer path")
+            << QByteArray("GET /callbackx?state=s&code=x HTTP/1.1\r\n\r\n") << false;
+        QTest::newRow("a path below it")
+            << QByteArray("GET /callback/x?state=s HTTP/1.1\r\n\r\n") << false;
+        QTest::newRow("one piece only") << QByteArray("GET\r\n") << false;
+        QTest::newRow("empty line") << QByteArray("\r\n") << false;
+        QTest::newRow("not utf-8")
+            << QByteArray("GET /callback?x=\xFF\xFE HTTP/1.1\r\n\r\n") << false;
+        QTest::newRow("closed without a word") << QByteArray() << true;
+    }
+    void wrongRequestDoesNotEndTheWait() {
+        QFETCH(QByteArray, request);
+        QFETCH(bool, closesAtOnce);
         Fixture f;
         const auto port = f.listen();
         auto waiting = f.redirect(port);
-        {
+        if (closesAtOnce) {
             QTcpSocket s;
             s.connectToHost(QHostAddress::LocalHost, port);
             QVERIFY(s.waitForConnected(3000));
+        } else {
+            QCOMPARE(visit(port, request),
+                     QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n"
+                                "Connection: close\r\n\r\n"));
         }
+        QTest::qWait(300);  // a wrong answer would have arrived by now
+        QVERIFY(!waiting->done);
+
+        QCOMPARE(visit(port, "GET /callback?state=s&code=c HTTP/1.1\r\n\r\n"), expectedAnswer());
         QVERIFY(waiting->wait());
-        QVERIFY(waiting->answer.ok);
-        QCOMPARE(waiting->answer.value.get<std::string>(), std::string());
+        QVERIFY2(waiting->answer.ok, waiting->answer.error.c_str());
+        QCOMPARE(waiting->answer.value.get<std::string>(), std::string("/callback?state=s&code=c"));
     }
 
-    void invalidUtf8EndsWithAnError() {
+    // Another local user's program (a second account on the machine, which can read every
+    // process's command line) gets no answer at all, and the wait goes on for the user's browser.
+    void otherUsersConnectionIsAnsweredWithNothing() {
+        if (::geteuid() != 0) QSKIP("only root can connect as another user");
+        const passwd* nobody = ::getpwnam("nobody");
+        const uid_t other = nobody ? nobody->pw_uid : 65534;
+        const gid_t otherGroup = nobody ? nobody->pw_gid : 65534;
         Fixture f;
         const auto port = f.listen();
         auto waiting = f.redirect(port);
-        visit(port, "GET /cb?x=\xFF\xFE HTTP/1.1\r\n\r\n");
+
+        int result[2];
+        QVERIFY(::pipe(result) == 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // Only system calls from here on: the test process has other threads.
+            ::close(result[0]);
+            long got = -1;
+            if (::setgroups(0, nullptr) == 0 && ::setgid(otherGroup) == 0 && ::setuid(other) == 0) {
+                const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in to{};
+                to.sin_family = AF_INET;
+                to.sin_port = htons(port);
+                to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+                    const char request[] = "GET /callback?state=s&code=foreign HTTP/1.1\r\n\r\n";
+                    ::send(fd, request, sizeof request - 1, MSG_NOSIGNAL);
+                    got = 0;
+                    char buffer[512];
+                    ssize_t n;
+                    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) got += n;
+                }
+            }
+            ::write(result[1], &got, sizeof got);
+            ::_exit(0);
+        }
+        ::close(result[1]);
+        long got = -2;
+        QCOMPARE(::read(result[0], &got, sizeof got), ssize_t(sizeof got));
+        ::close(result[0]);
+        ::waitpid(child, nullptr, 0);
+        QCOMPARE(got, 0L);  // connected, and not one byte came back
+        QTest::qWait(300);
+        QVERIFY(!waiting->done);
+
+        QCOMPARE(visit(port, "GET /callback?state=s&code=own HTTP/1.1\r\n\r\n"), expectedAnswer());
         QVERIFY(waiting->wait());
-        QVERIFY(!waiting->answer.ok);
-        QCOMPARE(waiting->answer.error, std::string("stream did not contain valid UTF-8"));
-        QVERIFY(!f.oauth.state().flag(port));
+        QCOMPARE(waiting->answer.value.get<std::string>(),
+                 std::string("/callback?state=s&code=own"));
+    }
+
+    // The peer's end is the entry whose local address is the peer's and whose remote address is
+    // the receiver's; the remains of a closed socket (no inode) belong to nobody.
+    void ownerInTcpTable_data() {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<int>("owner");  // -1: none
+        const QByteArray head =
+            "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
+            "timeout inode\n";
+        QTest::newRow("the peer's end") << head +
+                                               "   0: 0100007F:C350 0100007F:1F90 01 "
+                                               "00000000:00000000 00:00000000 00000000  1000 "
+                                               "       0 4242 1 0000000000000000 20 4 30 10 -1\n"
+                                        << 1000;
+        QTest::newRow("the receiver's own end only")
+            << head +
+                   "   1: 0100007F:1F90 0100007F:C350 01 00000000:00000000 00:00000000 "
+                   "00000000  1000        0 4243 1\n"
+            << -1;
+        QTest::newRow("a closed socket's remains")
+            << head +
+                   "   2: 0100007F:C350 0100007F:1F90 06 00000000:00000000 03:00000F9E "
+                   "00000000     0        0 0 3\n"
+            << -1;
+        QTest::newRow("lower-case digits, last line without LF")
+            << head +
+                   "   3: 0100007f:c350 0100007f:1f90 01 00000000:00000000 00:00000000 "
+                   "00000000  33        0 77 1"
+            << 33;
+    }
+    void ownerInTcpTable() {
+        QFETCH(QByteArray, row);
+        QFETCH(int, owner);
+        const auto found =
+            host::oauth::ownerInTcpTable(row.toStdString(), "0100007F:C350", "0100007F:1F90");
+        QCOMPARE(found ? int(*found) : -1, owner);
+    }
+
+    // The consent page's address carries the state, the challenge and the port: it reaches the
+    // opener (and so the browser) only inside a file the user alone may read, never on a command
+    // line, and the file goes when the sign-in ends, however it ends.
+    void consentPageReachesTheOpenerAsAPrivateFile_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("the browser returns") << "visit";
+        QTest::newRow("the sign-in is cancelled") << "cancel";
+        QTest::newRow("cancelled before the wait began") << "cancel first";
+    }
+    void consentPageReachesTheOpenerAsAPrivateFile() {
+        QFETCH(QString, ending);
+        QTemporaryDir runtime;
+        QVERIFY(QFile::setPermissions(runtime.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        Fixture f;
+        testing::RecordingOpener browser;
+        host::oauth::SignInPageOpener opener(browser, &f.oauth);
+        const auto port = f.listen();
+        std::shared_ptr<testing::PendingAnswer> waiting;
+        if (ending != "cancel first") waiting = f.redirect(port);
+        const QString url =
+            "https://accounts.example/auth?client_id=c&redirect_uri=http%3A%2F%2F"
+            "127.0.0.1%3A" +
+            QString::number(port) + "%2Fcallback&code_challenge=CHALLENGE&state=STATE<'\">";
+        QCOMPARE(opener.open(url), std::nullopt);
+        if (previous.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", previous);
+
+        QCOMPARE(browser.opened.size(), 1);
+        const QString page = browser.opened.first();
+        QCOMPARE(QFileInfo(page).absolutePath(), QFileInfo(runtime.path()).absoluteFilePath());
+        QVERIFY(!page.contains("STATE") && !page.contains("CHALLENGE") &&
+                !page.contains(QString::number(port)));
+        QCOMPARE(QFileInfo(page).permissions() &
+                     (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray html = file.readAll();
+        const QByteArray escaped = url.toUtf8()
+                                       .replace("&", "&amp;")
+                                       .replace("<", "&lt;")
+                                       .replace(">", "&gt;")
+                                       .replace("\"", "&quot;")
+                                       .replace("'", "&#39;");
+        QVERIFY2(html.contains("<meta http-equiv=\"refresh\" content=\"0;url=" + escaped + "\">"),
+                 html.constData());
+
+        if (ending == "visit") {
+            visit(port, "GET /callback?state=s&code=c HTTP/1.1\r\n\r\n");
+            QVERIFY(waiting->wait());
+        } else {
+            f.cancel(port);
+            if (waiting) QVERIFY(waiting->wait());
+        }
+        QVERIFY(!QFileInfo::exists(page));
+    }
+
+    // Any other address, and one whose receiver is not open, goes to the opener as it is.
+    void otherAddressesReachTheOpenerUnchanged_data() {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("a web page") << "https://kartex.example/request/T1?x=1";
+        QTest::newRow("a receiver that is not open")
+            << "https://accounts.example/auth?redirect_uri=http%3A%2F%2F127.0.0.1%3A1%2Fcallback";
+        QTest::newRow("another redirect path")
+            << "https://accounts.example/auth?redirect_uri=http%3A%2F%2F127.0.0.1%3APORT%2Fother";
+        QTest::newRow("another host")
+            << "https://accounts.example/"
+               "auth?redirect_uri=http%3A%2F%2Fexample.cz%3APORT%2Fcallback";
+        QTest::newRow("a link into Kartex") << "kartex://T1";
+    }
+    void otherAddressesReachTheOpenerUnchanged() {
+        QFETCH(QString, url);
+        Fixture f;
+        testing::RecordingOpener browser;
+        host::oauth::SignInPageOpener opener(browser, &f.oauth);
+        const auto port = f.listen();
+        url.replace("PORT", QString::number(port));
+        QCOMPARE(opener.open(url), std::nullopt);
+        QCOMPARE(browser.opened, QStringList{url});
     }
 
     void portsHaveTheirOwnEntries() {

@@ -102,6 +102,10 @@ private slots:
     void withoutAKeyringEveryCallFailsInCzechAndOneWarningIsLogged() {
         m_keyring->stopKeyring();
         g_records.clear();
+        // A start of its own: the commands of this process have learned what the keyring holds.
+        host::HostCommands fresh;
+        host::registerFileCommands(fresh);
+        std::swap(m_commands, fresh);
         const std::string token = "1//0g-never-stored-Qw7eR5tY";
 
         for (int round = 0; round < 2; ++round) {

@@ -78,6 +78,21 @@ void qtMessage(QtMsgType type, const QMessageLogContext& context, const QString&
 // control character in a message (a link handed over by a second start, a server's answer, a
 // view's stack trace) is written as an escape, so no text can end its record early and make what
 // follows look like a record of its own.
+// The code point of a three-byte sequence at `i` that is written as an escape, else 0: the line
+// and paragraph separators (U+2028, U+2029), the marks U+200E and U+200F, the embeddings and
+// overrides U+202A to U+202E and the isolates U+2066 to U+2069.
+char32_t escapedThreeByte(std::string_view text, std::size_t i) {
+    if (i + 2 >= text.size() || text[i] != '\xE2') return 0;
+    const auto b1 = static_cast<unsigned char>(text[i + 1]);
+    const auto b2 = static_cast<unsigned char>(text[i + 2]);
+    if (b2 < 0x80 || b2 > 0xBF) return 0;
+    const char32_t code = 0x2000 | (char32_t(b1 & 0x3F) << 6) | (b2 & 0x3F);
+    if (b1 != 0x80 && b1 != 0x81) return 0;
+    const bool escaped = code == 0x200E || code == 0x200F || code == 0x2028 || code == 0x2029 ||
+                         (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+    return escaped ? code : 0;
+}
+
 void appendEscaped(std::string& line, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -101,11 +116,15 @@ void appendEscaped(std::string& line, std::string_view text) {
             line += "\\u00";
             line += kHex[code >> 4];
             line += kHex[code & 0xF];
-        } else if (c == 0xE2 && i + 2 < text.size() && text[i + 1] == '\x80' &&
-                   (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
-            // U+2028 and U+2029, the line and paragraph separators.
-            line += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+        } else if (const char32_t code = escapedThreeByte(text, i)) {
+            // U+2028 and U+2029, the line and paragraph separators, and the bidirectional
+            // controls, which would make a reader see the text after them reordered.
+            line += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) line += kHex[(code >> shift) & 0xF];
             i += 2;
+        } else if (c == 0xD8 && i + 1 < text.size() && text[i + 1] == '\x9C') {
+            line += "\\u061c";  // the Arabic letter mark, a bidirectional control as well
+            ++i;
         } else {
             line += static_cast<char>(c);
         }

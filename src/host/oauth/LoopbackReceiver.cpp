@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include "host/oauth/PeerOwner.h"
+
 namespace stintbar::host::oauth {
 
 namespace {
@@ -144,7 +146,27 @@ bool isValidUtf8(const std::string& text) {
     return true;
 }
 
+const std::string& notFoundBytes() {
+    static const std::string bytes =
+        "HTTP/1.1 404 Not Found\r\n"
+        "Content-Length: 0\r\n"
+        "Connection: close\r\n"
+        "\r\n";
+    return bytes;
+}
+
+bool isCallbackRequest(const std::string& line) {
+    if (!isValidUtf8(line)) return false;
+    const std::string method = requestPiece(line, 1);
+    const std::string target = requestPiece(line, 2);
+    return method == "GET" && target.substr(0, target.find('?')) == kCallbackPath;
+}
+
 std::string requestTarget(const std::string& line) {
+    return requestPiece(line, 2);
+}
+
+std::string requestPiece(const std::string& line, int which) {
     const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
     int piece = 0;
     qsizetype i = 0;
@@ -154,7 +176,7 @@ std::string requestTarget(const std::string& line) {
         if (i >= n) break;
         const qsizetype start = i;
         while (i < n && !text.at(i).isSpace()) ++i;
-        if (++piece == 2) return text.mid(start, i - start).toStdString();
+        if (++piece == which) return text.mid(start, i - start).toStdString();
     }
     return {};
 }
@@ -208,12 +230,20 @@ ReceiverOutcome runReceiver(LoopbackSocket listener, const std::atomic<bool>& ca
                 if (v.line.size() > kMaxRequestLine) v.dropAt = now;
                 continue;
             }
-            if (!isValidUtf8(v.line)) return {false, kInvalidUtf8Error};
+            if (!isCallbackRequest(v.line)) {
+                // Not the browser's return from the consent page (a site icon, a probe, bytes
+                // that are not a request): it is told so, and the wait goes on.
+                writeAll(v.socket.fd(), notFoundBytes());
+                ::shutdown(v.socket.fd(), SHUT_RDWR);
+                v.socket.close();
+                continue;
+            }
             std::string target = requestTarget(v.line);
             writeAll(v.socket.fd(), answerBytes());
             closeGracefully(v.socket.fd(), limits);
             return {true, std::move(target)};
         }
+        std::erase_if(visitors, [](const Visitor& v) { return !v.socket.isOpen(); });
 
         for (;;) {
             const int cfd = ::accept(lfd, nullptr, nullptr);
@@ -223,6 +253,13 @@ ReceiverOutcome runReceiver(LoopbackSocket listener, const std::atomic<bool>& ca
                 if (error == EINTR || error == ECONNABORTED) continue;
                 if (error == EAGAIN || error == EWOULDBLOCK) break;
                 return {false, systemErrorText(error)};
+            }
+            // Another local user's program is answered with nothing: it could otherwise hand the
+            // program a code of its own account (the consent page's address is no secret to it)
+            // or end the user's sign-in.
+            if (!peerIsSameUser(cfd)) {
+                ::close(cfd);
+                continue;
             }
             configureConnection(cfd);
             if (visitors.size() >= kMaxOpenConnections) visitors.erase(visitors.begin());

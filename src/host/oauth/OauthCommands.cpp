@@ -89,6 +89,7 @@ void OauthHost::redirect(std::uint16_t port, const Reply& reply) {
             this,
             [this, port, flag, reply, outcome = std::move(outcome)] {
                 m_state.removeFlag(port, flag);
+                m_pages.remove(port);
                 reply(outcome.ok ? CommandAnswer::success(outcome.text)
                                  : CommandAnswer::failure(outcome.text));
             },
@@ -99,6 +100,7 @@ void OauthHost::redirect(std::uint16_t port, const Reply& reply) {
 void OauthHost::cancel(std::uint16_t port, const Reply& reply) {
     m_state.raiseFlag(port);
     m_state.closeListener(port);
+    m_pages.remove(port);
     reply(CommandAnswer::success());
 }
 

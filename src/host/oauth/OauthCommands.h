@@ -8,6 +8,7 @@
 #include "host/HostCommands.h"
 #include "host/oauth/OauthLimits.h"
 #include "host/oauth/OauthState.h"
+#include "host/oauth/SignInPage.h"
 #include "host/oauth/TokenRequest.h"
 
 namespace stintbar::host::oauth {
@@ -21,6 +22,8 @@ public:
 
     void registerCommands(HostCommands& commands);
     OauthState& state() { return m_state; }
+    // The private page files of the consent pages; a port's page goes when its sign-in ends.
+    SignInPages& pages() { return m_pages; }
 
     void listen(const Reply& reply);
     void redirect(std::uint16_t port, const Reply& reply);
@@ -30,6 +33,7 @@ public:
 private:
     OauthLimits m_limits;
     OauthState m_state;
+    SignInPages m_pages;
     // Receivers sleep here for up to two minutes each; a pool of their own keeps them from
     // starving the shared one.
     QThreadPool m_workers;
