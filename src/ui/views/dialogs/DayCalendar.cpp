@@ -376,7 +376,8 @@ void DayCalendar::render() {
     m_project->setFullText(q(r.project));
     m_desc->setFullText(q(r.desc));
     m_held->setText(q(core::formatClock(r.held)));
-    m_dayCount->setText(QString::number(r.days.size()) + QStringLiteral(" dní"));
+    m_dayCount->setText(
+        QString::fromStdString(core::dayCount(static_cast<long long>(r.days.size()))));
     m_monthLabel->setText(monthName(m_month) + QLatin1Char(' ') + QString::number(m_year));
 
     const year_month_day first{year{m_year}, month{static_cast<unsigned>(m_month)}, day{1}};

@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "ui/core/DateKeys.h"
 #include "ui/core/Formats.h"
 #include "ui/core/Shares.h"
 #include "ui/core/Worklog.h"
@@ -29,7 +30,7 @@ QString clock(double seconds) {
 }
 
 QString dayChipText(std::size_t days) {
-    return QString::number(days) + QStringLiteral(" dní");
+    return QString::fromStdString(core::dayCount(static_cast<long long>(days)));
 }
 
 }  // namespace

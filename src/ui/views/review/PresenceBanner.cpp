@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "ui/core/DateKeys.h"
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
 #include "ui/core/Shares.h"
@@ -190,7 +191,7 @@ void PresenceBanner::render() {
         std::count_if(days.begin(), days.end(), [](const auto& day) { return day.second > 0; });
     m_badge->setText(QString::number(count));
     m_badge->setVisible(count > 1);
-    m_daysButton->setAccessibleDescription(count > 1 ? QStringLiteral("%1 dní").arg(count)
+    m_daysButton->setAccessibleDescription(count > 1 ? QString::fromStdString(core::dayCount(count))
                                                      : QString());
     setVisible(true);
     placeBadge();
