@@ -162,7 +162,7 @@ private slots:
             DayCell* c = shown.cell(days[i]);
             QVERIFY(c->isChecked());
             QCOMPARE(c->amountText(), amounts[i]);
-            QCOMPARE(c->borderColor(), overCap ? t.danger : t.accent);
+            QCOMPARE(c->borderColor(), overCap ? t.danger : t.accentInk);
         }
         QCOMPARE(shown.cell("2026-12-13")->amountText(), QString());
         QCOMPARE(shown.cell("2026-12-13")->borderColor(), t.border);

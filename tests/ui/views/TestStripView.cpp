@@ -134,7 +134,7 @@ private slots:
         QVERIFY(empty);
         QCOMPARE(empty->text(), QString("žádný aktivní požadavek"));
         QVERIFY(shownItems(desk).empty());
-        QCOMPARE(textColor(desk.find("stripClock")), dark.accent);
+        QCOMPARE(textColor(desk.find("stripClock")), dark.accentInk);
         QCOMPARE(textColor(desk.find("stripPauseBefore")), dark.danger);
         QCOMPARE(textColor(desk.find("stripSeparator")), dark.border2);
         QCOMPARE(textColor(empty), dark.text3);
@@ -212,7 +212,7 @@ private slots:
         other.load();
         other.updateSettings({{"theme", "light"}});
         const auto& light = views::Theme::light();
-        QTRY_COMPARE(textColor(desk.find("stripClock")), light.accent);
+        QTRY_COMPARE(textColor(desk.find("stripClock")), light.accentInk);
         QCOMPARE(textColor(desk.find("stripSeparator")), light.border2);
         QCOMPARE(textColor(desk.find("stripItemText")), light.text2);
         QWidget* row = desk.find("stripRow");
@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(background.alpha(), light.surface.alpha());
         QVERIFY(qAbs(background.red() - 255) <= 1);
         other.updateSettings({{"theme", "dark"}});
-        QTRY_COMPARE(textColor(desk.find("stripClock")), views::Theme::dark().accent);
+        QTRY_COMPARE(textColor(desk.find("stripClock")), views::Theme::dark().accentInk);
     }
 
     void sizedToContentCentredAndFollowing() {

@@ -105,7 +105,18 @@ QString DayCell::amountText() const {
 
 QColor DayCell::borderColor() const {
     if (!m_look.active) return m_theme->border;
-    return m_look.amount > DayCalendar::kOverCapDraw ? m_theme->danger : m_theme->accent;
+    return m_look.amount > DayCalendar::kOverCapDraw ? m_theme->danger : m_theme->accentInk;
+}
+
+QColor DayCell::fillColor() const {
+    if (!m_look.active) return m_theme->surface2;
+    return m_look.amount > DayCalendar::kOverCapDraw ? dangerTint(*m_theme) : m_theme->accentDim;
+}
+
+QColor DayCell::dangerTint(const Theme& theme) {
+    QColor tint = theme.danger;
+    tint.setAlphaF(0.14f);
+    return tint;
 }
 
 void DayCell::paintEvent(QPaintEvent*) {
@@ -115,18 +126,18 @@ void DayCell::paintEvent(QPaintEvent*) {
     p.setOpacity(m_look.future ? 0.3 : (!m_look.inMonth ? 0.45 : 1.0));
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(borderColor(), 1));
-    p.setBrush(m_look.active ? t.accentDim : t.surface2);
+    p.setBrush(fillColor());
     p.drawRoundedRect(box, t.radiusSm, t.radiusSm);
 
     p.setFont(bodyFont(11, QFont::DemiBold));
-    p.setPen(m_look.active ? QColor(Qt::white) : (m_look.inMonth ? t.text2 : t.text3));
+    p.setPen(m_look.active ? t.text : (m_look.inMonth ? t.text2 : t.text3));
     const QFontMetricsF dayMetrics(p.font());
     p.drawText(QPointF(5, 3 + dayMetrics.ascent()), QString::number(m_look.dayOfMonth));
 
     const QString amount = amountText();
     if (!amount.isEmpty()) {
         p.setFont(monoFont(9.5, QFont::DemiBold));
-        p.setPen(m_look.amount > DayCalendar::kOverCapDraw ? t.danger : t.accent);
+        p.setPen(borderColor());
         const QFontMetricsF metrics(p.font());
         p.drawText(QPointF(5, height() - 4 - metrics.descent()), amount);
     }

@@ -214,7 +214,7 @@ void FinishDialog::setTheme(const Theme& theme) {
     setTextColor(m_desc, theme.text2);
     setTextColor(m_caption, theme.text3);
     setTextColor(m_share, theme.text3);
-    setTextColor(m_amountLabel, theme.accent);
+    setTextColor(m_amountLabel, theme.accentInk);
     setTextColor(m_held, theme.text3);
     setTextColor(m_discard, theme.text3);
     setTextColor(m_error, theme.danger);

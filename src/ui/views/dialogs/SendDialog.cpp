@@ -200,7 +200,7 @@ public:
                           .arg(t.radiusSm));
         setTextColor(project, t.text);
         setTextColor(desc, t.text2);
-        setTextColor(amount, t.accent);
+        setTextColor(amount, t.accentInk);
         setTextColor(discard, t.danger);
         days->setIcon(calendarIcon(t.text2));
         styleSlider(slider, t);
@@ -441,7 +441,7 @@ void SendDialog::render() {
     m_all->setChecked(all);
     m_toSend->setText(QStringLiteral("<span style=\"color:%1\">k odeslání </span>"
                                      "<b style=\"color:%2\">%3</b>")
-                          .arg(t.text3.name(), t.accent.name(), clock(toSend)));
+                          .arg(t.text3.name(), t.accentInk.name(), clock(toSend)));
     m_discarded->setText(QStringLiteral("<span style=\"color:%1\">zahodí se </span>"
                                         "<b style=\"color:%2\">%3</b>")
                              .arg(t.text3.name(), t.danger.name(), clock(discarded)));

@@ -232,7 +232,7 @@ void StripView::rebuildItems() {
 
 void StripView::restyle() {
     static_cast<StripRow*>(m_row)->background = m_theme->surface;
-    setTextColor(m_clock, m_theme->accent);
+    setTextColor(m_clock, m_theme->accentInk);
     setTextColor(m_pauseBefore, m_theme->danger);
     setTextColor(m_pauseAfter, m_theme->danger);
     setTextColor(m_separator, m_theme->border2);
