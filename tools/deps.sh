@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev qcoro-qt6-dev
   nlohmann-json3-dev libsqlite3-dev libsodium-dev libbenchmark-dev
-  xdg-utils xvfb xauth openbox libxcb1-dev xdotool x11-utils imagemagick minisign openssl sqlite3
+  xdg-utils xvfb xauth openbox xcompmgr libxcb1-dev xdotool x11-utils imagemagick minisign openssl sqlite3
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core python3-fonttools clang-format
   libxcb-screensaver0-dev qtkeychain-qt6-dev libwayland-dev libwayland-bin wayland-protocols
   mutter xwayland

@@ -222,7 +222,7 @@ private slots:
         QVERIFY2(!shot.isNull(), qPrintable(file));
         QCOMPARE(shot.size(), QSize(strip()->g.width, strip()->g.height));
         // The time in the accent colour and the three dots in their row colours.
-        QVERIFY(pixelsNear(shot, views::Theme::named(theme.toStdString()).accent) > 10);
+        QVERIFY(pixelsNear(shot, views::Theme::named(theme.toStdString()).accentInk) > 10);
         for (int row = 0; row < 3; ++row) {
             const QColor dot(QString::fromStdString(core::rowColor(row)));
             QVERIFY2(pixelsNear(shot, dot) >= 1, qPrintable(dot.name()));

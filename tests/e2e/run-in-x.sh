@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Runs a command on its own virtual X display (1920 x 1080) with a window manager.
+# Runs a command on its own virtual X display (1920 x 1080, or STINTBAR_E2E_SCREEN such as
+# 1366x768) with a window manager, and with the compositing manager xcompmgr as well when
+# STINTBAR_E2E_COMPOSITOR=1.
 # Usage: run-in-x.sh COMMAND [ARGS...]
 set -euo pipefail
 if [ -z "${STINTBAR_E2E_INNER:-}" ]; then
   export STINTBAR_E2E_INNER=1
-  exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 ${STINTBAR_E2E_SCREEN:-1920x1080}x24 -nolisten tcp" "$0" "$@"
 fi
 # A private session bus: the accessibility bus is started on it on demand, and nothing the test
 # or the program does reaches the machine's own session.
@@ -31,8 +33,15 @@ for _ in $(seq 1 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05
 done
+compositor=
+if [ "${STINTBAR_E2E_COMPOSITOR:-0}" = 1 ]; then
+  # The test waits until it owns the compositing manager's selection (_NET_WM_CM_S0).
+  xcompmgr >/dev/null 2>&1 &
+  compositor=$!
+fi
 status=0
 "$@" || status=$?
+[ -n "$compositor" ] && kill "$compositor" 2>/dev/null || true
 kill "$wm" "$keyring" 2>/dev/null || true
 rm -rf "$keyring_home"
 # The accessibility bus launcher and its registry follow the session bus down.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "ui/core/Text.h"
+
 namespace stintbar::core {
 
 namespace {
@@ -83,9 +85,11 @@ std::string dayLabel(const DateKey& key, const DateKey& today) {
 std::string daysAgoLabel(const DateKey& key, const DateKey& today) {
     auto d = dayDifference(key, today);
     if (!d || *d <= 0) return "";
-    if (*d == 1) return "1 den";
-    if (*d <= 4) return std::to_string(*d) + " dny";
-    return std::to_string(*d) + " dní";
+    return dayCount(*d);
+}
+
+std::string dayCount(long long days) {
+    return czechCount(days, "den", "dny", "dní");
 }
 
 std::string relativeDayLabel(const DateKey& key, const DateKey& today) {

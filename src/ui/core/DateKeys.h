@@ -24,6 +24,8 @@ std::string dayLabel(const DateKey& key, const DateKey& today);
 std::string weekdayDateLabel(const DateKey& key);
 // "", "1 den", "3 dny", "21 dní".
 std::string daysAgoLabel(const DateKey& key, const DateKey& today);
+// A number of days with its Czech word: "1 den", "3 dny", "5 dní".
+std::string dayCount(long long days);
 // "Dnes", "Včera", "Zítra", "před 3 dny", "za 3 dny", "za 5 dní".
 std::string relativeDayLabel(const DateKey& key, const DateKey& today);
 

@@ -114,4 +114,20 @@ std::optional<std::string> parseRequestNumber(std::string_view text) {
     return "T" + bare;
 }
 
+std::string_view czechPlural(long long count, std::string_view one, std::string_view few,
+                             std::string_view many) {
+    // By magnitude without negating: -LLONG_MIN does not exist.
+    if (count == 1 || count == -1) return one;
+    if ((count >= 2 && count <= 4) || (count >= -4 && count <= -2)) return few;
+    return many;
+}
+
+std::string czechCount(long long count, std::string_view one, std::string_view few,
+                       std::string_view many) {
+    std::string text = std::to_string(count);
+    text += ' ';
+    text += czechPlural(count, one, few, many);
+    return text;
+}
+
 }  // namespace stintbar::core

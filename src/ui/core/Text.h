@@ -33,4 +33,13 @@ std::string upperCased(std::string_view text);
 // it is only digits ("123456" gives T123456); otherwise none.
 std::optional<std::string> parseRequestNumber(std::string_view text);
 
+// The Czech form of a word that follows a count: `one` for 1 ("1 den", "1 aktivní"), `few` for
+// 2 to 4 ("3 dny"), `many` for 0 and 5 and more ("0 dní", "5 dní"). A compound number takes the
+// form of the whole number, so 21, 22 and 101 read "dní"; a negative count goes by its magnitude.
+std::string_view czechPlural(long long count, std::string_view one, std::string_view few,
+                             std::string_view many);
+// The count, a blank and its word: czechCount(2, "den", "dny", "dní") is "2 dny".
+std::string czechCount(long long count, std::string_view one, std::string_view few,
+                       std::string_view many);
+
 }  // namespace stintbar::core

@@ -3,6 +3,7 @@
 
 #include "ui/bridge/Messages.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -101,6 +102,16 @@ QCoro::Task<> learnEdgeWorkArea(bridge::HostBridge& host, settings::AppSettings 
     if (!host.insideHost()) co_return;
     if (const auto display = pickOverlayDisplay(host, settings))
         co_await displayWorkArea(host, *display);
+}
+
+std::optional<double> edgeContentWidthLimit(bridge::HostBridge& host,
+                                            const settings::AppSettings& settings) {
+    if (!host.insideHost()) return std::nullopt;
+    const auto display = pickOverlayDisplay(host, settings);
+    if (!display) return std::nullopt;
+    const Rect area = workArea(*display, rememberedWorkArea(host, *display));
+    const double scale = display->scaleFactor > 0 ? display->scaleFactor : 1.0;
+    return std::max(0.0, area.width / scale - 2.0 * kEdgeMarginPx);
 }
 
 QCoro::Task<> placeAtEdge(bridge::HostBridge& host, settings::AppSettings settings,

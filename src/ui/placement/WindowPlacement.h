@@ -35,6 +35,14 @@ QCoro::Task<Rect> displayWorkArea(bridge::HostBridge& host, bridge::DisplayInfo 
 std::optional<Rect> rememberedWorkArea(bridge::HostBridge& host,
                                        const bridge::DisplayInfo& display);
 
+// The room kept free at each side of a window at the edge, logical pixels.
+inline constexpr int kEdgeMarginPx = 16;
+// The widest the calling window's content may be at the overlay display's edge, in logical
+// pixels: the work area's width (the host's last answer for the display, else the display's
+// whole width) less the margin at both sides. None outside the desktop host or without a display.
+std::optional<double> edgeContentWidthLimit(bridge::HostBridge& host,
+                                            const settings::AppSettings& settings);
+
 // Sizes the calling window to `content` (logical, as rendered) and puts it centred at the
 // anchored edge of the overlay display's work area. With a work area remembered for the display
 // that happens at once, before this returns (a window being shown is mapped in its place), and

@@ -22,20 +22,23 @@ QColor rgba(int r, int g, int b, double a) {
 Theme makeDark() {
     Theme t;
     t.name = "dark";
-    t.surface = rgba(22, 26, 32, .6);
+    // Opaque enough that the strip's texts read over a black, grey or white desktop.
+    t.surface = rgba(22, 26, 32, .92);
     t.surface2 = rgba(32, 37, 45, .55);
     t.surface3 = rgba(44, 50, 58, .6);
     t.surfaceSolid = QColor("#15181d");
     t.text = QColor("#eef1f4");
     t.text2 = QColor("#aab2bd");
-    t.text3 = QColor("#6b7682");
+    t.text3 = QColor("#8b959f");
     t.border = rgba(255, 255, 255, .08);
-    t.border2 = rgba(255, 255, 255, .16);
+    t.border2 = rgba(255, 255, 255, .35);
     t.accent = QColor("#ffd23c");
+    t.accentInk = t.accent;
     t.accentFg = QColor("#1a1400");
     t.accentDim = rgba(255, 210, 60, .18);
     t.danger = QColor("#ff5d5d");
     t.idle = QColor("#ff9d3c");
+    t.away = QColor("#5783ff");
     t.shadow = rgba(0, 0, 0, .55);
     t.deskInner = QColor("#12151b");
     t.deskOuter = QColor("#090b0e");
@@ -45,20 +48,22 @@ Theme makeDark() {
 Theme makeLight() {
     Theme t;
     t.name = "light";
-    t.surface = rgba(255, 255, 255, .62);
+    t.surface = rgba(255, 255, 255, .94);
     t.surface2 = rgba(255, 255, 255, .5);
     t.surface3 = rgba(15, 23, 42, .06);
     t.surfaceSolid = QColor("#ffffff");
     t.text = QColor("#16202b");
     t.text2 = QColor("#4a5663");
-    t.text3 = QColor("#8a96a4");
+    t.text3 = QColor("#606d7c");
     t.border = rgba(15, 23, 42, .1);
-    t.border2 = rgba(15, 23, 42, .18);
+    t.border2 = rgba(15, 23, 42, .48);
     t.accent = QColor("#e6a700");
+    t.accentInk = QColor("#8b6500");
     t.accentFg = QColor("#1a1400");
     t.accentDim = rgba(230, 167, 0, .18);
-    t.danger = QColor("#d83b3b");
-    t.idle = QColor("#cf7400");
+    t.danger = QColor("#c42a2a");
+    t.idle = QColor("#a15a00");
+    t.away = QColor("#2f5fe0");
     t.shadow = rgba(15, 23, 42, .18);
     t.deskInner = QColor("#f6f8fc");
     t.deskOuter = QColor("#dde3ec");
@@ -84,6 +89,14 @@ const Theme& Theme::dark() {
 const Theme& Theme::light() {
     static const Theme t = makeLight();
     return t;
+}
+
+QColor haltedFill() {
+    return rgba(255, 60, 60, .1);
+}
+
+QColor warningFill() {
+    return rgba(255, 176, 32, .12);
 }
 
 const Theme& Theme::named(const std::string& name) {
@@ -155,7 +168,7 @@ QPalette themePalette(const Theme& t) {
     p.setColor(QPalette::ToolTipBase, t.surfaceSolid);
     p.setColor(QPalette::Highlight, t.accent);
     p.setColor(QPalette::HighlightedText, t.accentFg);
-    p.setColor(QPalette::Link, t.accent);
+    p.setColor(QPalette::Link, t.accentInk);
     p.setColor(QPalette::Mid, t.border2);
     p.setColor(QPalette::Disabled, QPalette::WindowText, t.text3);
     p.setColor(QPalette::Disabled, QPalette::Text, t.text3);
@@ -169,7 +182,7 @@ QString sliderStyleSheet(const Theme& t) {
                "QSlider::groove:horizontal { height: 4px; border-radius: 4px; background: %1; }\n"
                "QSlider::handle:horizontal { width: 14px; height: 14px; margin: -8px 0;"
                " border-radius: 10px; background: %2; border: 3px solid %3; }\n")
-        .arg(css(t.border2), css(t.accent), css(t.accentDim));
+        .arg(css(t.border2), css(t.accentInk), css(t.accentDim));
 }
 
 QString scrollBarStyleSheet(const Theme& t) {

@@ -26,11 +26,16 @@ struct Theme {
     QColor text3;
     QColor border;   // hairlines, row borders
     QColor border2;  // control borders, slider track
-    QColor accent;   // the unlogged time, primary buttons, active states
+    QColor accent;   // primary buttons and other accent fills, under accentFg
+    // The accent as text, icon, line or focus ring on the window's own backgrounds (the unlogged
+    // time, outline buttons, active states): the accent itself in the dark theme, a deeper shade
+    // of it in the light one, where the bright accent on white cannot be read.
+    QColor accentInk;
     QColor accentFg;
     QColor accentDim;
     QColor danger;     // pause, discarded time, errors
     QColor idle;       // idle time, snooze countdown
+    QColor away;       // time away from the computer
     QColor shadow;     // colour of the floating cards' shadow (0 18px 50px)
     QColor deskInner;  // preview background gradient, centre and edge
     QColor deskOuter;
@@ -44,6 +49,11 @@ struct Theme {
     // "light" is the light theme; anything else the dark one.
     static const Theme& named(const std::string& name);
 };
+
+// Tints that are the same in both themes and lie under text: the red of halted tracking (the
+// panel's snooze row, the main window's pause banner) and the amber of the warning banners.
+QColor haltedFill();
+QColor warningFill();
 
 // The program's type faces, compiled in: Inter and JetBrains Mono cut down to Latin, punctuation
 // and the symbols the program uses, and the few symbols neither has (❚ ✕ ⋮ ✎ ⤢), each under a

@@ -1,5 +1,8 @@
-// Trimming of request numbers and names, and finding the request number in free text.
+// Trimming of request numbers and names, finding the request number in free text, and the Czech
+// word forms that follow a count.
 #include <QtTest>
+
+#include <climits>
 
 #include "ui/core/Text.h"
 
@@ -84,6 +87,78 @@ private slots:
         QFETCH(QString, expected);
         auto number = parseRequestNumber(text.toStdString());
         QCOMPARE(number ? QString::fromStdString(*number) : QString(), expected);
+    }
+
+    // Each row holds the three words a view pairs with counts: days, requests and the two
+    // adjectives of the main window's header, which agree with "požadavek".
+    void czechFormsFollowTheCount_data() {
+        QTest::addColumn<qlonglong>("count");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("requests");
+        QTest::addColumn<QString>("active");
+        QTest::addColumn<QString>("paused");
+        QTest::newRow("0") << 0LL << "0 dní"
+                           << "0 požadavků"
+                           << "0 aktivních"
+                           << "0 pozastavených";
+        QTest::newRow("1") << 1LL << "1 den"
+                           << "1 požadavek"
+                           << "1 aktivní"
+                           << "1 pozastavený";
+        QTest::newRow("2") << 2LL << "2 dny"
+                           << "2 požadavky"
+                           << "2 aktivní"
+                           << "2 pozastavené";
+        QTest::newRow("4") << 4LL << "4 dny"
+                           << "4 požadavky"
+                           << "4 aktivní"
+                           << "4 pozastavené";
+        QTest::newRow("5") << 5LL << "5 dní"
+                           << "5 požadavků"
+                           << "5 aktivních"
+                           << "5 pozastavených";
+        QTest::newRow("11") << 11LL << "11 dní"
+                            << "11 požadavků"
+                            << "11 aktivních"
+                            << "11 pozastavených";
+        // Compound numbers take the form of the whole number, not of their last digit.
+        QTest::newRow("21") << 21LL << "21 dní"
+                            << "21 požadavků"
+                            << "21 aktivních"
+                            << "21 pozastavených";
+        QTest::newRow("22") << 22LL << "22 dní"
+                            << "22 požadavků"
+                            << "22 aktivních"
+                            << "22 pozastavených";
+        QTest::newRow("25") << 25LL << "25 dní"
+                            << "25 požadavků"
+                            << "25 aktivních"
+                            << "25 pozastavených";
+        QTest::newRow("101") << 101LL << "101 dní"
+                             << "101 požadavků"
+                             << "101 aktivních"
+                             << "101 pozastavených";
+        QTest::newRow("-2 by magnitude") << -2LL << "-2 dny"
+                                         << "-2 požadavky"
+                                         << "-2 aktivní"
+                                         << "-2 pozastavené";
+        QTest::newRow("smallest count")
+            << static_cast<qlonglong>(LLONG_MIN) << QString::number(LLONG_MIN) + " dní"
+            << QString::number(LLONG_MIN) + " požadavků"
+            << QString::number(LLONG_MIN) + " aktivních"
+            << QString::number(LLONG_MIN) + " pozastavených";
+    }
+    void czechFormsFollowTheCount() {
+        QFETCH(qlonglong, count);
+        QFETCH(QString, days);
+        QFETCH(QString, requests);
+        QFETCH(QString, active);
+        QFETCH(QString, paused);
+        const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+        QCOMPARE(text(czechCount(count, "den", "dny", "dní")), days);
+        QCOMPARE(text(czechCount(count, "požadavek", "požadavky", "požadavků")), requests);
+        QCOMPARE(text(czechCount(count, "aktivní", "aktivní", "aktivních")), active);
+        QCOMPARE(text(czechCount(count, "pozastavený", "pozastavené", "pozastavených")), paused);
     }
 };
 

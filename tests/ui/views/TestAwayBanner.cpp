@@ -89,7 +89,7 @@ private slots:
         views::DayAmountsEditor* editor = banner->openEditor();
         QCOMPARE(part<QLabel>(editor, "dayEditorTitle")->text(), QString("Mimo PC po dnech"));
         QCOMPARE(part<QLabel>(editor, "dayEditorSum")->palette().color(QPalette::WindowText),
-                 QColor("#4d7cff"));
+                 views::Theme::light().away);
         part<QSlider>(editor, "dayEditorSlider")->setValue(900);
         QTest::mouseClick(part<QPushButton>(editor, "dayEditorConfirm"), Qt::LeftButton);
         QTRY_COMPARE(rig.actions, QStringList({"commitAwayDays"}));

@@ -128,15 +128,24 @@ private slots:
         QTest::addColumn<QStringList>("amounts");
         QTest::addColumn<bool>("overCap");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("dayCount");
         QTest::newRow("10 h over two days")
             << 36000.0 << QStringList{"2026-12-14", "2026-12-15"} << QStringList{"5h", "5h"}
-            << false << "Nejvíce 5h za den";
+            << false << "Nejvíce 5h za den"
+            << "2 dny";
         QTest::newRow("10 h on one day")
             << 36000.0 << QStringList{"2026-12-15"} << QStringList{"10h"} << true
-            << "Některý den přesahuje 8 h — přidej další den";
+            << "Některý den přesahuje 8 h — přidej další den"
+            << "1 den";
         QTest::newRow("exactly 8 h is within the cap")
             << 28800.0 << QStringList{"2026-12-15"} << QStringList{"8h"} << false
-            << "Nejvíce 8h za den";
+            << "Nejvíce 8h za den"
+            << "1 den";
+        QTest::newRow("five days")
+            << 36000.0
+            << QStringList{"2026-12-09", "2026-12-10", "2026-12-11", "2026-12-14", "2026-12-15"}
+            << QStringList{"2h", "2h", "2h", "2h", "2h"} << false << "Nejvíce 2h za den"
+            << "5 dní";
     }
     void amountsAndWarnings() {
         QFETCH(double, held);
@@ -144,6 +153,7 @@ private slots:
         QFETCH(QStringList, amounts);
         QFETCH(bool, overCap);
         QFETCH(QString, message);
+        QFETCH(QString, dayCount);
         std::vector<core::DayWeight> weights;
         for (const auto& d : days) weights.push_back({d.toStdString(), 1});
         Shown shown(stateOf(request(held, weights)));
@@ -152,12 +162,12 @@ private slots:
             DayCell* c = shown.cell(days[i]);
             QVERIFY(c->isChecked());
             QCOMPARE(c->amountText(), amounts[i]);
-            QCOMPARE(c->borderColor(), overCap ? t.danger : t.accent);
+            QCOMPARE(c->borderColor(), overCap ? t.danger : t.accentInk);
         }
         QCOMPARE(shown.cell("2026-12-13")->amountText(), QString());
         QCOMPARE(shown.cell("2026-12-13")->borderColor(), t.border);
         QCOMPARE(shown.text("calendarMessage"), message);
-        QCOMPARE(shown.text("calendarDayCount"), QString::number(days.size()) + " dní");
+        QCOMPARE(shown.text("calendarDayCount"), dayCount);
         QCOMPARE(shown.text("calendarHeld"), QString::fromStdString(core::formatClock(held)));
         QCOMPARE(shown.text("calendarProject"), QString("Intranet"));
     }

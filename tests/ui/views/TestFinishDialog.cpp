@@ -46,7 +46,7 @@ private slots:
         QCOMPARE(desk.text("finishAmount"), QString("10:00:00"));
         QCOMPARE(desk.text("finishShare"), QString("100%"));
         QCOMPARE(desk.text("finishDiscard"), QString("zahodí se 0:00"));
-        QCOMPARE(desk.button("finishDays")->text(), QString("2 dní"));
+        QCOMPARE(desk.button("finishDays")->text(), QString("2 dny"));
         QCOMPARE(desk.button("finishArchive")->accessibleName(), QString("Odeslat & Archivovat"));
         QTest::keyClicks(desk.find<QWidget>("noteEdit"), "  Oprava tisku ");
 

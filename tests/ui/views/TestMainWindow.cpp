@@ -36,7 +36,7 @@ class TestMainWindow : public QObject {
 private slots:
     void emptyTracker() {
         MainDesk desk;
-        QCOMPARE(desk.text("headerCounts"), QString("0 aktivní · 0 pozastavené"));
+        QCOMPARE(desk.text("headerCounts"), QString("0 aktivních · 0 pozastavených"));
         QCOMPARE(desk.text("headerVersion"), QString("v") + QString::fromLatin1(build::kVersion));
         QCOMPARE(desk.text("unloggedTotal"), QString("0:00"));
         QCOMPARE(desk.text("statusChip"), QString("Žádný aktivní požadavek"));
@@ -62,7 +62,7 @@ private slots:
         desk.setRequests({mainRequest("T1", 600), mainRequest("T2", 1200, RequestStatus::Paused),
                           mainRequest("T3", 1800),
                           mainRequest("T4", 0, RequestStatus::Historical)});
-        QCOMPARE(desk.text("headerCounts"), QString("2 aktivní · 1 pozastavené"));
+        QCOMPARE(desk.text("headerCounts"), QString("2 aktivní · 1 pozastavený"));
         QCOMPARE(desk.text("unloggedTotal"), QString("1:00:00"));
         QCOMPARE(desk.text("statusChip"), QString("Loguje se"));
         QVERIFY(!desk.shown("pauseBanner"));
@@ -285,7 +285,7 @@ private slots:
         QTRY_VERIFY(!desk.window()->isVisible());
         // The view keeps following the state while hidden.
         desk.setRequests({mainRequest("T1", 60)});
-        QCOMPARE(desk.text("headerCounts"), QString("1 aktivní · 0 pozastavené"));
+        QCOMPARE(desk.text("headerCounts"), QString("1 aktivní · 0 pozastavených"));
         QVERIFY(desk.commands.empty());
     }
 

@@ -70,7 +70,7 @@ private slots:
         // The excluded row counts in neither total.
         QVERIFY(desk.text("sendToSend").contains("1:00:00"));   // 3000 + 0 + 600 s
         QVERIFY(desk.text("sendDiscarded").contains("30:00"));  // 600 + 1200 s
-        QVERIFY(desk.text("sendSummary").contains("3 požadavků"));
+        QVERIFY(desk.text("sendSummary").contains("3 požadavky"));
         QCOMPARE(in<QLabel>(shown[2], "sendRowDiscard")->text(), QString("zahodí 20:00"));
         QVERIFY(!in<QSlider>(shown[1], "sendRowSlider")->isEnabled());
         QVERIFY(!in<QPushButton>(shown[1], "sendRowContinue")->isEnabled());
@@ -136,7 +136,7 @@ private slots:
                 ->actionInterface();
         all->doAction(all->actionNames().first());
         QVERIFY(in<QCheckBox>(shown[0], "sendRowInclude")->isChecked());
-        QVERIFY(desk.text("sendSummary").contains("2 požadavků"));
+        QVERIFY(desk.text("sendSummary").contains("2 požadavky"));
         // A new opening starts fresh.
         QVERIFY(opened(desk));
         QVERIFY(in<QCheckBox>(rows(desk)[0], "sendRowInclude")->isChecked());

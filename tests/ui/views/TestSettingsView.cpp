@@ -315,11 +315,15 @@ private slots:
         Window w;
         auto* choice = w.find<views::SegmentedChoice>("themeChoice");
         QVERIFY(choice->button("dark")->isChecked());
+        // The note names the colour the main window draws its first field in: the theme's text.
+        auto* note = w.find<QLabel>("highlightNote");
+        QCOMPARE(note->text(), QString("První zapnutá vlastnost je zvýrazněná (tučně, bílá)."));
         QCOMPARE(choice->button("light")->text(), QString("Světlý"));
         QTest::mouseClick(choice->button("light"), Qt::LeftButton);
         QCOMPARE(w.stored()["theme"], json("light"));
         QVERIFY(choice->button("light")->isChecked());
         QCOMPARE(w.view->palette().color(QPalette::Window), views::Theme::light().surfaceSolid);
+        QCOMPARE(note->text(), QString("První zapnutá vlastnost je zvýrazněná (tučně, tmavá)."));
     }
 
     // Assistive technology does what a click does: a control's first accessible action changes

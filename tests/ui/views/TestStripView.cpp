@@ -134,7 +134,7 @@ private slots:
         QVERIFY(empty);
         QCOMPARE(empty->text(), QString("žádný aktivní požadavek"));
         QVERIFY(shownItems(desk).empty());
-        QCOMPARE(textColor(desk.find("stripClock")), dark.accent);
+        QCOMPARE(textColor(desk.find("stripClock")), dark.accentInk);
         QCOMPARE(textColor(desk.find("stripPauseBefore")), dark.danger);
         QCOMPARE(textColor(desk.find("stripSeparator")), dark.border2);
         QCOMPARE(textColor(empty), dark.text3);
@@ -212,7 +212,7 @@ private slots:
         other.load();
         other.updateSettings({{"theme", "light"}});
         const auto& light = views::Theme::light();
-        QTRY_COMPARE(textColor(desk.find("stripClock")), light.accent);
+        QTRY_COMPARE(textColor(desk.find("stripClock")), light.accentInk);
         QCOMPARE(textColor(desk.find("stripSeparator")), light.border2);
         QCOMPARE(textColor(desk.find("stripItemText")), light.text2);
         QWidget* row = desk.find("stripRow");
@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(background.alpha(), light.surface.alpha());
         QVERIFY(qAbs(background.red() - 255) <= 1);
         other.updateSettings({{"theme", "dark"}});
-        QTRY_COMPARE(textColor(desk.find("stripClock")), views::Theme::dark().accent);
+        QTRY_COMPARE(textColor(desk.find("stripClock")), views::Theme::dark().accentInk);
     }
 
     void sizedToContentCentredAndFollowing() {
@@ -287,6 +287,69 @@ private slots:
         desk.host.bridge("main").emitEvent(event.toStdString(), {});
         QTRY_COMPARE(desk.geometry("strip"), placed);
         QTRY_COMPARE(desk.geometry("hotspot"), band);
+    }
+
+    // Four requests with long Czech descriptions on displays of several widths: the strip stays
+    // within the work area less its margins, names are cut first, requests that still do not fit
+    // are counted in "+N", and the hotspot stays over the time. The work area changes while the
+    // strip shows, so the fitting also follows a narrower and a wider display.
+    void longNamesFitTheDisplay_data() {
+        QTest::addColumn<int>("areaWidth");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("1,366 px") << 1366 << 4;
+        QTest::newRow("1,920 px") << 1920 << 4;
+        QTest::newRow("800 px") << 800 << 4;
+        QTest::newRow("360 px: two left out") << 360 << 2;
+        QTest::newRow("140 px: only the count") << 140 << 0;
+    }
+    void longNamesFitTheDisplay() {
+        QFETCH(int, areaWidth);
+        QFETCH(int, shown);
+        Desk desk;
+        QTRY_COMPARE(desk.geometry("strip"), desk.expectedStrip());
+        const QString longText = QString::fromUtf8(
+            "Úprava importu objednávek z ERP do Kartexu včetně kontroly duplicit, převodu měn, "
+            "zaokrouhlení cen a hlášení chyb týmům.");
+        QCOMPARE(longText.size(), 120);
+        std::vector<TrackedRequest> requests;
+        for (int i = 0; i < 4; ++i) {
+            requests.push_back(request("T" + std::to_string(100 + i), "",
+                                       (QString::number(i) + longText.mid(1)).toStdString(),
+                                       std::nullopt, 600.0 * i));
+        }
+        desk.setState(requests);
+        const int height = QGuiApplication::primaryScreen()->geometry().height();
+        const int x0 = (1920 - areaWidth) / 2;
+        desk.workArea = json::array({x0, 0, areaWidth, height});
+        desk.host.bridge("main").emitEvent("cs:overlay-reapply", {});
+        const QRect area(x0, 0, areaWidth, height);
+        QTRY_VERIFY(desk.geometry("strip").width() <= areaWidth - 2 * 16);
+        QTRY_COMPARE(desk.geometry("strip"), desk.expectedStrip(false, area));
+        QTRY_COMPARE(desk.geometry("hotspot"), desk.expectedHotspot());
+        const QRect strip = desk.geometry("strip");
+        QVERIFY(strip.left() >= area.left() + 16 && strip.right() <= area.right() - 16);
+
+        const auto items = desk.find("stripRequests")->findChildren<QWidget*>("stripItem");
+        QCOMPARE(items.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(items[i]->isVisible(), i < shown);
+            auto* text = items[i]->findChild<QLabel*>("stripItemText");
+            // The whole names stay with the label for screen readers; what shows is cut.
+            QCOMPARE(text->accessibleName(), QString::number(i) + longText.mid(1));
+            if (i < shown) QVERIFY2(text->text().endsWith(QChar(0x2026)), qPrintable(text->text()));
+        }
+        auto* more = desk.find<QLabel>("stripMore");
+        QCOMPARE(more->isVisible(), shown < 4);
+        if (shown < 4) QCOMPARE(more->text(), QStringLiteral("+%1").arg(4 - shown));
+
+        // Back on the whole display with short names, nothing is cut or left out.
+        desk.workArea = json::array({0, 0, 0, 0});
+        desk.setState({request("T1", "Kartex", "Import dat", "Review", 60)});
+        desk.host.bridge("main").emitEvent("cs:overlay-reapply", {});
+        QTRY_COMPARE(desk.geometry("strip"), desk.expectedStrip());
+        QCOMPARE(desk.find<QLabel>("stripItemText")->text(),
+                 QString("Kartex | Import dat | Review"));
+        QVERIFY(!desk.find<QLabel>("stripMore")->isVisible());
     }
 
     void newAnchorFromTheSettingsWindowMovesTheStrip() {

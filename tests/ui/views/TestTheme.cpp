@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(Theme::named("light").accent, QColor("#e6a700"));
         QCOMPARE(Theme::named("dark").accent, QColor("#ffd23c"));
         QCOMPARE(Theme::named("neon").name, std::string("dark"));
-        QCOMPARE(css(Theme::dark().surface), QString("rgba(22, 26, 32, 0.6)"));
+        QCOMPARE(css(Theme::dark().surface), QString("rgba(22, 26, 32, 0.922)"));
     }
 
     // Text that sets no colour of its own takes the theme's, before and after a switch; a

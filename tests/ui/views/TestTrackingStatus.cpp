@@ -80,7 +80,7 @@ private slots:
             QCOMPARE(s.label, label);
             QCOMPARE(s.paused, danger);
             QCOMPARE(s.pauseDisabled, !enabled);
-            QCOMPARE(s.color, danger ? theme->danger : theme->accent);
+            QCOMPARE(s.color, danger ? theme->danger : theme->accentInk);
         }
 
         Mirror mirror;
@@ -118,7 +118,7 @@ private slots:
         const core::TrackerState running = stateOf("a", false);
         dot.setStatus(views::trackingStatus(running, theme));
         QCOMPARE(cornerOf(), theme.surfaceSolid.rgb());
-        QCOMPARE(centreOf(), theme.accent.rgb());
+        QCOMPARE(centreOf(), theme.accentInk.rgb());
         // Halted after running: the new colour, not the one drawn before.
         dot.setStatus(views::trackingStatus(stateOf("a", true), theme));
         QCOMPARE(centreOf(), theme.danger.rgb());

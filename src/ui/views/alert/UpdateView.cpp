@@ -240,7 +240,7 @@ void UpdateView::render() {
         QStringLiteral("<p style=\"margin:0; line-height:155%\">Je dostupná verze <span "
                        "style=\"font-family:'%1'; font-weight:700; color:%2\">v%3</span>. Chceš "
                        "ji nainstalovat a restartovat aplikaci?</p>")
-            .arg(monoFont(12.5).family(), t.accent.name(), version));
+            .arg(monoFont(12.5).family(), t.accentInk.name(), version));
     const bool busy = m_model->busy();
     m_apply->setText(busy ? QStringLiteral("Aktualizuji…") : QStringLiteral("Aktualizovat"));
     m_apply->setEnabled(!busy);

@@ -105,7 +105,18 @@ QString DayCell::amountText() const {
 
 QColor DayCell::borderColor() const {
     if (!m_look.active) return m_theme->border;
-    return m_look.amount > DayCalendar::kOverCapDraw ? m_theme->danger : m_theme->accent;
+    return m_look.amount > DayCalendar::kOverCapDraw ? m_theme->danger : m_theme->accentInk;
+}
+
+QColor DayCell::fillColor() const {
+    if (!m_look.active) return m_theme->surface2;
+    return m_look.amount > DayCalendar::kOverCapDraw ? dangerTint(*m_theme) : m_theme->accentDim;
+}
+
+QColor DayCell::dangerTint(const Theme& theme) {
+    QColor tint = theme.danger;
+    tint.setAlphaF(0.14f);
+    return tint;
 }
 
 void DayCell::paintEvent(QPaintEvent*) {
@@ -115,18 +126,18 @@ void DayCell::paintEvent(QPaintEvent*) {
     p.setOpacity(m_look.future ? 0.3 : (!m_look.inMonth ? 0.45 : 1.0));
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(borderColor(), 1));
-    p.setBrush(m_look.active ? t.accentDim : t.surface2);
+    p.setBrush(fillColor());
     p.drawRoundedRect(box, t.radiusSm, t.radiusSm);
 
     p.setFont(bodyFont(11, QFont::DemiBold));
-    p.setPen(m_look.active ? QColor(Qt::white) : (m_look.inMonth ? t.text2 : t.text3));
+    p.setPen(m_look.active ? t.text : (m_look.inMonth ? t.text2 : t.text3));
     const QFontMetricsF dayMetrics(p.font());
     p.drawText(QPointF(5, 3 + dayMetrics.ascent()), QString::number(m_look.dayOfMonth));
 
     const QString amount = amountText();
     if (!amount.isEmpty()) {
         p.setFont(monoFont(9.5, QFont::DemiBold));
-        p.setPen(m_look.amount > DayCalendar::kOverCapDraw ? t.danger : t.accent);
+        p.setPen(borderColor());
         const QFontMetricsF metrics(p.font());
         p.drawText(QPointF(5, height() - 4 - metrics.descent()), amount);
     }
@@ -376,7 +387,8 @@ void DayCalendar::render() {
     m_project->setFullText(q(r.project));
     m_desc->setFullText(q(r.desc));
     m_held->setText(q(core::formatClock(r.held)));
-    m_dayCount->setText(QString::number(r.days.size()) + QStringLiteral(" dní"));
+    m_dayCount->setText(
+        QString::fromStdString(core::dayCount(static_cast<long long>(r.days.size()))));
     m_monthLabel->setText(monthName(m_month) + QLatin1Char(' ') + QString::number(m_year));
 
     const year_month_day first{year{m_year}, month{static_cast<unsigned>(m_month)}, day{1}};

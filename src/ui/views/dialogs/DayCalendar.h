@@ -44,8 +44,12 @@ public:
     void setTheme(const Theme& theme);
     // The amount text in the cell's corner ("" when none is shown).
     QString amountText() const;
-    // Its border colour as drawn.
+    // Its border colour as drawn, also the colour of the amount.
     QColor borderColor() const;
+    // Its fill as drawn: a day over the cap is tinted in the danger colour, so the amount in that
+    // colour stays readable on it.
+    QColor fillColor() const;
+    static QColor dangerTint(const Theme& theme);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

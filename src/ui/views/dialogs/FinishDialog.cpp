@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "ui/core/DateKeys.h"
 #include "ui/core/Formats.h"
 #include "ui/core/Shares.h"
 #include "ui/core/Worklog.h"
@@ -29,7 +30,7 @@ QString clock(double seconds) {
 }
 
 QString dayChipText(std::size_t days) {
-    return QString::number(days) + QStringLiteral(" dní");
+    return QString::fromStdString(core::dayCount(static_cast<long long>(days)));
 }
 
 }  // namespace
@@ -213,7 +214,7 @@ void FinishDialog::setTheme(const Theme& theme) {
     setTextColor(m_desc, theme.text2);
     setTextColor(m_caption, theme.text3);
     setTextColor(m_share, theme.text3);
-    setTextColor(m_amountLabel, theme.accent);
+    setTextColor(m_amountLabel, theme.accentInk);
     setTextColor(m_held, theme.text3);
     setTextColor(m_discard, theme.text3);
     setTextColor(m_error, theme.danger);

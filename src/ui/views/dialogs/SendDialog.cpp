@@ -12,8 +12,10 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "ui/core/DateKeys.h"
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
+#include "ui/core/Text.h"
 #include "ui/core/Worklog.h"
 #include "ui/store/Store.h"
 #include "ui/views/dialogs/AccentCheckBox.h"
@@ -177,7 +179,8 @@ public:
                                       "</span>")
                            .arg(t.text3.name(), heldColor.name(), clock(r.held),
                                 QLatin1StringView(kMonoFamily)));
-        days->setText(QString::number(r.days.size()) + QStringLiteral(" dní"));
+        days->setText(
+            QString::fromStdString(core::dayCount(static_cast<long long>(r.days.size()))));
         amount->setText(clock(inUse));
         slider->setRange(0, static_cast<int>(std::ceil(r.held)));
         slider->setValue(static_cast<int>(std::lround(inUse)));
@@ -197,7 +200,7 @@ public:
                           .arg(t.radiusSm));
         setTextColor(project, t.text);
         setTextColor(desc, t.text2);
-        setTextColor(amount, t.accent);
+        setTextColor(amount, t.accentInk);
         setTextColor(discard, t.danger);
         days->setIcon(calendarIcon(t.text2));
         styleSlider(slider, t);
@@ -438,16 +441,17 @@ void SendDialog::render() {
     m_all->setChecked(all);
     m_toSend->setText(QStringLiteral("<span style=\"color:%1\">k odeslání </span>"
                                      "<b style=\"color:%2\">%3</b>")
-                          .arg(t.text3.name(), t.accent.name(), clock(toSend)));
+                          .arg(t.text3.name(), t.accentInk.name(), clock(toSend)));
     m_discarded->setText(QStringLiteral("<span style=\"color:%1\">zahodí se </span>"
                                         "<b style=\"color:%2\">%3</b>")
                              .arg(t.text3.name(), t.danger.name(), clock(discarded)));
     m_summary->setText(
         QStringLiteral("<span style=\"color:%1\">Odešle se </span>"
                        "<b style=\"color:%2; font-family:'%3';\">%4</b>"
-                       "<span style=\"color:%1\"> · %5 požadavků</span>")
+                       "<span style=\"color:%1\"> · %5</span>")
             .arg(t.text3.name(), t.text.name(), QLatin1StringView(kMonoFamily), clock(toSend))
-            .arg(count));
+            .arg(QString::fromStdString(
+                core::czechCount(count, "požadavek", "požadavky", "požadavků"))));
     m_note->setEnabled(!sending);
     const auto& error = m_sender.error();
     m_error->setVisible(error.has_value());

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "ui/core/Text.h"
 #include "ui/views/main/MainIcons.h"
 #include "ui/views/main/MainParts.h"
 #include "ui/views/widgets/Labels.h"
@@ -142,7 +143,9 @@ void HeaderBar::setVersion(const std::optional<QString>& version) {
 
 void HeaderBar::setCounts(int active, int paused) {
     setTextIfChanged(m_counts,
-                     QStringLiteral("%1 aktivní · %2 pozastavené").arg(active).arg(paused));
+                     QString::fromStdString(
+                         core::czechCount(active, "aktivní", "aktivní", "aktivních") + " · " +
+                         core::czechCount(paused, "pozastavený", "pozastavené", "pozastavených")));
 }
 
 void HeaderBar::setUser(const QString& name) {

@@ -72,7 +72,7 @@ QString mainStyleSheet(const Theme& t) {
         " padding: 2px 5px; }\n"
         "#calendarButton, #editButton { border: 1px solid @border2; background: transparent;"
         " color: @text2; border-radius: @rsmpx; padding: 0; }\n"
-        "#editButton[editing=\"true\"] { border-color: @accent; color: @accent; }\n"
+        "#editButton[editing=\"true\"] { border-color: @accentInk; color: @accentInk; }\n"
         "#dayBadge { background: @accent; color: @accentFg; border-radius: 7px;"
         " padding: 0 3px; }\n"
         "#rowPause { border: 1px solid @border2; background: transparent; color: @text2;"
@@ -104,6 +104,7 @@ QString mainStyleSheet(const Theme& t) {
         {"@border2", css(t.border2)},
         {"@border", css(t.border)},
         {"@accentFg", css(t.accentFg)},
+        {"@accentInk", css(t.accentInk)},
         {"@accent", css(t.accent)},
         {"@danger", css(t.danger)},
         {"@idle", css(t.idle)},
@@ -134,7 +135,7 @@ std::optional<QColor> textColour(const QString& name, const Theme& t) {
     };
     const auto it = names.constFind(name);
     if (it == names.constEnd()) return std::nullopt;
-    const QColor colours[] = {t.text, t.text2, t.text3, t.danger, t.idle, t.accent};
+    const QColor colours[] = {t.text, t.text2, t.text3, t.danger, t.idle, t.accentInk};
     return colours[*it];
 }
 
@@ -160,7 +161,7 @@ std::optional<BoxLook> boxLook(const QWidget* w, const Theme& t) {
     } else if (name == QLatin1String("menuDivider") || name == QLatin1String("groupDivider")) {
         b.background = t.border;
     } else if (name == QLatin1String("pauseBanner")) {
-        b.background = QColor(255, 60, 60, qRound(0.1 * 255));
+        b.background = haltedFill();
         b.border = QColor(255, 60, 60, qRound(0.32 * 255));
         b.radius = t.radiusSm;
     } else if (name == QLatin1String("requestRow") || name == QLatin1String("historyEntry")) {
@@ -168,7 +169,7 @@ std::optional<BoxLook> boxLook(const QWidget* w, const Theme& t) {
         b.border = t.border;
         b.radius = t.radiusSm;
         if (w->property("editing").toBool()) {
-            b.border = t.accent;
+            b.border = t.accentInk;
             b.borderWidth = 2;
         }
     } else if (name == QLatin1String("rowEditor")) {

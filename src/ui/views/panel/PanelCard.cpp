@@ -25,7 +25,6 @@ namespace stintbar::views {
 
 namespace {
 
-const QColor kSnoozeFill(255, 60, 60, qRound(0.1 * 255));
 const QColor kSnoozeBorder(255, 60, 60, qRound(0.3 * 255));
 const QString kRegistrationFailed = QStringLiteral("Registrace se nezdařila.");
 
@@ -179,7 +178,7 @@ PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
 
     // The snooze choices, while nothing is being tracked.
     // The tinted box of the snooze choices.
-    auto* snooze = new PaintedBox(kSnoozeFill, kSnoozeBorder, this);
+    auto* snooze = new PaintedBox(haltedFill(), kSnoozeBorder, this);
     snooze->setObjectName(QStringLiteral("snoozeRow"));
     auto* snoozeRow = new QHBoxLayout(snooze);
     snoozeRow->setContentsMargins(9, 7, 9, 7);

@@ -100,12 +100,12 @@ void PinButton::paintEvent(QPaintEvent*) {
     const bool pinned = isChecked();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(pinned ? t.accent : t.border2, 1));
+    p.setPen(QPen(pinned ? t.accentInk : t.border2, 1));
     p.setBrush(pinned ? t.accentDim : t.surface2);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPinRadius, kPinRadius);
 
     // A push pin on a 24-unit grid: cap, shaft, flared collar and the needle.
-    const QColor ink = pinned ? t.accent : t.text3;
+    const QColor ink = pinned ? t.accentInk : t.text3;
     p.translate((width() - kPinIconPx) / 2.0, (height() - kPinIconPx) / 2.0);
     p.scale(kPinIconPx / 24.0, kPinIconPx / 24.0);
     p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

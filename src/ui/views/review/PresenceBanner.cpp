@@ -12,9 +12,11 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "ui/core/DateKeys.h"
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
 #include "ui/core/Shares.h"
+#include "ui/views/Contrast.h"
 #include "ui/views/review/DayAmountsEditor.h"
 #include "ui/views/review/LineIconButton.h"
 #include "ui/views/widgets/Dot.h"
@@ -23,8 +25,6 @@
 namespace stintbar::views {
 
 namespace {
-const QColor kAwayBlue(0x4d, 0x7c, 0xff);
-const QColor kIdleOrange(255, 157, 60);
 const QColor kIdleButtonText(0x1a, 0x0c, 0x00);
 constexpr int kGap = 14;
 constexpr int kBelow = 14;
@@ -154,7 +154,7 @@ PresenceBanner::PresenceBanner(Kind kind, ViewContext context, const Theme& them
 PresenceBanner::~PresenceBanner() = default;
 
 QColor PresenceBanner::color() const {
-    return m_kind == Kind::Idle ? m_theme->idle : kAwayBlue;
+    return m_kind == Kind::Idle ? m_theme->idle : m_theme->away;
 }
 
 int PresenceBanner::share() const {
@@ -190,7 +190,7 @@ void PresenceBanner::render() {
         std::count_if(days.begin(), days.end(), [](const auto& day) { return day.second > 0; });
     m_badge->setText(QString::number(count));
     m_badge->setVisible(count > 1);
-    m_daysButton->setAccessibleDescription(count > 1 ? QStringLiteral("%1 dní").arg(count)
+    m_daysButton->setAccessibleDescription(count > 1 ? QString::fromStdString(core::dayCount(count))
                                                      : QString());
     setVisible(true);
     placeBadge();
@@ -273,7 +273,7 @@ void PresenceBanner::resizeEvent(QResizeEvent* event) {
 }
 
 void PresenceBanner::paintEvent(QPaintEvent*) {
-    const QColor base = m_kind == Kind::Idle ? kIdleOrange : kAwayBlue;
+    const QColor base = color();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(withAlpha(base, 0.32), 1));
@@ -298,8 +298,7 @@ void PresenceBanner::setTheme(const Theme& theme) {
                        " border-radius: %2px; }")
             .arg(css(theme.border2))
             .arg(theme.radiusSm));
-    const bool idle = m_kind == Kind::Idle;
-    const QColor onColor = idle ? kIdleButtonText : QColor(Qt::white);
+    const QColor onColor = readableOn(c, {kIdleButtonText, QColor(Qt::white)});
     m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; padding: 0 3px;"
                                           " border-radius: 7px; }")
                                .arg(css(c), css(onColor)));

@@ -31,11 +31,11 @@ void DisplayRow::setChosen(bool chosen) {
 }
 
 void DisplayRow::setColors(const Theme& t) {
-    m_accent = t.accent;
+    m_accent = t.accentInk;
     m_border = t.border;
     m_chosenBackground = t.surface2;
     m_radius = t.radiusSm;
-    m_option->accent = t.accent;
+    m_option->accent = t.accentInk;
     m_option->off = t.border2;
     QPalette p = m_option->subtitle()->palette();
     p.setColor(QPalette::WindowText, t.text3);

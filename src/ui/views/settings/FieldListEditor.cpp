@@ -101,7 +101,7 @@ void FieldListEditor::styleRows() {
         row.tag->setStyleSheet(
             QStringLiteral("QLabel { color: %1; border: 1px solid %1; border-radius: 4px;"
                            " padding: 0 4px; }")
-                .arg(css(theme.accent)));
+                .arg(css(theme.accentInk)));
     }
 }
 

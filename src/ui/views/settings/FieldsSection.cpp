@@ -33,13 +33,23 @@ FieldsSection::FieldsSection(Where where, ViewContext context, SettingRows& rows
     column->addWidget(m_editor);
     if (app) {
         column->addSpacing(8 - 9);
-        column->addWidget(rows.explanation(
-            QStringLiteral("První zapnutá vlastnost je zvýrazněná (tučně, bílá)."), this));
+        m_highlightNote = rows.explanation(QString(), this);
+        m_highlightNote->setObjectName(QStringLiteral("highlightNote"));
+        column->addWidget(m_highlightNote);
     }
 }
 
 void FieldsSection::render(const settings::AppSettings& s) {
     m_editor->setFields(m_where == Where::App ? s.appFields : s.stripFields);
+    if (m_highlightNote) {
+        // The first field is drawn in the primary text colour: light on the dark theme, dark on
+        // the light one.
+        const bool light = m_context.settings.appliedTheme() == "light";
+        const QString text =
+            light ? QStringLiteral("První zapnutá vlastnost je zvýrazněná (tučně, tmavá).")
+                  : QStringLiteral("První zapnutá vlastnost je zvýrazněná (tučně, bílá).");
+        if (m_highlightNote->text() != text) m_highlightNote->setText(text);
+    }
 }
 
 void FieldsSection::appendTabOrder(std::vector<QWidget*>& chain) const {

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 #include "ui/views/ViewContext.h"
 
 namespace stintbar::views {
@@ -28,6 +30,7 @@ private:
     Where m_where;
     ViewContext m_context;
     FieldListEditor* m_editor = nullptr;
+    QLabel* m_highlightNote = nullptr;  // under the main window's fields only
 };
 
 }  // namespace stintbar::views

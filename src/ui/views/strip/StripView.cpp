@@ -1,10 +1,15 @@
 // The strip's row, its theme, and its placement with the hotspot along its edge.
 #include "ui/views/strip/StripView.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <qcorotask.h>
 
 #include "ui/bridge/Messages.h"
@@ -73,10 +78,17 @@ std::string joined(const std::vector<std::string>& texts) {
     return out;
 }
 
-// The strip first, then the hotspot, which reads where the strip has just been put.
+// The strip first, then the hotspot, which reads where the strip has just been put. When the
+// host's fresh answer about the work area changed the room the strip has, the view fits its row
+// again and places anew instead.
 QCoro::Task<> placeStripAndHotspot(bridge::HostBridge& host, settings::AppSettings settings,
-                                   QSizeF content, QRectF timeBox) {
+                                   QSizeF content, QRectF timeBox, std::optional<double> limit,
+                                   std::function<void()> refit) {
     co_await placement::placeAtEdge(host, settings, content);
+    if (placement::edgeContentWidthLimit(host, settings) != limit) {
+        refit();
+        co_return;
+    }
     placement::placeHotspot(host, settings, timeBox);
 }
 
@@ -197,8 +209,89 @@ bool StripView::setClockText(const QString& text) {
     return true;
 }
 
+StripView::Fit StripView::fitItems(const std::vector<double>& names, double available,
+                                   const FitMetrics& m) {
+    constexpr double kWhole = std::numeric_limits<double>::infinity();
+    const std::size_t n = names.size();
+    // The width of the first k items with their names cut to `cap`, and a "+N" for the rest.
+    const auto width = [&](std::size_t k, double cap) {
+        double w = 0;
+        for (std::size_t i = 0; i < k; ++i) {
+            if (i > 0) w += m.itemGap;
+            w += m.dot;
+            if (names[i] > 0) w += m.dotGap + std::min(names[i], cap);
+        }
+        if (k < n) w += (k > 0 ? m.itemGap : 0) + m.moreWidth;
+        return w;
+    };
+    for (std::size_t k = n;; --k) {
+        if (width(k, kWhole) <= available) return {k, kWhole};
+        if (width(k, m.minName) <= available) {
+            // The widest common cut that fits, to a whole pixel.
+            double lo = m.minName;
+            double hi = *std::max_element(names.begin(), names.begin() + static_cast<long>(k));
+            while (hi - lo > 0.5) {
+                const double mid = (lo + hi) / 2;
+                (width(k, mid) <= available ? lo : hi) = mid;
+            }
+            return {k, std::floor(lo)};
+        }
+        if (k == 0) return {0, m.minName};
+    }
+}
+
+void StripView::fitRow() {
+    if (m_itemBoxes.empty()) return;
+    const QFontMetricsF metrics(rowFont());
+    std::vector<double> names;
+    std::vector<QString> full;
+    for (std::size_t i = 0; i < m_itemBoxes.size(); ++i) {
+        full.push_back(QString::fromStdString(m_items[i].text).simplified());
+        // A little over the advance: the label's own size hint rounds up.
+        names.push_back(m_itemTexts[i] ? std::ceil(metrics.horizontalAdvance(full.back())) + 1
+                                       : 0.0);
+    }
+    FitMetrics fm;
+    fm.dot = kDotPx;
+    fm.moreWidth =
+        std::ceil(metrics.horizontalAdvance(QStringLiteral("+%1").arg(m_itemBoxes.size()))) + 1;
+    double available = std::numeric_limits<double>::infinity();
+    if (m_widthLimit) {
+        const QMargins pad = m_rowLayout->contentsMargins();
+        const double fixed = pad.left() + pad.right() + m_timeGroup->sizeHint().width() +
+                             m_separator->sizeHint().width() + 2.0 * m_rowLayout->spacing();
+        available = *m_widthLimit - fixed;
+    }
+    const Fit fit = fitItems(names, available, fm);
+    QStringList left;
+    for (std::size_t i = 0; i < m_itemBoxes.size(); ++i) {
+        const bool shown = i < fit.shown;
+        m_itemBoxes[i]->setVisible(shown);
+        if (!shown)
+            left << (full[i].isEmpty() ? QString::fromStdString(m_items[i].color) : full[i]);
+        if (QLabel* text = m_itemTexts[i]) {
+            const QString cut = names[i] > fit.nameWidth
+                                    ? metrics.elidedText(full[i], Qt::ElideRight, fit.nameWidth)
+                                    : full[i];
+            if (text->text() != cut) text->setText(cut);
+        }
+        if (QLayout* layout = m_itemBoxes[i]->layout()) layout->invalidate();
+        m_itemBoxes[i]->updateGeometry();
+    }
+    const auto hidden = static_cast<int>(m_itemBoxes.size() - fit.shown);
+    m_more->setVisible(hidden > 0);
+    if (hidden > 0) {
+        m_more->setText(QStringLiteral("+%1").arg(hidden));
+        // The whole of what is left out, for screen readers; the panel lists every request.
+        m_more->setAccessibleDescription(left.join(QStringLiteral("; ")));
+    }
+}
+
 void StripView::rebuildItems() {
     m_itemsBuilt = true;
+    m_itemBoxes.clear();
+    m_itemTexts.clear();
+    m_more = nullptr;
     while (QLayoutItem* item = m_requestsLayout->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -219,25 +312,35 @@ void StripView::rebuildItems() {
         auto* dot = new Dot(kDotPx, QColor(QString::fromStdString(item.color)), box);
         dot->setObjectName(QStringLiteral("stripDot"));
         addShown(layout, dot);
+        QLabel* text = nullptr;
         if (!item.text.empty()) {
             // One line whatever the names hold: line breaks and tabs read as single spaces.
-            auto* text = fixedLabel(QStringLiteral("stripItemText"),
-                                    QString::fromStdString(item.text).simplified(), box);
+            const QString names = QString::fromStdString(item.text).simplified();
+            text = fixedLabel(QStringLiteral("stripItemText"), names, box);
+            // Screen readers get the whole names also where the strip cuts them.
+            text->setAccessibleName(names);
             setTextColor(text, m_theme->text2);
             addShown(layout, text);
         }
         addShown(m_requestsLayout, box);
+        m_itemBoxes.push_back(box);
+        m_itemTexts.push_back(text);
     }
+    m_more = fixedLabel(QStringLiteral("stripMore"), QString(), m_requests);
+    setTextColor(m_more, m_theme->text2);
+    m_requestsLayout->addWidget(m_more, 0, Qt::AlignVCenter);
+    m_more->hide();
 }
 
 void StripView::restyle() {
     static_cast<StripRow*>(m_row)->background = m_theme->surface;
-    setTextColor(m_clock, m_theme->accent);
+    setTextColor(m_clock, m_theme->accentInk);
     setTextColor(m_pauseBefore, m_theme->danger);
     setTextColor(m_pauseAfter, m_theme->danger);
     setTextColor(m_separator, m_theme->border2);
     for (QLabel* l : m_requests->findChildren<QLabel*>(QStringLiteral("stripItemText")))
         setTextColor(l, m_theme->text2);
+    if (m_more) setTextColor(m_more, m_theme->text2);
     for (QLabel* l : m_requests->findChildren<QLabel*>(QStringLiteral("stripEmpty")))
         setTextColor(l, m_theme->text3);
     m_row->update();
@@ -246,12 +349,25 @@ void StripView::restyle() {
 bool StripView::layoutRow() {
     // Size hints of hidden or just-changed children are cached and refreshed only on a later
     // turn; the strip must know its new size now, so every level is asked afresh.
-    for (QWidget* group : {m_timeGroup, m_requests}) {
-        group->layout()->invalidate();
-        group->updateGeometry();
+    m_timeGroup->layout()->invalidate();
+    m_timeGroup->updateGeometry();
+    const auto measure = [this] {
+        m_requests->layout()->invalidate();
+        m_requests->updateGeometry();
+        m_rowLayout->invalidate();
+        return m_row->sizeHint();
+    };
+    fitRow();
+    QSize size = measure();
+    // The names' widths are reckoned from the font; should the labels come out wider, the room
+    // shrinks by the excess and the row is fitted again.
+    const std::optional<double> limit = m_widthLimit;
+    for (int round = 0; limit && size.width() > *limit && round < 3; ++round) {
+        m_widthLimit = *m_widthLimit - (size.width() - *limit);
+        fitRow();
+        size = measure();
     }
-    m_rowLayout->invalidate();
-    const QSize size = m_row->sizeHint();
+    m_widthLimit = limit;
     m_row->setGeometry(QRect(QPoint(0, 0), size));
     m_rowLayout->setGeometry(QRect(QPoint(0, 0), size));
     const QRect timeBox = m_timeGroup->geometry();
@@ -263,9 +379,13 @@ bool StripView::layoutRow() {
 }
 
 void StripView::place() {
+    const settings::AppSettings settings = m_context.settings.currentSettings();
+    m_widthLimit = placement::edgeContentWidthLimit(m_context.host, settings);
     layoutRow();
-    placeStripAndHotspot(m_context.host, m_context.settings.currentSettings(), QSizeF(m_rowSize),
-                         QRectF(m_timeBox));
+    placeStripAndHotspot(m_context.host, settings, QSizeF(m_rowSize), QRectF(m_timeBox),
+                         m_widthLimit, [view = QPointer<StripView>(this)] {
+                             if (view) view->place();
+                         });
 }
 
 }  // namespace stintbar::views

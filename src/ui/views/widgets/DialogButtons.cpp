@@ -13,9 +13,9 @@ QString buttonStyleSheet(ButtonStyle style, const Theme& t, std::optional<Button
             text = css(t.text2);
             break;
         case ButtonStyle::AccentOutline:
-            border = QStringLiteral("1px solid ") + css(t.accent);
+            border = QStringLiteral("1px solid ") + css(t.accentInk);
             background = css(t.accentDim);
-            text = css(t.accent);
+            text = css(t.accentInk);
             padH = 15;
             break;
         case ButtonStyle::AccentFilled:

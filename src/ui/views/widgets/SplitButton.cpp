@@ -42,9 +42,9 @@ SplitButton::SplitButton(Options options, std::function<void()> mainAction,
 
 void SplitButton::setTheme(const Theme& t) {
     const bool accent = m_options.tone == Tone::Accent;
-    const QString border = css(accent ? t.accent : t.border2);
+    const QString border = css(accent ? t.accentInk : t.border2);
     const QString background = accent ? css(t.accentDim) : QStringLiteral("transparent");
-    const QString text = css(accent ? t.accent : t.text2);
+    const QString text = css(accent ? t.accentInk : t.text2);
     const QString common = QStringLiteral("border: 1px solid %1; background: %2; color: %3;")
                                .arg(border, background, text);
     const int r = t.radiusSm;

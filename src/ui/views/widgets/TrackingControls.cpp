@@ -29,7 +29,7 @@ void StatusDot::setStatus(const TrackingStatus& status) {
 
 void StatusDot::setTheme(const Theme& theme) {
     m_theme = &theme;
-    m_status.color = m_status.paused ? theme.danger : theme.accent;
+    m_status.color = m_status.paused ? theme.danger : theme.accentInk;
     m_face = QPixmap();
     update();
 }

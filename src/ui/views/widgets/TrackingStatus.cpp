@@ -19,7 +19,7 @@ TrackingStatus trackingStatus(const core::TrackerState& state, const Theme& them
         s.label = QStringLiteral("Pozastaveno");
     else
         s.label = QStringLiteral("Loguje se");
-    s.color = s.paused ? theme.danger : theme.accent;
+    s.color = s.paused ? theme.danger : theme.accentInk;
     return s;
 }
 

@@ -83,7 +83,7 @@ void UpdateBanner::render() {
     const QFont mono = monoFont(12, QFont::DemiBold);
     m_text->setText(QStringLiteral("<span style=\"color:%1\">Nová verze <span style=\"color:%2;"
                                    " font-family:'%3'\">v%4</span> je k dispozici</span>")
-                        .arg(t.text.name(), t.accent.name(), mono.family(), version));
+                        .arg(t.text.name(), t.accentInk.name(), mono.family(), version));
     const bool busy = m_model.busy();
     m_apply->setText(busy ? QStringLiteral("Aktualizuji…")
                           : QStringLiteral("Aktualizovat a restartovat"));

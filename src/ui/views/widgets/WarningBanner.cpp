@@ -12,7 +12,6 @@
 namespace stintbar::views {
 
 namespace {
-const QColor kWarningFill(255, 176, 32, qRound(0.12 * 255));
 const QColor kWarningBorder(255, 176, 32, qRound(0.5 * 255));
 constexpr int kIconPx = 20;
 constexpr double kBusyOpacity = 0.6;
@@ -62,7 +61,7 @@ WarningBanner::WarningBanner(Options options, const Theme& theme, QWidget* paren
     setObjectName(QStringLiteral("warningBanner"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, options.extraSpacing, 0, 0);
-    m_box = new PaintedBox(kWarningFill, kWarningBorder, this);
+    m_box = new PaintedBox(warningFill(), kWarningBorder, this);
     outer->addWidget(m_box);
 
     auto* row = new QHBoxLayout(m_box);
@@ -101,7 +100,7 @@ WarningBanner::WarningBanner(Options options, const Theme& theme, QWidget* paren
 void WarningBanner::setTheme(const Theme& theme) {
     m_theme = &theme;
     m_box->setRadius(theme.radiusSm);
-    m_icon->color = theme.accent;
+    m_icon->color = theme.accentInk;
     setTextColor(m_title, theme.text);
     setTextColor(m_text, theme.text2);
     setTextColor(m_error, theme.danger);
