@@ -48,21 +48,61 @@ std::optional<int> refuseWithoutDisplay(int argc, char* argv[]) {
 #endif
 }
 
-void QtEnvironment::set(const char* name, const char* value) {
-    if (setenv(name, value, 1) == 0) m_set.emplace_back(name);
+namespace {
+
+// Whether Qt, asked for this platform list ("wayland;xcb"), starts on X11 first or on a platform
+// that needs no display server; the choice is then the user's to keep.
+bool keepsChoice(std::string_view platforms) {
+    const std::string_view first = platforms.substr(0, platforms.find(';'));
+    const std::string_view name = first.substr(0, first.find(':'));
+    return name == "xcb" || (!name.empty() && !needsDisplayServer(name));
 }
 
-void QtEnvironment::prepare() {
+}  // namespace
+
+void QtEnvironment::set(const char* name, const std::string& value) {
+    const char* before = std::getenv(name);
+    std::optional<std::string> saved;
+    if (before) saved = before;
+    if (setenv(name, value.c_str(), 1) == 0) m_changed.emplace_back(name, std::move(saved));
+}
+
+void QtEnvironment::prepare(int argc, char* argv[]) {
 #if defined(__unix__) && !defined(__APPLE__)
-    // An empty platform counts as unset, as it does for Qt.
-    if (!isSet("QT_QPA_PLATFORM") && isSet("WAYLAND_DISPLAY")) set("QT_QPA_PLATFORM", "xcb");
+    if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) {
+        const char* env = std::getenv("QT_QPA_PLATFORM");
+        const std::string_view asked = env ? env : "";
+        // Qt's own default is X11 where no Wayland display is named. Without an X server named
+        // only Qt's fallback to the asked-for platform can start.
+        if (!keepsChoice(asked) && (!asked.empty() || isSet("WAYLAND_DISPLAY")))
+            set("QT_QPA_PLATFORM", isSet("DISPLAY")
+                                       ? std::string("xcb")
+                                       : "xcb;" + std::string(asked.empty() ? "wayland" : asked));
+        // A -platform argument wins over the variable in Qt.
+        static char xcb[] = "xcb";
+        for (int i = 1; i + 1 < argc; ++i) {
+            if ((std::strcmp(argv[i], "-platform") == 0 ||
+                 std::strcmp(argv[i], "--platform") == 0) &&
+                !keepsChoice(argv[i + 1]) && isSet("DISPLAY"))
+                argv[i + 1] = xcb;
+        }
+    }
     if (std::getenv("QT_XCB_NO_MITSHM") == nullptr) set("QT_XCB_NO_MITSHM", "1");
+#else
+    (void)argc;
+    (void)argv;
 #endif
 }
 
 void QtEnvironment::handBack() {
-    for (const std::string& name : m_set) unsetenv(name.c_str());
-    m_set.clear();
+    for (const auto& [name, before] : m_changed) {
+        // An empty value comes back unset, which Qt and every program read alike.
+        if (before && !before->empty())
+            setenv(name.c_str(), before->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+    m_changed.clear();
 }
 
 }  // namespace stintbar::app

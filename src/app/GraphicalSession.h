@@ -21,25 +21,29 @@ inline constexpr int kNoDisplayExitCode = 2;
 // -platform (offscreen, vnc, ...), is the caller's deliberate choice and passes.
 std::optional<int> refuseWithoutDisplay(int argc, char* argv[]);
 
-// What the program's own Qt is started with. Under a Wayland session it runs on XWayland
-// (placement and always-on-top need X11), and its repaints go to the X server over the socket:
-// it repaints small pieces often (the clock, the status dot's pulse), and through shared memory
-// each repaint of a piece shown a moment before waits for the server to have read it (a round
-// trip, and the server's answer wakes the program once more). Each variable is set only where
-// the environment leaves it unset, and `handBack` takes away again what `prepare` set once Qt
-// has read it, so that programs started from here (the browser opening a link, a desktop's own
-// opener, which may be a Qt program itself) get the session's environment, not the program's.
+// What the program's own Qt is started with. Under a display server it runs on X11, under a
+// Wayland session on XWayland (placement and always-on-top need X11), whatever platform
+// QT_QPA_PLATFORM or -platform asks for, unless that choice already puts xcb first or names a
+// platform without a display server (offscreen, vnc, ...): a Wayland client would sit mid-screen
+// in the task bar, and Qt aborts where the asked-for plugin is not installed. Its repaints go to
+// the X server over the socket: it repaints small pieces often (the clock, the status dot's
+// pulse), and through shared memory each repaint of a piece shown a moment before waits for the
+// server to have read it (a round trip, and the server's answer wakes the program once more).
+// `handBack` gives back what `prepare` changed once Qt has read it, so that programs started
+// from here (the browser opening a link, a desktop's own opener, which may be a Qt program
+// itself) get the session's environment, not the program's.
 class QtEnvironment {
 public:
-    // Before the application object is made.
-    void prepare();
+    // Before the application object is made; may change the value of a -platform argument.
+    void prepare(int argc, char* argv[]);
     // Right after it, before anything is started from the program.
     void handBack();
 
 private:
-    void set(const char* name, const char* value);
+    void set(const char* name, const std::string& value);
 
-    std::vector<std::string> m_set;
+    // Each variable changed, with the session's value (none: it was unset).
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_changed;
 };
 
 }  // namespace stintbar::app

@@ -135,7 +135,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     app::QtEnvironment qtEnvironment;
-    qtEnvironment.prepare();
+    qtEnvironment.prepare(argc, argv);
     QApplication app(argc, argv);
     qtEnvironment.handBack();
     QApplication::setApplicationName(QStringLiteral("Stintbar"));

@@ -7,12 +7,14 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "host/platform/DesktopWindow.h"
+
 namespace stintbar::host {
 
 HostWindow::HostWindow(const WindowTraits& traits) : QWidget(nullptr), m_traits(traits) {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
-    // Windows off the task switcher are tool windows; the others are normal windows.
-    if (!traits.taskSwitcher) flags |= Qt::Tool;
+    // Windows off the task switcher are of the desktop's type for that; the others are normal.
+    if (!traits.taskSwitcher) flags |= desktop::offTaskListType();
     if (traits.alwaysOnTop) flags |= Qt::WindowStaysOnTopHint;
     if (!traits.takesFocus) flags |= Qt::WindowDoesNotAcceptFocus;
     if (!traits.shadow) flags |= Qt::NoDropShadowWindowHint;
@@ -37,7 +39,10 @@ HostWindow::HostWindow(const WindowTraits& traits) : QWidget(nullptr), m_traits(
     }
     // The native window exists from the start, hidden or not, so operations apply at once.
     winId();
-    if (QWindow* w = windowHandle()) w->installEventFilter(this);
+    if (QWindow* w = windowHandle()) {
+        desktop::prepare(w, traits);
+        w->installEventFilter(this);
+    }
 }
 
 HostWindow::~HostWindow() {
@@ -56,6 +61,7 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == w && event->type() == QEvent::Show) m_awaitingExpose = true;
     if (watched == w && event->type() == QEvent::Expose && m_awaitingExpose && w->isExposed()) {
         m_awaitingExpose = false;
+        desktop::afterMap(w, m_traits);
         // An X11 window manager frames the window when it is mapped and gives the frame the
         // input area the window had then; it follows later changes only. A click-through window
         // that was made so while unmapped would leave a frame that catches every click: once
@@ -85,6 +91,7 @@ void HostWindow::showWindow() {
     // Showing never activates the program: another active application keeps the keyboard.
     bool wasShowWithout = testAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_ShowWithoutActivating, true);
+    desktop::beforeShow(windowHandle(), m_traits);
     show();
     raise();
     setAttribute(Qt::WA_ShowWithoutActivating, wasShowWithout);

@@ -1,5 +1,6 @@
-// What the program sets for its own Qt and takes away again before it starts anything: XWayland
-// under Wayland and repaints over the socket, each only where the session left it unset, and
+// What the program sets for its own Qt and gives back before it starts anything: X11 (XWayland
+// under Wayland) whatever platform the session asks for, unless it puts xcb first or names one
+// without a display server, repaints over the socket where the session left that unset, and
 // afterwards the session's environment as it was for the programs it opens.
 #include <QtTest>
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-const QStringList kNames{"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_XCB_NO_MITSHM"};
+const QStringList kNames{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_XCB_NO_MITSHM"};
 
 // "NAME=value" sets, "NAME" leaves unset.
 void setEnvironment(const QStringList& entries) {
@@ -42,24 +43,46 @@ private slots:
         QTest::addColumn<QStringList>("session");
         QTest::addColumn<QStringList>("forQt");
 
+        const QString wayland = "WAYLAND_DISPLAY=wayland-0";
+        const QString xwayland = "DISPLAY=:1";
         QTest::newRow("Wayland session")
-            << QStringList{"WAYLAND_DISPLAY=wayland-0"}
-            << QStringList{"WAYLAND_DISPLAY=wayland-0", "QT_QPA_PLATFORM=xcb",
-                           "QT_XCB_NO_MITSHM=1"};
+            << QStringList{xwayland, wayland}
+            << QStringList{xwayland, wayland, "QT_QPA_PLATFORM=xcb", "QT_XCB_NO_MITSHM=1"};
         QTest::newRow("X11 session")
-            << QStringList{}
-            << QStringList{"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_XCB_NO_MITSHM=1"};
-        QTest::newRow("Wayland chosen by the user")
-            << QStringList{"WAYLAND_DISPLAY=wayland-0", "QT_QPA_PLATFORM=wayland"}
-            << QStringList{"WAYLAND_DISPLAY=wayland-0", "QT_QPA_PLATFORM=wayland",
+            << QStringList{xwayland}
+            << QStringList{xwayland, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_XCB_NO_MITSHM=1"};
+        // Set by some Wayland setups: without the plugin Qt would abort, with it the strip would
+        // be an ordinary Wayland window.
+        QTest::newRow("Wayland asked for by the session")
+            << QStringList{xwayland, wayland, "QT_QPA_PLATFORM=wayland"}
+            << QStringList{xwayland, wayland, "QT_QPA_PLATFORM=xcb", "QT_XCB_NO_MITSHM=1"};
+        QTest::newRow("Wayland first, X11 as fallback")
+            << QStringList{xwayland, wayland, "QT_QPA_PLATFORM=wayland;xcb"}
+            << QStringList{xwayland, wayland, "QT_QPA_PLATFORM=xcb", "QT_XCB_NO_MITSHM=1"};
+        QTest::newRow("Wayland with options")
+            << QStringList{xwayland, wayland, "QT_QPA_PLATFORM=wayland-egl:foo"}
+            << QStringList{xwayland, wayland, "QT_QPA_PLATFORM=xcb", "QT_XCB_NO_MITSHM=1"};
+        QTest::newRow("Wayland asked for in an X11 session")
+            << QStringList{xwayland, "QT_QPA_PLATFORM=wayland"}
+            << QStringList{xwayland, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb",
                            "QT_XCB_NO_MITSHM=1"};
+        QTest::newRow("X11 first, kept")
+            << QStringList{xwayland, wayland, "QT_QPA_PLATFORM=xcb;wayland"}
+            << QStringList{xwayland, wayland, "QT_QPA_PLATFORM=xcb;wayland", "QT_XCB_NO_MITSHM=1"};
+        QTest::newRow("no display server needed, kept")
+            << QStringList{xwayland, wayland, "QT_QPA_PLATFORM=offscreen"}
+            << QStringList{xwayland, wayland, "QT_QPA_PLATFORM=offscreen", "QT_XCB_NO_MITSHM=1"};
+        // No X server named: X11 first all the same, the session's choice only after it.
+        QTest::newRow("Wayland without XWayland")
+            << QStringList{wayland, "QT_QPA_PLATFORM=wayland"}
+            << QStringList{"DISPLAY", wayland, "QT_QPA_PLATFORM=xcb;wayland", "QT_XCB_NO_MITSHM=1"};
         QTest::newRow("platform left empty")
-            << QStringList{"WAYLAND_DISPLAY=wayland-0", "QT_QPA_PLATFORM="}
-            << QStringList{"WAYLAND_DISPLAY=wayland-0", "QT_QPA_PLATFORM=xcb",
-                           "QT_XCB_NO_MITSHM=1"};
+            << QStringList{xwayland, wayland, "QT_QPA_PLATFORM="}
+            << QStringList{xwayland, wayland, "QT_QPA_PLATFORM=xcb", "QT_XCB_NO_MITSHM=1"};
         QTest::newRow("shared memory chosen by the user")
-            << QStringList{"QT_XCB_NO_MITSHM=0"}
-            << QStringList{"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_XCB_NO_MITSHM=0"};
+            << QStringList{xwayland, "QT_QPA_PLATFORM=xcb", "QT_XCB_NO_MITSHM=0"}
+            << QStringList{xwayland, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb",
+                           "QT_XCB_NO_MITSHM=0"};
     }
 
     void setForQtAndHandedBack() {
@@ -69,13 +92,40 @@ private slots:
         const QStringList before = environment();
 
         stintbar::app::QtEnvironment qt;
-        qt.prepare();
+        char name[] = "stintbar";
+        char* argv[] = {name, nullptr};
+        qt.prepare(1, argv);
         QCOMPARE(environment(), forQt);
         qt.handBack();
         // An empty platform comes back unset, which Qt and every program read alike.
         QStringList expected = before;
         expected.replaceInStrings(QRegularExpression("^QT_QPA_PLATFORM=$"), "QT_QPA_PLATFORM");
         QCOMPARE(environment(), expected);
+    }
+
+    // -platform wins over the variable in Qt, so its value is what has to change.
+    void platformArgument_data() {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("started");
+        QTest::newRow("Wayland") << "wayland"
+                                 << "xcb";
+        QTest::newRow("X11 first") << "xcb;wayland"
+                                   << "xcb;wayland";
+        QTest::newRow("no display server") << "offscreen"
+                                           << "offscreen";
+    }
+
+    void platformArgument() {
+        QFETCH(QString, asked);
+        QFETCH(QString, started);
+        setEnvironment({"DISPLAY=:1", "WAYLAND_DISPLAY=wayland-0"});
+        QByteArray name("stintbar"), option("-platform"), value(asked.toUtf8()), link("x");
+        char* argv[] = {name.data(), option.data(), value.data(), link.data(), nullptr};
+        stintbar::app::QtEnvironment qt;
+        qt.prepare(4, argv);
+        QCOMPARE(QString::fromUtf8(argv[2]), started);
+        QCOMPARE(QString::fromUtf8(argv[3]), QStringLiteral("x"));
+        qt.handBack();
     }
 
 private:

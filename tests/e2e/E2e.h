@@ -80,6 +80,8 @@ public:
 
     // Sets a variable of the program's environment (before start).
     void setEnvironment(const QString& name, const QString& value);
+    // The program's command-line arguments (before start).
+    void setArguments(const QStringList& arguments) { m_process.setArguments(arguments); }
     // Runs another copy of the program (before start).
     void setExecutable(const QString& path) { m_process.setProgram(path); }
     QString executable() const { return m_process.program(); }

@@ -1,5 +1,5 @@
 // The program as a user meets it: ten windows, the overlays at the top, a click-through strip,
-// an orderly end on SIGTERM.
+// an orderly end on SIGTERM; on X11 also where the session asks Qt for Wayland.
 #include <QtTest>
 
 #include <QApplication>
@@ -118,6 +118,26 @@ private slots:
         QCOMPARE(program.stop(SIGTERM), 0);
         catcher.kill();
         catcher.waitForFinished();
+    }
+
+    // Some Wayland setups ask every Qt program for Wayland; Qt would abort where that plugin is
+    // not installed (and put the strip mid-screen where it is). The program runs on X11 there.
+    void waylandAskedForBySessionStillRunsOnX11_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("variable") << "QT_QPA_PLATFORM";
+        QTest::newRow("argument") << "-platform";
+    }
+    void waylandAskedForBySessionStillRunsOnX11() {
+        QFETCH(QString, platform);
+        Program program;
+        program.setEnvironment("WAYLAND_DISPLAY", "stintbar-no-compositor");
+        if (platform == "-platform")
+            program.setArguments({"-platform", "wayland"});
+        else
+            program.setEnvironment("QT_QPA_PLATFORM", "wayland");
+        QVERIFY2(program.start(), qPrintable(program.output()));
+        QVERIFY(!windowsNamed("hotspot", true).isEmpty());
+        QCOMPARE(program.stop(SIGTERM), 0);
     }
 };
 

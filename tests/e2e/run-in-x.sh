@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command on its own virtual X display (1920 x 1080, or STINTBAR_E2E_SCREEN such as
-# 1366x768) with a window manager, and with the compositing manager xcompmgr as well when
+# 1366x768) with a window manager: Openbox, or KWin when STINTBAR_E2E_WM=kwin (its settings and
+# runtime files in a folder of their own); with the compositing manager xcompmgr as well when
 # STINTBAR_E2E_COMPOSITOR=1.
 # Usage: run-in-x.sh COMMAND [ARGS...]
 set -euo pipefail
@@ -26,7 +27,15 @@ for _ in $(seq 1 100); do
     grep -q 'boolean true' && break
   sleep 0.05
 done
-openbox --sm-disable >/dev/null 2>&1 &
+wm_home=""
+if [ "${STINTBAR_E2E_WM:-openbox}" = kwin ]; then
+  wm_home=$(mktemp -d)
+  mkdir -p "$wm_home/run" && chmod 700 "$wm_home/run"
+  XDG_CONFIG_HOME="$wm_home/config" XDG_DATA_HOME="$wm_home/data" XDG_CACHE_HOME="$wm_home/cache" \
+    XDG_RUNTIME_DIR="$wm_home/run" QT_QPA_PLATFORM=xcb kwin_x11 --replace >"$wm_home/kwin.log" 2>&1 &
+else
+  openbox --sm-disable >/dev/null 2>&1 &
+fi
 wm=$!
 # The window manager is ready once it has claimed the root window.
 for _ in $(seq 1 100); do
@@ -43,6 +52,14 @@ status=0
 "$@" || status=$?
 [ -n "$compositor" ] && kill "$compositor" 2>/dev/null || true
 kill "$wm" "$keyring" 2>/dev/null || true
+wait "$wm" 2>/dev/null || true
+if [ -n "$wm_home" ]; then
+  if [ $status -ne 0 ]; then
+    echo "--- KWin's log ---" >&2
+    tail -n 40 "$wm_home/kwin.log" >&2
+  fi
+  rm -rf "$wm_home"
+fi
 rm -rf "$keyring_home"
 # The accessibility bus launcher and its registry follow the session bus down.
 pkill -TERM -f "at-spi-bus-launcher.*" -P "$DBUS_SESSION_BUS_PID" 2>/dev/null || true

@@ -1,0 +1,25 @@
+// How a window of the program presents itself to the desktop's window manager.
+#pragma once
+
+#include <Qt>
+
+class QWindow;
+
+namespace stintbar::host {
+struct WindowTraits;
+}
+
+namespace stintbar::host::desktop {
+
+// The Qt window type of a window kept off the task list and the task switcher.
+Qt::WindowType offTaskListType();
+
+// Once the native window exists, before it is first shown: the window type the manager reads.
+void prepare(QWindow* window, const WindowTraits& traits);
+// Right before every show: a window manager forgets a window's state when it is withdrawn.
+void beforeShow(QWindow* window, const WindowTraits& traits);
+// Once the window is on screen: the state again, for a manager that took the window over
+// before it saw the state of the last show.
+void afterMap(QWindow* window, const WindowTraits& traits);
+
+}  // namespace stintbar::host::desktop

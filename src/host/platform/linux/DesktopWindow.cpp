@@ -1,0 +1,139 @@
+// X11: the window types and states that keep the overlays and dialogs off task lists and mapped.
+//
+// Qt gives a Qt::Tool window a WM_TRANSIENT_FOR pointing at its hidden client leader, and KWin
+// keeps such a window minimised once another one of the program is mapped. Under xcb the windows
+// off the task list are therefore plain windows with their window type set here, and they say
+// that they skip the task bar and the pager themselves: Qt sets neither for any window.
+#include "host/platform/DesktopWindow.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <xcb/xcb.h>
+
+#include "host/WindowSet.h"
+
+namespace stintbar::host::desktop {
+
+namespace {
+
+// Qt's xcb plugin reads this property of a QWindow whenever it writes _NET_WM_WINDOW_TYPE; the
+// values are its window-type bits.
+constexpr const char* kQtWindowTypeProperty = "_q_xcb_wm_window_type";
+constexpr int kQtTypeDock = 0x4;
+constexpr int kQtTypeUtility = 0x20;
+constexpr int kQtTypeNotification = 0x800;
+
+bool onX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+xcb_connection_t* connection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(c, 0, static_cast<std::uint16_t>(qstrlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    if (!reply) return XCB_ATOM_NONE;
+    const xcb_atom_t a = reply->atom;
+    free(reply);
+    return a;
+}
+
+struct States {
+    xcb_atom_t state = XCB_ATOM_NONE;
+    xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
+    xcb_atom_t skipPager = XCB_ATOM_NONE;
+};
+
+const States& states(xcb_connection_t* c) {
+    static const States s{atom(c, "_NET_WM_STATE"), atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
+                          atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+    return s;
+}
+
+// The strip and the hotspot are docks and the panel and the alert notifications: window
+// managers map such windows where they ask to be, keep them above ordinary windows and never
+// flag them as demanding attention when they come up without taking the keyboard (KWin does so
+// for every other window shown without activation). The dialogs are utility windows.
+int windowTypeFor(const WindowTraits& traits) {
+    const std::string_view label = traits.label;
+    if (label == wire::label(wire::Window::Strip) || label == wire::label(wire::Window::Hotspot))
+        return kQtTypeDock;
+    if (label == wire::label(wire::Window::Panel) || label == wire::label(wire::Window::Alert))
+        return kQtTypeNotification;
+    return kQtTypeUtility;
+}
+
+}  // namespace
+
+Qt::WindowType offTaskListType() {
+    return onX11() ? Qt::Window : Qt::Tool;
+}
+
+void prepare(QWindow* window, const WindowTraits& traits) {
+    if (!window || traits.taskSwitcher || !onX11()) return;
+    window->setProperty(kQtWindowTypeProperty, windowTypeFor(traits));
+    // Qt writes the type whenever the flags change: one change there and back writes it now.
+    const bool noFocus = window->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+    window->setFlag(Qt::WindowDoesNotAcceptFocus, !noFocus);
+    window->setFlag(Qt::WindowDoesNotAcceptFocus, noFocus);
+}
+
+void beforeShow(QWindow* window, const WindowTraits& traits) {
+    if (!window || traits.taskSwitcher || !onX11() || window->isVisible()) return;
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    const States& s = states(c);
+    if (s.state == XCB_ATOM_NONE) return;
+    // Qt merges its own states (above, modal) into what the unmapped window holds at its show.
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    std::vector<xcb_atom_t> held;
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(c, 0, id, s.state, XCB_ATOM_ATOM, 0, 64);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+        if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+            const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            held.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        free(reply);
+    }
+    for (xcb_atom_t wanted : {s.skipTaskbar, s.skipPager})
+        if (std::find(held.begin(), held.end(), wanted) == held.end()) held.push_back(wanted);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, s.state, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(held.size()), held.data());
+    xcb_flush(c);
+}
+
+void afterMap(QWindow* window, const WindowTraits& traits) {
+    if (!window || traits.taskSwitcher || !onX11()) return;
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    const States& s = states(c);
+    if (s.state == XCB_ATOM_NONE) return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return;
+    // A mapped window's state changes only through the manager: _NET_WM_STATE_ADD (1) from an
+    // application (source 1).
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = static_cast<xcb_window_t>(window->winId());
+    m.type = s.state;
+    m.data.data32[0] = 1;
+    m.data.data32[1] = s.skipTaskbar;
+    m.data.data32[2] = s.skipPager;
+    m.data.data32[3] = 1;
+    xcb_send_event(c, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    xcb_flush(c);
+}
+
+}  // namespace stintbar::host::desktop

@@ -1,0 +1,14 @@
+// macOS: tool windows are panels that stay off the Dock's window list; nothing more to tell.
+#include "host/platform/DesktopWindow.h"
+
+namespace stintbar::host::desktop {
+
+Qt::WindowType offTaskListType() {
+    return Qt::Tool;
+}
+
+void prepare(QWindow*, const WindowTraits&) {}
+void beforeShow(QWindow*, const WindowTraits&) {}
+void afterMap(QWindow*, const WindowTraits&) {}
+
+}  // namespace stintbar::host::desktop

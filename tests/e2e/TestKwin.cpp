@@ -1,0 +1,139 @@
+// The real program under KWin on X11: the strip, the hotspot and the alert are mapped (KWin keeps
+// a window minimised that is transient for a hidden window), none of the overlays asks for
+// attention or shows in a task list, the strip stays above another application's window, and
+// resting the pointer on the hotspot opens the panel while that application keeps the keyboard.
+#include <QtTest>
+
+#include "E2e.h"
+#include "ui/core/TrackerState.h"
+#include "ui/store/Persistence.h"
+
+using namespace stintbar;
+using namespace stintbar::e2e;
+
+namespace {
+
+// Tracking paused, so the alert is due from the start.
+std::string pausedRequest() {
+    core::TrackedRequest r;
+    r.id = "id-T500";
+    r.tno = "T500";
+    r.project = "Kartex";
+    r.desc = "Import objednávek";
+    r.held = 600;
+    r.days = {{QDate::currentDate().toString(Qt::ISODate).toStdString(), 1}};
+    core::TrackerState s;
+    s.requests = {r};
+    s.paused = true;
+    return core::toJson(s).dump();
+}
+
+QString mappedId(const QString& title, int maxHeight = 100000) {
+    for (const QString& id : windowsNamed(title, true))
+        if (auto g = geometry(id); g && g->mapped && g->height <= maxHeight) return id;
+    return {};
+}
+
+QString netWmState(const QString& id) {
+    return run("xprop", {"-id", id, "_NET_WM_STATE"});
+}
+
+// Mapped, in the normal state and asking for nothing; kept off task bars and pagers.
+QString wrongState(const QString& id) {
+    if (id.isEmpty()) return QStringLiteral("not mapped");
+    const QString state = netWmState(id);
+    if (!run("xprop", {"-id", id, "WM_STATE"}).contains("window state: Normal"))
+        return "not in the normal state: " + state;
+    for (const char* missing : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+        if (!state.contains(QLatin1String(missing)))
+            return QString("no %1: %2").arg(missing, state);
+    for (const char* unwanted : {"_NET_WM_STATE_DEMANDS_ATTENTION", "_NET_WM_STATE_HIDDEN"})
+        if (state.contains(QLatin1String(unwanted))) return QString("%1: %2").arg(unwanted, state);
+    return {};
+}
+
+bool stackedAbove(const QString& upper, const QString& lower) {
+    const QString out = run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+    QList<qulonglong> bottomToTop;
+    for (const QRegularExpressionMatch& m : QRegularExpression("0x[0-9a-f]+").globalMatch(out))
+        bottomToTop << m.captured().toULongLong(nullptr, 16);
+    const qsizetype u = bottomToTop.indexOf(upper.toULongLong());
+    const qsizetype l = bottomToTop.indexOf(lower.toULongLong());
+    return u >= 0 && l >= 0 && u > l;
+}
+
+}  // namespace
+
+class TestKwin : public QObject {
+    Q_OBJECT
+private slots:
+    void overlaysMappedOffTheTaskListAndThePanelOnHover() {
+        // The subject is KWin: under another window manager this test fails rather than passing.
+        const QString wmCheck = run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+        const QString wmId = wmCheck.section(' ', -1);
+        QVERIFY2(run("xprop", {"-id", wmId, "_NET_WM_NAME"}).contains("KWin"),
+                 "not KWin: run with STINTBAR_E2E_WM=kwin tests/e2e/run-in-x.sh");
+
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {kFocusHolder});
+        QString holderId;
+        QVERIFY(waitFor([&] { return !(holderId = mappedId("focus-holder")).isEmpty(); }, 10000));
+        run("xdotool", {"windowactivate", "--sync", holderId});
+        QVERIFY(waitFor([&] { return activeWindow() == holderId; }, 5000));
+
+        Program program;
+        program.setStorageValue(store::kStateKey, pausedRequest());
+        QVERIFY2(program.start(), qPrintable(program.output()));
+
+        QString strip, hotspot, alert;
+        QString why;
+        auto overlaysUp = [&] {
+            strip = mappedId("Stintbar", 100);
+            hotspot = mappedId("hotspot");
+            alert = mappedId("alert");
+            for (const QString& id : {strip, hotspot, alert})
+                if (!(why = wrongState(id)).isEmpty()) return false;
+            return true;
+        };
+        QVERIFY2(waitFor(overlaysUp, 10000), qPrintable(why + "\n" + program.output()));
+        const std::optional<Geometry> stripAt = geometry(strip);
+        QVERIFY(stripAt && stripAt->y == 0);
+        QVERIFY(stackedAbove(strip, holderId));
+        QVERIFY(stackedAbove(alert, holderId));
+
+        // Resting on the hotspot: the panel, mapped like the others, with the keyboard left alone.
+        const std::optional<Geometry> spot = geometry(hotspot);
+        QVERIFY(spot);
+        run("xdotool", {"mousemove", QString::number(spot->x + spot->width / 2),
+                        QString::number(spot->y + 1)});
+        QString panel;
+        QVERIFY2(waitFor(
+                     [&] {
+                         panel = mappedId("panel");
+                         return !panel.isEmpty() && (why = wrongState(panel)).isEmpty();
+                     },
+                     5000),
+                 qPrintable(why + "\n" + program.output()));
+        QVERIFY(stackedAbove(panel, holderId));
+        QCOMPARE(activeWindow(), holderId);
+        // The overlays never ask for attention later on either.
+        QVERIFY(holdsFor([&] { return wrongState(strip).isEmpty() && wrongState(panel).isEmpty(); },
+                         500));
+
+        run("xdotool", {"mousemove", "960", "900"});
+        QVERIFY2(waitFor([&] { return mappedId("panel").isEmpty(); }, 5000),
+                 qPrintable(program.output()));
+        QCOMPARE(program.stop(), 0);
+        holder.kill();
+        holder.waitForFinished();
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], kFocusHolder) == 0) return runFocusHolder(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestKwin test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestKwin.moc"
