@@ -132,7 +132,7 @@ private slots:
         QVERIFY(press({"Odstranit z Stintbaru", "push button", {}}));
         QVERIFY(showsControl({"Odstranit", "push button", {}}));
         QVERIFY(showsControl({"Zrušit", "push button", {}}));
-        QVERIFY(showsControl({"Zahodí se naložený čas 36:00, který", "label", {}, true}));
+        QVERIFY(showsControl({"Zahodí se naložený čas 36 minut, který", "label", {}, true}));
         QVERIFY(showsControl(t3));
         QVERIFY(press({"Odstranit", "push button", {}}));
         QVERIFY(controlGone(t3));

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -214,6 +215,68 @@ private slots:
         QVERIFY(checked("2026-12-10"));
         click("2026-12-15");
         QCOMPARE(shown.sent.last(), QString("toggle 2026-12-15"));
+    }
+
+    // By keys alone: the grid is one Tab stop, on today; the arrows walk the days, over the
+    // month's edge into the next month, the Page keys go a month; Space switches the focused day,
+    // + and − change its weight. Each day says its date, whether it is the request's, and the
+    // time on it in words.
+    void keysWalkAndSwitchDays() {
+        Shown shown(stateOf(request(3900, {{"2026-12-14", 1}})));
+        shown.calendar.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&shown.calendar));
+        auto focused = [] {
+            auto* cell = dynamic_cast<DayCell*>(QApplication::focusWidget());
+            return cell ? QString::fromStdString(cell->look().date) : QString();
+        };
+        auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+        int dayStops = 0;
+        for (DayCell* c : shown.cells()) dayStops += (c->focusPolicy() & Qt::TabFocus) ? 1 : 0;
+        QCOMPARE(dayStops, 1);
+        shown.calendar.findChild<QPushButton*>("calendarNext")->setFocus();
+        key(Qt::Key_Tab);
+        QCOMPARE(focused(), QString("2026-12-15"));
+
+        key(Qt::Key_Left);
+        QCOMPARE(focused(), QString("2026-12-14"));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(shown.cell("2026-12-14"));
+        QCOMPARE(a->text(QAccessible::Name), QString("14. 12. 2026"));
+        QVERIFY(a->state().checked);
+        QCOMPARE(a->text(QAccessible::Description), QString("1 hodina 5 minut, poměr 1"));
+        key(Qt::Key_Plus);
+        key(Qt::Key_Minus);
+        QCOMPARE(shown.sent, (QStringList{"weight 2026-12-14 0.25", "weight 2026-12-14 -0.25"}));
+
+        // A day that is not the request's has no weight to change; Space adds it.
+        key(Qt::Key_Up);
+        QCOMPARE(focused(), QString("2026-12-07"));
+        QVERIFY(!QAccessible::queryAccessibleInterface(shown.cell("2026-12-07"))->state().checked);
+        key(Qt::Key_Plus);
+        QCOMPARE(shown.sent.size(), 2);
+        key(Qt::Key_Space);
+        QCOMPARE(shown.sent.last(), QString("toggle 2026-12-07"));
+
+        // A future day is walked over but says it cannot be chosen, and Space does nothing.
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        QCOMPARE(focused(), QString("2026-12-21"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(shown.cell("2026-12-21"))
+                     ->text(QAccessible::Description),
+                 QString("nelze vybrat"));
+        key(Qt::Key_Space);
+        QCOMPARE(shown.sent.size(), 3);
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        QCOMPARE(focused(), QString("2027-01-04"));
+        QCOMPARE(shown.calendar.shownMonth(), 1);
+        QCOMPARE(shown.calendar.shownYear(), 2027);
+        key(Qt::Key_PageUp);
+        QCOMPARE(focused(), QString("2026-12-04"));
+        QCOMPARE(shown.calendar.shownMonth(), 12);
+        // Still one Tab stop, now on the day the keys are on.
+        QCOMPARE(shown.calendar.keyDay(), core::DateKey("2026-12-04"));
+        QVERIFY(shown.cell("2026-12-04")->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!(shown.cell("2026-12-15")->focusPolicy() & Qt::TabFocus));
     }
 
     void wheelAndEqualize() {

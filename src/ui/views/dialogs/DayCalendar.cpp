@@ -6,7 +6,9 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,6 +17,7 @@
 #include "ui/core/Allocation.h"
 #include "ui/core/DateKeys.h"
 #include "ui/core/Formats.h"
+#include "ui/core/SpokenTime.h"
 #include "ui/store/Store.h"
 #include "ui/views/dialogs/DialogParts.h"
 #include "ui/views/widgets/CheckedState.h"
@@ -63,7 +66,9 @@ DayCell::DayCell(const Theme& theme, QWidget* parent) : QAbstractButton(parent),
     setFixedHeight(kCellHeight);
     setMinimumWidth(20);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    // One day of the grid is its Tab stop (see DayCalendar::render); the others take focus by
+    // click and the arrow keys only.
+    setFocusPolicy(Qt::ClickFocus);
     clickOnToggle(this);
 }
 
@@ -73,6 +78,7 @@ void DayCell::setLook(const Look& look) {
     const bool sameLook =
         !accessibleName().isEmpty() && look.date == m_look.date && look.inMonth == m_look.inMonth &&
         look.future == m_look.future && look.active == m_look.active &&
+        look.weight == m_look.weight &&
         (look.amount > DayCalendar::kOverCapDraw) == (m_look.amount > DayCalendar::kOverCapDraw);
     const QString before = amountText();
     m_look = look;
@@ -89,13 +95,24 @@ void DayCell::setLook(const Look& look) {
     }
     setText(QString::number(look.dayOfMonth));
     setAccessibleName(name);
-    setAccessibleDescription(amountText());
+    setAccessibleDescription(spokenState(look));
     update();
 }
 
 void DayCell::setTheme(const Theme& theme) {
     m_theme = &theme;
     update();
+}
+
+QString DayCell::spokenState(const Look& look) {
+    // Checked or not is the cell's own state; this says the rest in words.
+    QStringList parts;
+    if (look.future) parts << QStringLiteral("nelze vybrat");
+    if (look.active) {
+        if (look.amount > 0) parts << QString::fromStdString(core::spokenDuration(look.amount));
+        parts << QStringLiteral("poměr %1").arg(QLocale(QLocale::Czech).toString(look.weight));
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 QString DayCell::amountText() const {
@@ -386,6 +403,7 @@ void DayCalendar::render() {
 
     m_project->setFullText(q(r.project));
     m_desc->setFullText(q(r.desc));
+    setAccessibleName(QStringLiteral("Rozložení do dní: ") + q(r.project));
     m_held->setText(q(core::formatClock(r.held)));
     m_dayCount->setText(
         QString::fromStdString(core::dayCount(static_cast<long long>(r.days.size()))));
@@ -404,11 +422,27 @@ void DayCalendar::render() {
         look.dayOfMonth = static_cast<int>(static_cast<unsigned>(ymd.day()));
         look.inMonth = ymd.month() == first.month();
         look.future = look.date > m_today;
-        for (const auto& d : r.days) look.active = look.active || d.date == look.date;
+        for (const auto& d : r.days) {
+            if (d.date != look.date) continue;
+            look.active = true;
+            look.weight = d.weight;
+        }
         const auto amount = perDay.find(look.date);
         look.amount = amount == perDay.end() ? 0 : amount->second;
         m_cells[static_cast<std::size_t>(i)]->setLook(look);
     }
+    // The keyboard's day stays in the shown month: today there, else the month's first day.
+    auto inShownMonth = [this](const core::DateKey& key) {
+        const auto ymd = parseKey(key);
+        return ymd && static_cast<int>(ymd->year()) == m_year &&
+               static_cast<int>(static_cast<unsigned>(ymd->month())) == m_month;
+    };
+    if (!inShownMonth(m_keyDay))
+        m_keyDay = inShownMonth(m_today)
+                       ? m_today
+                       : core::dateKeyFromYmd(m_year, static_cast<unsigned>(m_month), 1);
+    for (DayCell* cell : m_cells)
+        cell->setFocusPolicy(cell->look().date == m_keyDay ? Qt::StrongFocus : Qt::ClickFocus);
 
     QString message;
     QColor color = m_theme->text2;
@@ -429,6 +463,8 @@ void DayCalendar::render() {
 void DayCalendar::clicked(int index) {
     if (!m_request) return;
     const DayCell::Look& look = m_cells[static_cast<std::size_t>(index)]->look();
+    // The keyboard carries on from the day last used.
+    m_keyDay = look.date;
     if (look.future) return;
     if (look.active && m_request->days.size() == 1) {
         m_lastDayWarning = true;
@@ -440,7 +476,70 @@ void DayCalendar::clicked(int index) {
     emit toggleDayRequested(q(m_id), q(look.date));
 }
 
+bool DayCalendar::dayKey(DayCell* cell, const QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier && mods != Qt::ShiftModifier) return false;
+    switch (key->key()) {
+        case Qt::Key_Left:
+            moveKeyDay(-1);
+            return true;
+        case Qt::Key_Right:
+            moveKeyDay(1);
+            return true;
+        case Qt::Key_Up:
+            moveKeyDay(-7);
+            return true;
+        case Qt::Key_Down:
+            moveKeyDay(7);
+            return true;
+        case Qt::Key_PageUp:
+            shiftMonth(-1);
+            return true;
+        case Qt::Key_PageDown:
+            shiftMonth(1);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            cell->click();
+            return true;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+        case Qt::Key_Minus:
+            if (m_request && cell->look().active) {
+                const double delta = key->key() == Qt::Key_Minus ? -kWeightStep : kWeightStep;
+                emit adjustDayWeightRequested(q(m_id), q(cell->look().date), delta);
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+void DayCalendar::moveKeyDay(int count) {
+    const auto from = parseKey(m_keyDay);
+    if (!from) return;
+    const year_month_day to{sys_days{*from} + days{count}};
+    m_keyDay = core::dateKeyFromYmd(static_cast<int>(to.year()), static_cast<unsigned>(to.month()),
+                                    static_cast<unsigned>(to.day()));
+    showMonth(static_cast<int>(to.year()), static_cast<int>(static_cast<unsigned>(to.month())));
+    for (DayCell* cell : m_cells)
+        if (cell->look().date == m_keyDay) cell->setFocus(Qt::OtherFocusReason);
+}
+
+void DayCalendar::shiftMonth(int months) {
+    const auto from = parseKey(m_keyDay);
+    if (!from) return;
+    // The same day of the other month, or its last day when that month is shorter.
+    year_month_day to = *from + std::chrono::months{months};
+    if (!to.ok()) to = year_month_day_last{to.year(), month_day_last{to.month()}};
+    moveKeyDay(static_cast<int>((sys_days{to} - sys_days{*from}).count()));
+}
+
 bool DayCalendar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* cell = dynamic_cast<DayCell*>(watched);
+        if (cell && dayKey(cell, static_cast<QKeyEvent*>(event))) return true;
+    }
     if (event->type() == QEvent::Wheel) {
         auto* cell = dynamic_cast<DayCell*>(watched);
         if (cell && m_request && cell->look().active) {

@@ -14,6 +14,7 @@
 #include "ui/core/TrackerState.h"
 #include "ui/views/widgets/DialogFrame.h"
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -36,6 +37,7 @@ public:
         bool future = false;
         bool active = false;
         double amount = 0;
+        double weight = 1;
         friend bool operator==(const Look&, const Look&) = default;
     };
     DayCell(const Theme& theme, QWidget* parent);
@@ -44,6 +46,9 @@ public:
     void setTheme(const Theme& theme);
     // The amount text in the cell's corner ("" when none is shown).
     QString amountText() const;
+    // What a screen reader says after the date: the time on the day and its weight, or that a
+    // future day cannot be chosen.
+    static QString spokenState(const Look& look);
     // Its border colour as drawn, also the colour of the amount.
     QColor borderColor() const;
     // Its fill as drawn: a day over the cap is tinted in the danger colour, so the amount in that
@@ -81,6 +86,8 @@ public:
     void showMonth(int year, int month);
     int shownYear() const { return m_year; }
     int shownMonth() const { return m_month; }  // 1–12
+    // The day that the keyboard is on: the grid's one Tab stop, moved by the arrow keys.
+    const core::DateKey& keyDay() const { return m_keyDay; }
     bool lastDayWarning() const { return m_lastDayWarning; }
     void setTheme(const Theme& theme) override;
 
@@ -98,6 +105,10 @@ protected:
 private:
     void render();
     void clicked(int index);
+    // Arrow keys, Page keys, Space and Enter, + and − on a day; true when the key was used.
+    bool dayKey(DayCell* cell, const QKeyEvent* key);
+    void moveKeyDay(int days);
+    void shiftMonth(int months);
 
     std::string m_id;
     const Theme* m_theme;
@@ -105,6 +116,7 @@ private:
     int m_month = 1;
     bool m_lastDayWarning = false;
     core::DateKey m_today;
+    core::DateKey m_keyDay;
     std::optional<core::TrackedRequest> m_request;
 
     QWidget* m_content = nullptr;

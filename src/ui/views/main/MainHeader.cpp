@@ -181,6 +181,7 @@ HeaderMenu::HeaderMenu(QWidget* anchor, std::function<void(Item)> chosen,
       m_anchor(anchor),
       m_chosen(std::move(chosen)),
       m_closed(std::move(closed)) {
+    box()->setAccessibleName(QStringLiteral("Více"));
     QVBoxLayout* column = this->column();
     for (const MenuEntry& e : menuEntries()) {
         if (e.dividerBefore) {

@@ -400,15 +400,18 @@ void MainWindowView::applyTheme(const std::string& name) {
 void MainWindowView::setMenuOpen(bool open) {
     if (open == static_cast<bool>(m_menu)) return;
     if (open) {
+        m_menuOpener.capture(this);
         m_menu = new HeaderMenu(
             m_header->rightGroup(), [this](HeaderMenu::Item item) { m_menuActions->choose(item); },
             [this] { setMenuOpen(false); }, *m_theme, this);
         m_menu->show();
         m_menu->raise();
     } else {
+        const bool heldFocus = m_menuOpener.heldFocus(m_menu);
         m_menu->hide();
         m_menu->deleteLater();
         m_menu = nullptr;
+        m_menuOpener.restore(heldFocus);
     }
     m_header->setMenuOpen(open);
     m_toast->setCovered(open);

@@ -101,6 +101,7 @@ private:
 
     HeaderBar* m_header = nullptr;
     QPointer<HeaderMenu> m_menu;
+    FocusReturn m_menuOpener;
     Toast* m_toast = nullptr;
     std::unique_ptr<MainMenuActions> m_menuActions;
     MainLooks* m_looks = nullptr;

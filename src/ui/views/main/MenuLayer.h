@@ -1,5 +1,5 @@
 // The layer under the main window's menus: transparent over the whole window, it holds one menu
-// box and closes the menu on any press beside it.
+// box and closes the menu on any press beside it, or on Escape.
 #pragma once
 
 #include <QString>
@@ -28,6 +28,11 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The menu is modal inside its window: Tab and the arrow keys go round its items, Escape
+    // closes it, and it takes focus when shown.
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // A right click beside the menu only closes it (with its press); no other menu opens.
     void contextMenuEvent(QContextMenuEvent* event) override;
 

@@ -4,6 +4,7 @@
 namespace stintbar::views {
 
 void OverlayStack::put(Layer layer, QWidget* overlay) {
+    m_openers[static_cast<std::size_t>(layer)].capture(m_window);
     overlay->setParent(m_window);
     overlay->setGeometry(m_window->rect());
     overlay->show();
@@ -13,11 +14,13 @@ void OverlayStack::put(Layer layer, QWidget* overlay) {
 
 void OverlayStack::close(Layer layer) {
     QPointer<QWidget>& slot = m_overlays[static_cast<std::size_t>(layer)];
-    if (slot) {
-        slot->hide();
-        slot->deleteLater();
-    }
+    if (!slot) return;
+    const FocusReturn& opener = m_openers[static_cast<std::size_t>(layer)];
+    const bool heldFocus = opener.heldFocus(slot);
+    slot->hide();
+    slot->deleteLater();
     slot = nullptr;
+    opener.restore(heldFocus);
 }
 
 void OverlayStack::raise() {

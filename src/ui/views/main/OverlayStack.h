@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/views/widgets/KeyboardFocus.h"
+
 namespace stintbar::views {
 
 class OverlayStack {
@@ -19,9 +21,10 @@ public:
     explicit OverlayStack(QWidget* window) : m_window(window) {}
 
     // Puts `overlay` on its layer, which must be free (see close), over the whole window; the
-    // window takes it. The layers are raised again in order.
+    // window takes it. The layers are raised again in order. The control focused now is the
+    // overlay's opener.
     void put(Layer layer, QWidget* overlay);
-    // Hides and deletes what is on the layer.
+    // Hides and deletes what is on the layer; focus inside it goes back to its opener.
     void close(Layer layer);
     QWidget* at(Layer layer) const { return m_overlays[static_cast<std::size_t>(layer)]; }
     // Raises every overlay in the order of the layers.
@@ -32,6 +35,7 @@ public:
 private:
     QWidget* m_window;
     std::array<QPointer<QWidget>, kLayers> m_overlays;
+    std::array<FocusReturn, kLayers> m_openers;
 };
 
 }  // namespace stintbar::views

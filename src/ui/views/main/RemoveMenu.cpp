@@ -11,6 +11,7 @@
 
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
+#include "ui/core/SpokenTime.h"
 #include "ui/views/main/MainIcons.h"
 #include "ui/views/main/MainParts.h"
 
@@ -25,6 +26,7 @@ RemoveMenu::RemoveMenu(store::Store& store, std::string tno, Target target, QPoi
       m_pointer(pointer),
       m_onClose(std::move(onClose)),
       m_theme(&theme) {
+    box()->setAccessibleName(QString::fromStdString(m_tno));
     QVBoxLayout* column = this->column();
     m_item = makeButton(QStringLiteral("removeItem"), QStringLiteral("Odstranit z Stintbaru"),
                         bodyFont(12, QFont::DemiBold), {}, box());
@@ -78,6 +80,13 @@ void RemoveMenu::chooseRemove() {
     text->setTextFormat(Qt::RichText);
     text->setWordWrap(true);
     text->setFont(bodyFont(11));
+    // The question takes focus first, so that a screen reader reads what will be lost before
+    // the buttons; the time is said in words.
+    text->setFocusPolicy(Qt::StrongFocus);
+    text->setAccessibleName(
+        QStringLiteral("Zahodí se naložený čas %1, který ještě není odeslán do Kartexu. "
+                       "Opravdu odstranit?")
+            .arg(QString::fromStdString(core::spokenDuration(held))));
     column->addWidget(text);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
@@ -94,7 +103,7 @@ void RemoveMenu::chooseRemove() {
     m_confirm->show();
     box()->setFixedWidth(kMenuWidth);
     placeBox();
-    confirm->setFocus();
+    text->setFocus(Qt::OtherFocusReason);
 }
 
 void RemoveMenu::remove() {

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +15,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "ui/views/widgets/AccessibleRole.h"
+#include "ui/views/widgets/KeyboardFocus.h"
 #include "ui/views/widgets/Labels.h"
 
 namespace stintbar::views {
@@ -66,7 +70,9 @@ DialogFrame::DialogFrame(Mode mode, int width, std::function<void()> onClose, co
                          QWidget* parent)
     : QWidget(parent), m_mode(mode), m_width(width), m_onClose(std::move(onClose)) {
     setObjectName(QStringLiteral("dialogFrame"));
+    setAccessibleRole(this, QAccessible::Dialog);
     m_box = new DialogBox(this);
+    setAccessibleRole(m_box, QAccessible::Pane);
     m_box->installEventFilter(this);
     if (m_mode == Mode::Overlay) {
         if (parent) {
@@ -169,8 +175,40 @@ void DialogFrame::resizeEvent(QResizeEvent* event) {
 
 void DialogFrame::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_mode == Mode::Overlay) raise();
+    if (accessibleName().isEmpty()) {
+        // Announced by its title, as a window is.
+        auto* title = findChild<QLabel*>(QStringLiteral("dialogTitle"));
+        if (title && !title->text().isEmpty()) setAccessibleName(title->text());
+    }
+    if (m_mode == Mode::Overlay) {
+        raise();
+        takeFocus();
+    }
     fitBox();
+}
+
+void DialogFrame::takeFocus() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && isAncestorOf(focus)) return;
+    QWidget* first = isTabStop(m_initialFocus) ? m_initialFocus.data() : firstTabStop(m_box);
+    if (first) first->setFocus(Qt::OtherFocusReason);
+}
+
+bool DialogFrame::focusNextPrevChild(bool next) {
+    // While hiding, Qt moves focus out of the frame with this: let it go to the window.
+    if (m_mode != Mode::Overlay || !isVisible()) return QWidget::focusNextPrevChild(next);
+    moveFocusWithin(m_box, next);
+    return true;
+}
+
+void DialogFrame::keyPressEvent(QKeyEvent* event) {
+    if (m_mode == Mode::Overlay && event->key() == Qt::Key_Escape &&
+        event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void DialogFrame::fitBox() {
@@ -217,6 +255,9 @@ DialogHeader::DialogHeader(const QString& title, std::function<void()> onClose, 
     m_close->setFixedSize(26, 24);
     m_close->setFont(bodyFont(14));
     m_close->setCursor(Qt::PointingHandCursor);
+    // "✕" alone is read as a bare "button".
+    m_close->setAccessibleName(QStringLiteral("Zavřít"));
+    m_close->setToolTip(QStringLiteral("Zavřít"));
     m_row->addWidget(m_title, 1);
     m_row->addWidget(m_close);
     connect(m_close, &QPushButton::clicked, this, [handler = std::move(onClose)] {

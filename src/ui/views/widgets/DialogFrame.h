@@ -43,6 +43,8 @@ public:
     void setTheme(const Theme& theme) override;
     // Calls the close handler, as the layer and the header's "✕" do.
     void close();
+    // Where focus goes when an overlay opens; by default its first Tab stop.
+    void setInitialFocus(QWidget* widget) { m_initialFocus = widget; }
 
     // The tallest a window-mode box may be on this screen: 92 % of its available height.
     static int windowMaxHeight(const QScreen* screen);
@@ -54,9 +56,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // An overlay is modal inside its window: Tab goes round its own controls, Escape closes it.
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void fitBox();
+    void takeFocus();
 
     Mode m_mode;
     int m_width;
@@ -64,6 +70,7 @@ private:
     DialogBox* m_box;
     QColor m_shadow;
     bool m_pressedOnLayer = false;
+    QPointer<QWidget> m_initialFocus;
 };
 
 // Title at the left, "✕" at the right; widgets added to row() sit between them.

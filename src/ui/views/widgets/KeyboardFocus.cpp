@@ -1,0 +1,54 @@
+// Focus that stays inside a dialog and returns to its opener.
+#include "ui/views/widgets/KeyboardFocus.h"
+
+#include <QApplication>
+
+namespace stintbar::views {
+
+bool isTabStop(const QWidget* widget) {
+    return widget && widget->isVisible() && widget->isEnabled() && !widget->focusProxy() &&
+           (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+QWidget* firstTabStop(QWidget* scope) {
+    if (!scope) return nullptr;
+    // The focus chain is the window's Tab order; walk it once round from the scope itself.
+    for (QWidget* w = scope->nextInFocusChain(); w && w != scope; w = w->nextInFocusChain()) {
+        if (scope->isAncestorOf(w) && isTabStop(w)) return w;
+    }
+    return nullptr;
+}
+
+bool moveFocusWithin(QWidget* scope, bool next) {
+    if (!scope) return false;
+    QWidget* current = QApplication::focusWidget();
+    QWidget* start = current && scope->isAncestorOf(current) ? current : scope;
+    // One round of the window's chain at most: it is a ring, so the walk comes back to start.
+    for (QWidget* w = next ? start->nextInFocusChain() : start->previousInFocusChain();
+         w && w != start; w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (scope->isAncestorOf(w) && isTabStop(w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return start != scope && isTabStop(start);
+}
+
+void FocusReturn::capture(const QWidget* within) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus && within) focus = within->window()->focusWidget();
+    m_opener = focus;
+}
+
+bool FocusReturn::heldFocus(const QWidget* closing) const {
+    QWidget* focus = QApplication::focusWidget();
+    return !focus || (closing && (closing == focus || closing->isAncestorOf(focus)));
+}
+
+void FocusReturn::restore(bool heldFocus, QWidget* fallback) const {
+    if (!heldFocus) return;
+    QWidget* target = isTabStop(m_opener) ? m_opener.data() : fallback;
+    if (isTabStop(target)) target->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace stintbar::views

@@ -1,0 +1,160 @@
+// The main window by keys alone: the dialogs and menus that open inside it take focus, keep Tab
+// inside, close on Escape and hand focus back to the control that opened them; they announce
+// themselves as dialogs with their titles, and the remove confirmation reads its question first.
+#include <QtTest>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QPushButton>
+
+#include "TestMainWindowDesk.h"
+#include "ui/views/main/MainWindowView.h"
+
+using namespace stintbar;
+using core::RequestStatus;
+using testing::MainDesk;
+using testing::mainRequest;
+using views::MainWindowView;
+
+namespace {
+
+bool inside(const QWidget* scope) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && scope && (scope == focus || scope->isAncestorOf(focus));
+}
+
+void activate(MainDesk& desk) {
+    desk.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(desk.window()));
+}
+
+void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods);
+}
+
+}  // namespace
+
+class TestMainWindowKeys : public QObject {
+    Q_OBJECT
+private slots:
+    void overlayIsADialogForTheKeyboard_data() {
+        QTest::addColumn<QString>("row");     // the row that holds the opener, or "" for the view
+        QTest::addColumn<QString>("opener");  // the button pressed by Space
+        QTest::addColumn<QString>("dialog");  // the object that is announced as the dialog
+        QTest::addColumn<QString>("title");
+        QTest::newRow("send") << ""
+                              << "sendButton"
+                              << "sendDialog"
+                              << "Odeslat zalogovaný čas";
+        QTest::newRow("finish") << "T1"
+                                << "doneButton"
+                                << "finishDialog"
+                                << "Odeslat čas a uzavřít";
+        QTest::newRow("calendar") << "T1"
+                                  << "calendarButton"
+                                  << "dayCalendar"
+                                  << "Rozložení do dní: Projekt T1";
+        QTest::newRow("header menu") << ""
+                                     << "menuButton"
+                                     << "headerMenu"
+                                     << "Více";
+    }
+    void overlayIsADialogForTheKeyboard() {
+        QFETCH(QString, row);
+        QFETCH(QString, opener);
+        QFETCH(QString, dialog);
+        QFETCH(QString, title);
+        MainDesk desk;
+        desk.setRequests(
+            {mainRequest("T1", 3900, RequestStatus::Active, 2), mainRequest("T2", 60)});
+        activate(desk);
+        auto* button = row.isEmpty() ? desk.find<QPushButton>(opener)
+                                     : desk.inRow<QPushButton>(row.toStdString(), opener);
+        QVERIFY(button);
+        button->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Space);
+
+        QWidget* box = desk.find(dialog);
+        QVERIFY(box);
+        QTRY_VERIFY(inside(box));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+        QCOMPARE(a->role(), QAccessible::Dialog);
+        QCOMPARE(a->text(QAccessible::Name), title);
+        // Tab and Shift+Tab go round the dialog's own controls, never to those under it.
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 40; ++i) {
+            key(Qt::Key_Tab);
+            QVERIFY2(inside(box), qPrintable(QApplication::focusWidget()
+                                                 ? QApplication::focusWidget()->objectName()
+                                                 : QStringLiteral("no focus")));
+            reached.insert(QApplication::focusWidget());
+        }
+        QVERIFY(reached.size() >= 2);
+        for (int i = 0; i < 10; ++i) {
+            key(Qt::Key_Tab, Qt::ShiftModifier);
+            QVERIFY(inside(box));
+        }
+        // Escape closes it and focus is back on the opener.
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!desk.find(dialog));
+        QCOMPARE(QApplication::focusWidget(), button);
+    }
+
+    // A dialog opened from a dialog hands focus back to the control in the dialog below; the one
+    // below still holds Tab inside itself.
+    void calendarFromTheFinishDialogReturnsToItsChip() {
+        MainDesk desk;
+        desk.setRequests({mainRequest("T1", 3900, RequestStatus::Active, 2)});
+        activate(desk);
+        auto* done = desk.inRow<QPushButton>("T1", "doneButton");
+        done->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Space);
+        QWidget* finish = desk.find("finishDialog");
+        QTRY_VERIFY(inside(finish));
+        auto* chip = finish->findChild<QPushButton*>("finishDays");
+        QVERIFY(chip);
+        chip->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Space);
+        QTRY_VERIFY(inside(desk.find("dayCalendar")));
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!desk.find("dayCalendar"));
+        QCOMPARE(QApplication::focusWidget(), chip);
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!desk.find("finishDialog"));
+        QCOMPARE(QApplication::focusWidget(), done);
+    }
+
+    // The confirmation starts on its question, which says the time in words; Tab then reaches
+    // "Zrušit" and "Odstranit" and comes back round; Escape keeps the request.
+    void removeConfirmationReadsItsQuestionFirst() {
+        MainDesk desk;
+        desk.setRequests({mainRequest("T1", 3900), mainRequest("T2", 60)});
+        activate(desk);
+        desk.rightClick(desk.row("T1"));
+        QWidget* menu = desk.find("removeBox");
+        QVERIFY(menu);
+        QTRY_COMPARE(QApplication::focusWidget(), desk.find("removeItem"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(menu)->role(), QAccessible::Dialog);
+        QCOMPARE(QAccessible::queryAccessibleInterface(menu)->text(QAccessible::Name),
+                 QString("T1"));
+        key(Qt::Key_Space);
+        QWidget* question = desk.find("removeText");
+        QVERIFY(question);
+        QCOMPARE(QApplication::focusWidget(), question);
+        QCOMPARE(QAccessible::queryAccessibleInterface(question)->text(QAccessible::Name),
+                 QString("Zahodí se naložený čas 1 hodina 5 minut, který ještě není odeslán do "
+                         "Kartexu. Opravdu odstranit?"));
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), desk.find("removeCancel"));
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), desk.find("removeConfirmButton"));
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), question);
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!desk.find("removeBox"));
+        QCOMPARE(desk.state().requests.size(), std::size_t(2));
+    }
+};
+
+QTEST_MAIN(TestMainWindowKeys)
+#include "TestMainWindowKeys.moc"
