@@ -268,15 +268,12 @@ void FinishDialog::sendContinue() {
     const double amount = amountInUse();
     const auto entries = core::worklogEntries(m_store.currentState(), {{m_id, amount}},
                                               m_note->text().toStdString());
-    store::Store& store = m_store;
     const std::string id = m_id;
     QPointer<FinishDialog> self(this);
-    m_sender.run(
-        entries,
-        [&store, id, amount] { store.commitSingle(id, amount, core::CommitMode::Continue); },
-        [self] {
-            if (self && self->m_onClose) self->m_onClose();
-        });
+    m_sender.run(entries, WorklogCommit{{{id, amount}}, false, core::CommitMode::Continue, false},
+                 [self] {
+                     if (self && self->m_onClose) self->m_onClose();
+                 });
 }
 
 void FinishDialog::sendFinish() {
@@ -287,22 +284,20 @@ void FinishDialog::sendFinish() {
         return;
     }
     const double amount = amountInUse();
-    store::Store& store = m_store;
     const std::string id = m_id;
     QPointer<FinishDialog> self(this);
     auto done = [self] {
         if (self && self->m_onClose) self->m_onClose();
     };
     if (amount <= 0) {
-        m_sender.run(
-            {}, [&store, id] { store.commitSingle(id, 0, core::CommitMode::FinishNoTime); }, done);
+        m_sender.run({}, WorklogCommit{{{id, 0}}, false, core::CommitMode::FinishNoTime, false},
+                     done);
         return;
     }
     const auto entries = core::worklogEntries(m_store.currentState(), {{m_id, amount}},
                                               m_note->text().toStdString());
-    m_sender.run(
-        entries, [&store, id, amount] { store.commitSingle(id, amount, core::CommitMode::Finish); },
-        done);
+    m_sender.run(entries, WorklogCommit{{{id, amount}}, false, core::CommitMode::Finish, false},
+                 done);
 }
 
 }  // namespace stintbar::views

@@ -466,13 +466,12 @@ void SendDialog::send(std::vector<core::CommitSelection> selections, bool finish
     if (m_sender.sending()) return;
     const auto entries =
         core::worklogEntries(m_store.currentState(), selections, m_note->text().toStdString());
-    store::Store& store = m_store;
     QPointer<SendDialog> self(this);
-    m_sender.run(
-        entries, [&store, selections, finish] { store.commitBulk(selections, finish); },
-        [self, closeAfter] {
-            if (closeAfter && self && self->m_onClose) self->m_onClose();
-        });
+    m_sender.run(entries,
+                 WorklogCommit{std::move(selections), true, core::CommitMode::Continue, finish},
+                 [self, closeAfter] {
+                     if (closeAfter && self && self->m_onClose) self->m_onClose();
+                 });
 }
 
 }  // namespace stintbar::views
