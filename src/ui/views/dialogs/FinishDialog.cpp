@@ -15,6 +15,7 @@
 #include "ui/store/Store.h"
 #include "ui/views/dialogs/DialogParts.h"
 #include "ui/views/dialogs/NoteField.h"
+#include "ui/views/dialogs/SubmissionNotice.h"
 #include "ui/views/dialogs/WorklogSender.h"
 #include "ui/views/widgets/DialogButtons.h"
 #include "ui/views/widgets/ElidedLabel.h"
@@ -139,6 +140,14 @@ FinishDialog::FinishDialog(std::string id, Mode mode, std::function<void()> onCl
 
     m_note = new NoteField(theme, body);
     b->addWidget(m_note);
+    m_notice = new SubmissionNotice(
+        m_store, m_sender, m_id,
+        [this] {
+            if (m_onClose) m_onClose();
+        },
+        theme, body);
+    b->addSpacing(10);
+    b->addWidget(m_notice);
     m_error = plainLabel(QStringLiteral("finishError"), QString(), body);
     m_error->setFont(bodyFont(11));
     m_error->setWordWrap(true);
@@ -217,6 +226,7 @@ void FinishDialog::setTheme(const Theme& theme) {
     setTextColor(m_held, theme.text3);
     setTextColor(m_discard, theme.text3);
     setTextColor(m_error, theme.danger);
+    m_notice->setTheme(theme);
     m_days->setIcon(calendarIcon(theme.text2));
     styleSlider(m_slider, theme);
     render();
