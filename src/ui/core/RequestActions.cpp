@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "ui/core/Allocation.h"
+#include "ui/core/SubmissionActions.h"
 #include "ui/core/Text.h"
 
 namespace stintbar::core {
@@ -110,6 +111,8 @@ Result commitSingle(const TrackerState& s, const Args& a, ActionContext& c) {
     const std::string modeName = a.text("mode");
     const auto mode = commitModeFromName(modeName);
     if (!mode) throw BadArguments("unknown mode " + modeName);
+    // Time on its way is committed by its submission's acceptance alone, or it would be twice.
+    if (submissionCovering(s, id)) return std::nullopt;
     auto next = committedSingle(s, id, amount, *mode, c.today);
     if (!next) return std::nullopt;
     return changed(std::move(*next));
@@ -122,7 +125,8 @@ Result commitBulk(const TrackerState& s, const Args& a, ActionContext& c) {
     for (const json& item : list) {
         if (!item.is_object()) throw BadArguments("a selection is not a record");
         const Args one = a.nested(item);
-        selections.push_back({one.text("id"), one.amount("amount")});
+        CommitSelection sel{one.text("id"), one.amount("amount")};
+        if (!submissionCovering(s, sel.id)) selections.push_back(std::move(sel));
     }
     const bool finish = a.flag("finish");
     return changed(committedBulk(s, selections, finish, c.today));

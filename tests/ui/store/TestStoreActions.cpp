@@ -223,6 +223,10 @@ private slots:
         QTRY_VERIFY(other->done);
         QCOMPARE(*other->value, Reservation::Granted);
 
+        // A plain commit of that time, from a window that had not heard of the record yet,
+        // leaves it to the submission.
+        w.mirrors[1]->commitSingle("a", 0, core::CommitMode::FinishNoTime);
+        w.mirrors[1]->commitBulk({{"a", 3600}}, true);
         w.mirrors[1]->acceptSubmission("s1");
         w.mirrors[0]->acceptSubmission("s1");
         w.mirrors[0]->dropSubmission("s3");

@@ -194,8 +194,17 @@ QCoro::Task<> WorklogSender::submit(core::Submission submission, bool retrying,
     }
 
     // Whatever happens from here, the record says what became of it.
-    if (std::optional<QString> signInFailure = co_await signInFirst()) {
-        if (!*alive) co_return;
+    std::optional<QString> signInFailure = co_await signInFirst();
+    if (!*alive) {
+        // The window went before anything was posted in this attempt.
+        if (retrying) {
+            store.markSubmissionUncertain(id);
+        } else {
+            store.dropSubmission(id);
+        }
+        co_return;
+    }
+    if (signInFailure) {
         // Nothing was posted in this attempt; a retried one may still be on the server.
         if (retrying) {
             store.markSubmissionUncertain(id);
@@ -205,7 +214,6 @@ QCoro::Task<> WorklogSender::submit(core::Submission submission, bool retrying,
         fail(*signInFailure);
         co_return;
     }
-    if (!*alive) co_return;
 
     std::optional<QString> failure;
     bool uncertain = false;
