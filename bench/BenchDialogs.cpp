@@ -78,7 +78,7 @@ void BM_SendDialogFiftyRequestsBroadcast(benchmark::State& state) {
     core::TrackerState s = fiftyRequests();
     w.store.setTrackerState(s, false, false);
     // The dialog takes its sender as a child and deletes it with itself.
-    auto* sender = new views::WorklogSender(nullptr, nullptr, nullptr, nullptr);
+    auto* sender = new views::WorklogSender(w.store, nullptr, nullptr, nullptr, nullptr);
     views::SendDialog dialog(
         views::DialogFrame::Mode::Window, [] {}, nullptr, w.store, sender, views::Theme::dark());
     dialog.resize(800, 760);

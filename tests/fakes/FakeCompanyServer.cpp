@@ -164,7 +164,15 @@ HttpResponse FakeCompanyServer::worklogs(const HttpRequest& request) {
             return HttpResponse::json(422, {{"detail", "Položka výkazu nemá tno nebo perDay."},
                                             {"code", "invalid_entry"}});
     }
-    return HttpResponse::empty(204);
+    const QByteArray key = request.header("Idempotency-Key");
+    if (!key.isEmpty()) {
+        if (auto it = m_answerOfKey.find(key); it != m_answerOfKey.end()) return it->second;
+    }
+    m_stored.push_back(body);
+    HttpResponse answer = HttpResponse::empty(204);
+    if (!key.isEmpty()) m_answerOfKey[key] = answer;
+    answer.closeWithoutAnswer = m_closeAfterStoring;
+    return answer;
 }
 
 HttpResponse FakeCompanyServer::lookup(const HttpRequest& request) {

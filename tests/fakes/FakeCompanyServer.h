@@ -60,11 +60,17 @@ public:
     void clearApiFailure() { m_apiFailure.reset(); }
     // Every API answer is written this long after its request arrived.
     void setApiDelayMs(int ms) { m_apiDelayMs = ms; }
+    // While on, POST /api/v1/worklogs reads the whole body, stores the worklogs and closes the
+    // connection without answering, as a server that fails after its commit.
+    void closeAfterStoringWorklogs(bool on) { m_closeAfterStoring = on; }
 
     // --- The API: what arrived.
     QList<HttpRequest> apiRequests() const;
     // The JSON bodies of POST /api/v1/worklogs, as received.
     QList<nlohmann::json> receivedWorklogs() const;
+    // The bodies the server stored: a repeated Idempotency-Key gets the first answer again and
+    // stores nothing.
+    QList<nlohmann::json> storedWorklogs() const { return m_stored; }
     // The numbers that were looked up, percent-decoded, in order.
     QStringList lookedUpNumbers() const;
     // The bearer token each API call carried ("" for none), in order.
@@ -102,6 +108,9 @@ private:
     };
     std::optional<Failure> m_apiFailure;
     int m_apiDelayMs = 0;
+    bool m_closeAfterStoring = false;
+    QList<nlohmann::json> m_stored;
+    std::map<QByteArray, HttpResponse> m_answerOfKey;
 };
 
 // The bearer token of a request's Authorization header, or empty.

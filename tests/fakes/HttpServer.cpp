@@ -146,8 +146,8 @@ void HttpServer::onConnection() {
             out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
             out += "Connection: close\r\n\r\n";
             out += response.body;
-            auto answer = [socket, out] {
-                socket->write(out);
+            auto answer = [socket, out, close = response.closeWithoutAnswer] {
+                if (!close) socket->write(out);
                 socket->disconnectFromHost();
             };
             // The socket as context: a client that gave up meanwhile gets nothing written.

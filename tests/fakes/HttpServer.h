@@ -33,6 +33,8 @@ struct HttpResponse {
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
     int delayMs = 0;  // a slow server: the answer is written this long after the request
+    // The connection is closed without a word, after the whole request was read.
+    bool closeWithoutAnswer = false;
 
     static HttpResponse json(int status, const nlohmann::json& body);
     static HttpResponse text(int status, QByteArray body, QByteArray contentType = "text/plain");

@@ -45,8 +45,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption notJson("not-json", "API calls answer 200 with an HTML page.");
     const QCommandLineOption slow("slow", "API answers come this many ms late.", "ms");
     const QCommandLineOption denyUser("deny-user", "The sign-in answers 403 (not in Kartex).");
+    const QCommandLineOption closeWorklogs(
+        "close-worklogs", "Worklogs are stored, then the connection closes without an answer.");
     parser.addOptions({port, googlePort, user, clientId, clientSecret, reject401Once, reject401,
-                       status, body, notJson, slow, denyUser});
+                       status, body, notJson, slow, denyUser, closeWorklogs});
     parser.process(app);
 
     FakeGoogle google(parser.value(clientId), parser.value(clientSecret), nullptr,
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(notJson))
         company.failApi(200, QByteArray("<html><body>Údržba</body></html>"), "text/html");
     if (parser.isSet(slow)) company.setApiDelayMs(parser.value(slow).toInt());
+    if (parser.isSet(closeWorklogs)) company.closeAfterStoringWorklogs(true);
 
     QObject::connect(&company.server(), &HttpServer::requestReceived, &company, [&company] {
         say("server  " + company.describe(company.server().requests().last()));

@@ -21,6 +21,7 @@ struct CallOutcome {
     std::optional<T> value;
     std::optional<server::ApiError> apiError;
     std::optional<std::string> error;  // any other failure's text
+    bool uncertain = false;            // the failure was DeliveryUncertain (its text in `error`)
 };
 
 template <class T>
@@ -29,6 +30,9 @@ QCoro::Task<> collectCall(QCoro::Task<T> task, std::shared_ptr<CallOutcome<T>> o
         out->value = co_await std::move(task);
     } catch (const server::ApiError& e) {
         out->apiError = e;
+    } catch (const server::DeliveryUncertain& e) {
+        out->uncertain = true;
+        out->error = e.what();
     } catch (const std::exception& e) {
         out->error = e.what();
     }

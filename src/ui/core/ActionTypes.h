@@ -16,20 +16,8 @@
 
 namespace stintbar::core {
 
-// The `mode` of "commitSingle".
-enum class CommitMode {
-    Continue,      // log the amount, keep the rest held, keep the request
-    Finish,        // log the amount, discard the rest, move the request to history
-    FinishNoTime,  // log nothing, discard everything held, move the request to history
-};
 const char* commitModeName(CommitMode mode);
 std::optional<CommitMode> commitModeFromName(std::string_view name);
-
-// One row of "commitBulk".
-struct CommitSelection {
-    std::string id;
-    double amount = 0;
-};
 
 struct ActionContext {
     std::int64_t nowMs = 0;
@@ -45,6 +33,9 @@ struct ActionOutcome {
     TrackerState state;
     bool persist = true;
     bool broadcast = true;
+    // Saved at once rather than 400 ms later: a record of time on its way must be on disk before
+    // the worklogs are posted.
+    bool saveAtOnce = false;
 };
 
 // The argument records of the actions that take structured arguments.

@@ -5,6 +5,7 @@
 
 #include "ui/core/PresenceActions.h"
 #include "ui/core/RequestActions.h"
+#include "ui/core/SubmissionActions.h"
 #include "ui/core/TrackingActions.h"
 
 namespace stintbar::core {
@@ -46,6 +47,11 @@ constexpr Entry kTable[] = {
     {"applyNameUpdates", applyNameUpdates},
     {"soloRow", soloRow},
     {"soloActivateAssignable", soloActivateAssignable},
+    {"beginSubmission", beginSubmission},
+    {"retrySubmission", retrySubmission},
+    {"acceptSubmission", acceptSubmission},
+    {"dropSubmission", dropSubmission},
+    {"markSubmissionUncertain", markSubmissionUncertain},
 };
 
 const std::unordered_map<std::string_view, Handler>& table() {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "ui/core/Allocation.h"
+#include "ui/core/SubmissionActions.h"
 #include "ui/core/Text.h"
 
 namespace stintbar::core {
@@ -37,12 +38,6 @@ TrackedRequest requestFromAssignable(std::string id, std::string tno, std::strin
     return r;
 }
 
-}  // namespace stintbar::core
-
-namespace stintbar::core::actions {
-
-using nlohmann::json;
-
 namespace {
 
 // The request leaves the list and its number's history entry receives its logged total.
@@ -55,33 +50,72 @@ void finishIntoHistory(const TrackedRequest& r, std::size_t index,
 
 }  // namespace
 
+std::optional<TrackerState> committedSingle(const TrackerState& s, const std::string& id,
+                                            double amount, CommitMode mode, const DateKey& today) {
+    std::size_t i = 0;
+    while (i < s.requests.size() && s.requests[i].id != id) ++i;
+    if (i == s.requests.size()) return std::nullopt;
+
+    std::vector<TrackedRequest> requests = s.requests.copy();
+    TrackerState next = s;
+    if (mode == CommitMode::FinishNoTime) {
+        std::vector<HistoryEntry> history = s.history.copy();
+        finishIntoHistory(requests[i], i, requests, history, today);
+        next.history = std::move(history);
+    } else {
+        auto committed = commitRequest(requests[i], amount, mode == CommitMode::Continue, today);
+        if (mode == CommitMode::Continue) {
+            requests[i] = std::move(committed.request);
+        } else {
+            std::vector<HistoryEntry> history = s.history.copy();
+            finishIntoHistory(committed.request, i, requests, history, today);
+            next.history = std::move(history);
+        }
+    }
+    next.requests = std::move(requests);
+    return next;
+}
+
+TrackerState committedBulk(const TrackerState& s, const std::vector<CommitSelection>& selections,
+                           bool finish, const DateKey& today) {
+    std::vector<TrackedRequest> requests = s.requests.copy();
+    std::vector<HistoryEntry> history = s.history.copy();
+    for (const auto& sel : selections) {
+        auto it = std::find_if(requests.begin(), requests.end(),
+                               [&](const TrackedRequest& r) { return r.id == sel.id; });
+        if (it == requests.end()) continue;
+        // Whatever the request held beyond the amount is discarded, also when not finishing.
+        auto committed = commitRequest(*it, sel.amount, false, today);
+        if (finish) {
+            finishIntoHistory(committed.request, static_cast<std::size_t>(it - requests.begin()),
+                              requests, history, today);
+        } else {
+            *it = std::move(committed.request);
+        }
+    }
+    TrackerState next = s;
+    next.requests = std::move(requests);
+    next.history = std::move(history);
+    return next;
+}
+
+}  // namespace stintbar::core
+
+namespace stintbar::core::actions {
+
+using nlohmann::json;
+
 Result commitSingle(const TrackerState& s, const Args& a, ActionContext& c) {
     const std::string id = a.text("id");
     const double amount = a.amount("amount");
     const std::string modeName = a.text("mode");
     const auto mode = commitModeFromName(modeName);
     if (!mode) throw BadArguments("unknown mode " + modeName);
-    const std::size_t i = indexOfId(s, id);
-    if (i == std::string::npos) return std::nullopt;
-
-    std::vector<TrackedRequest> requests = s.requests.copy();
-    TrackerState next = s;
-    if (*mode == CommitMode::FinishNoTime) {
-        std::vector<HistoryEntry> history = s.history.copy();
-        finishIntoHistory(requests[i], i, requests, history, c.today);
-        next.history = std::move(history);
-    } else {
-        auto committed = commitRequest(requests[i], amount, *mode == CommitMode::Continue, c.today);
-        if (*mode == CommitMode::Continue) {
-            requests[i] = std::move(committed.request);
-        } else {
-            std::vector<HistoryEntry> history = s.history.copy();
-            finishIntoHistory(committed.request, i, requests, history, c.today);
-            next.history = std::move(history);
-        }
-    }
-    next.requests = std::move(requests);
-    return changed(std::move(next));
+    // Time on its way is committed by its submission's acceptance alone, or it would be twice.
+    if (submissionCovering(s, id)) return std::nullopt;
+    auto next = committedSingle(s, id, amount, *mode, c.today);
+    if (!next) return std::nullopt;
+    return changed(std::move(*next));
 }
 
 Result commitBulk(const TrackerState& s, const Args& a, ActionContext& c) {
@@ -91,29 +125,11 @@ Result commitBulk(const TrackerState& s, const Args& a, ActionContext& c) {
     for (const json& item : list) {
         if (!item.is_object()) throw BadArguments("a selection is not a record");
         const Args one = a.nested(item);
-        selections.push_back({one.text("id"), one.amount("amount")});
+        CommitSelection sel{one.text("id"), one.amount("amount")};
+        if (!submissionCovering(s, sel.id)) selections.push_back(std::move(sel));
     }
     const bool finish = a.flag("finish");
-
-    std::vector<TrackedRequest> requests = s.requests.copy();
-    std::vector<HistoryEntry> history = s.history.copy();
-    for (const auto& sel : selections) {
-        auto it = std::find_if(requests.begin(), requests.end(),
-                               [&](const TrackedRequest& r) { return r.id == sel.id; });
-        if (it == requests.end()) continue;
-        // Whatever the request held beyond the amount is discarded, also when not finishing.
-        auto committed = commitRequest(*it, sel.amount, false, c.today);
-        if (finish) {
-            finishIntoHistory(committed.request, static_cast<std::size_t>(it - requests.begin()),
-                              requests, history, c.today);
-        } else {
-            *it = std::move(committed.request);
-        }
-    }
-    TrackerState next = s;
-    next.requests = std::move(requests);
-    next.history = std::move(history);
-    return changed(std::move(next));
+    return changed(committedBulk(s, selections, finish, c.today));
 }
 
 namespace {

@@ -11,6 +11,12 @@ TrackedRequest requestFromHistory(const HistoryEntry& entry, std::string id, con
 TrackedRequest requestFromAssignable(std::string id, std::string tno, std::string project,
                                      std::string desc, std::string task, const DateKey& today);
 
+// The state after "commitSingle" (nullopt: no request has the id) and after "commitBulk".
+std::optional<TrackerState> committedSingle(const TrackerState& s, const std::string& id,
+                                            double amount, CommitMode mode, const DateKey& today);
+TrackerState committedBulk(const TrackerState& s, const std::vector<CommitSelection>& selections,
+                           bool finish, const DateKey& today);
+
 }  // namespace stintbar::core
 
 namespace stintbar::core::actions {

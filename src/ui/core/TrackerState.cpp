@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "ui/core/ActionTypes.h"
 #include "ui/core/Bounds.h"
 
 namespace stintbar::core {
@@ -104,19 +105,95 @@ json toJson(const HistoryEntry& h) {
     return out;
 }
 
+json toJson(const Submission& s) {
+    json entries = json::array();
+    for (const auto& e : s.entries)
+        entries.push_back(
+            {{"tno", e.tno}, {"perDay", toJson(e.perDay)}, {"total", e.total}, {"note", e.note}});
+    json selections = json::array();
+    for (const auto& sel : s.selections)
+        selections.push_back({{"id", sel.id}, {"amount", sel.amount}});
+    json out = {{"id", s.id},
+                {"attempt", s.attempt},
+                {"entries", std::move(entries)},
+                {"selections", std::move(selections)},
+                {"startedMs", s.startedMs},
+                {"uncertain", s.uncertain}};
+    if (s.bulk) {
+        out["commit"] = "commitBulk";
+        out["finish"] = s.finish;
+    } else {
+        out["commit"] = "commitSingle";
+        out["mode"] = commitModeName(s.mode);
+    }
+    return out;
+}
+
 json toJson(const TrackerState& s) {
     json requests = json::array();
     for (const auto& r : s.requests) requests.push_back(toJson(r));
     json history = json::array();
     for (const auto& h : s.history) history.push_back(toJson(h));
-    return {{"requests", std::move(requests)},
-            {"history", std::move(history)},
-            {"paused", s.paused},
-            {"snoozeUntil", s.snoozeUntil ? json(*s.snoozeUntil) : json(nullptr)},
-            {"idleDays", toJson(s.idleDays)},
-            {"idleLive", s.idleLive},
-            {"away", s.away},
-            {"awayDays", toJson(s.awayDays)}};
+    json out = {{"requests", std::move(requests)},
+                {"history", std::move(history)},
+                {"paused", s.paused},
+                {"snoozeUntil", s.snoozeUntil ? json(*s.snoozeUntil) : json(nullptr)},
+                {"idleDays", toJson(s.idleDays)},
+                {"idleLive", s.idleLive},
+                {"away", s.away},
+                {"awayDays", toJson(s.awayDays)}};
+    if (!s.outgoing.empty()) {
+        json outgoing = json::array();
+        for (const auto& sub : s.outgoing) outgoing.push_back(toJson(sub));
+        out["outgoing"] = std::move(outgoing);
+    }
+    return out;
+}
+
+std::optional<Submission> submissionFromJson(const json& v, std::vector<std::string>* problems) {
+    auto fail = [&](const char* why) -> std::optional<Submission> {
+        note(problems, std::string("dropped a record (") + why + ")");
+        return std::nullopt;
+    };
+    if (!v.is_object()) return fail("submission is not an object");
+    Submission s;
+    s.id = textOr(v, "id");
+    if (s.id.empty()) return fail("submission without id");
+    s.attempt = textOr(v, "attempt");
+    auto entries = v.find("entries");
+    auto selections = v.find("selections");
+    if (entries == v.end() || !entries->is_array() || selections == v.end() ||
+        !selections->is_array())
+        return fail("submission without entries or selections");
+    for (const auto& e : *entries) {
+        if (!e.is_object() || textOr(e, "tno").empty() || !e.contains("perDay"))
+            return fail("submission entry without number or days");
+        auto perDay = dayMapFromJson(e["perDay"], problems);
+        if (!perDay) return fail("submission entry days are not a per-day map");
+        s.entries.push_back({textOr(e, "tno"), std::move(*perDay),
+                             secondsOr(e, "total", 0, problems), textOr(e, "note")});
+    }
+    for (const auto& sel : *selections) {
+        if (!sel.is_object() || textOr(sel, "id").empty())
+            return fail("submission selection without id");
+        s.selections.push_back({textOr(sel, "id"), secondsOr(sel, "amount", 0, problems)});
+    }
+    const std::string commit = textOr(v, "commit", "commitSingle");
+    s.bulk = commit == "commitBulk";
+    if (s.bulk) {
+        auto f = v.find("finish");
+        s.finish = f != v.end() && f->is_boolean() && f->get<bool>();
+    } else {
+        auto mode = commitModeFromName(textOr(v, "mode"));
+        if (!mode) return fail("submission with an unknown commit mode");
+        s.mode = *mode;
+    }
+    if (auto t = v.find("startedMs"); t != v.end() && isFiniteNumber(*t))
+        s.startedMs = static_cast<std::int64_t>(clampInstantMs(t->get<double>()));
+    // A record that cannot say whether its last attempt ended counts as uncertain.
+    auto u = v.find("uncertain");
+    s.uncertain = u == v.end() || !u->is_boolean() || u->get<bool>();
+    return s;
 }
 
 std::optional<DayMap> dayMapFromJson(const json& value, std::vector<std::string>* problems) {
@@ -252,6 +329,16 @@ std::optional<TrackerState> trackerStateFromJson(const json& v, const DateKey& t
     if (auto a = v.find("away"); a != v.end() && a->is_boolean()) s.away = a->get<bool>();
     if (auto d = v.find("awayDays"); d != v.end())
         s.awayDays = dayMapFromJson(*d, problems).value_or(DayMap{});
+    if (auto o = v.find("outgoing"); o != v.end() && o->is_array()) {
+        std::vector<Submission> outgoing;
+        std::set<std::string> ids;
+        for (const auto& item : *o) {
+            auto sub = submissionFromJson(item, problems);
+            if (!sub || !ids.insert(sub->id).second) continue;
+            outgoing.push_back(std::move(*sub));
+        }
+        s.outgoing = std::move(outgoing);
+    }
     return s;
 }
 

@@ -55,6 +55,47 @@ struct HistoryEntry {
     friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
 };
 
+// One request's worklog as the server takes it.
+struct WorklogEntry {
+    std::string tno;
+    DayMap perDay;     // seconds per day, unrounded
+    double total = 0;  // seconds in all; shown, never sent
+    std::string note;  // may be empty
+    friend bool operator==(const WorklogEntry&, const WorklogEntry&) = default;
+};
+
+// The `mode` of "commitSingle".
+enum class CommitMode {
+    Continue,      // log the amount, keep the rest held, keep the request
+    Finish,        // log the amount, discard the rest, move the request to history
+    FinishNoTime,  // log nothing, discard everything held, move the request to history
+};
+
+// One row of "commitBulk".
+struct CommitSelection {
+    std::string id;
+    double amount = 0;
+    friend bool operator==(const CommitSelection&, const CommitSelection&) = default;
+};
+
+// Time on its way to the server: one submission of worklogs, recorded in the state before it is
+// posted and cleared when the server accepted it (together with its commit) or refused it. While
+// it is recorded, no other send may take the requests it names.
+struct Submission {
+    std::string id;                           // UUID; the Idempotency-Key of every attempt
+    std::string attempt;                      // the attempt now running or last run
+    std::vector<WorklogEntry> entries;        // exactly as posted
+    std::vector<CommitSelection> selections;  // the requests and amounts the acceptance commits
+    bool bulk = false;                        // "commitBulk" with `finish`, else "commitSingle"
+    CommitMode mode = CommitMode::Continue;
+    bool finish = false;
+    std::int64_t startedMs = 0;  // epoch ms of the first attempt
+    // The last attempt ended without an answer after the body went out (or the program ended
+    // meanwhile): the server may have the worklogs.
+    bool uncertain = false;
+    friend bool operator==(const Submission&, const Submission&) = default;
+};
+
 struct TrackerState {
     SharedList<TrackedRequest> requests;
     SharedList<HistoryEntry> history;
@@ -64,6 +105,8 @@ struct TrackerState {
     double idleLive = 0;  // seconds of the idle run going on now
     bool away = false;
     DayMap awayDays;
+    // Stored only while something is on its way; absent means nothing is.
+    SharedList<Submission> outgoing;
     friend bool operator==(const TrackerState&, const TrackerState&) = default;
 };
 
@@ -76,6 +119,7 @@ nlohmann::json toJson(const TrackerState& state);
 nlohmann::json toJson(const TrackedRequest& request);
 nlohmann::json toJson(const HistoryEntry& entry);
 nlohmann::json toJson(const DayMap& days);
+nlohmann::json toJson(const Submission& submission);
 
 // Reading a stored or received state. A value that is not an object, or whose `requests` or
 // `history` is present but not a list, is not a state (nullopt). Inside a state, a record that
@@ -91,6 +135,9 @@ std::optional<TrackedRequest> trackedRequestFromJson(const nlohmann::json& value
                                                      std::vector<std::string>* problems = nullptr);
 std::optional<HistoryEntry> historyEntryFromJson(const nlohmann::json& value,
                                                  std::vector<std::string>* problems = nullptr);
+// A submission record; nullopt (and described) when its id, entries or selections are unreadable.
+std::optional<Submission> submissionFromJson(const nlohmann::json& value,
+                                             std::vector<std::string>* problems = nullptr);
 // A per-day map; entries that are not numbers are left out, amounts held to 0 … 10^9 s. Not an
 // object: nullopt.
 std::optional<DayMap> dayMapFromJson(const nlohmann::json& value,

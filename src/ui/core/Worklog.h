@@ -10,15 +10,6 @@
 
 namespace stintbar::core {
 
-// One request's worklog as the server takes it.
-struct WorklogEntry {
-    std::string tno;
-    DayMap perDay;     // seconds per day, unrounded
-    double total = 0;  // seconds in all; shown, never sent
-    std::string note;  // may be empty
-    friend bool operator==(const WorklogEntry&, const WorklogEntry&) = default;
-};
-
 // The amount a dialog offers for a request: its chosen amount once the user touched it, else all
 // that it holds; never more than it holds now (time may have been sent from another window).
 double amountInUse(double held, bool touched, double amount);

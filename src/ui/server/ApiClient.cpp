@@ -1,6 +1,8 @@
 // Calls of the company server's API through Qt's network access, awaited as coroutines.
 #include "ui/server/ApiClient.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include <QNetworkReply>
@@ -30,6 +32,43 @@ std::string trimTrailingSlashes(std::string url) {
 bool isSuccess(int status) {
     return status >= 200 && status <= 299;
 }
+
+// The body of an at-most-once write: read once, never rewound. When a connection closes before
+// the answer, Qt's network layer would send the request again on its own; without a way back to
+// the start of the body it gives up with ContentReSendError instead.
+class OneShotBody : public QIODevice {
+public:
+    OneShotBody(QByteArray data, QObject* parent) : QIODevice(parent), m_data(std::move(data)) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override {
+        return (m_data.size() - m_read) + QIODevice::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char* out, qint64 max) override {
+        const qint64 n = std::min<qint64>(max, m_data.size() - m_read);
+        if (n <= 0) return m_read >= m_data.size() ? -1 : 0;
+        std::memcpy(out, m_data.constData() + m_read, static_cast<std::size_t>(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme() == b.scheme() && a.host() == b.host() &&
+           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+constexpr int kMaxRedirects = 5;
 
 }  // namespace
 
@@ -102,6 +141,23 @@ QCoro::Task<ApiAnswer> ApiClient::sendWithRetry(std::string path, ApiOptions opt
 QCoro::Task<ApiAnswer> ApiClient::attempt(std::string path, ApiOptions options,
                                           std::optional<std::string> token) {
     auto alive = m_alive;
+    if (options.atMostOnce) {
+        // Redirects are followed here, each hop over a connection of its own: a 307 or 308 keeps
+        // the write, any other turns it into a GET that never reaches the server.
+        QUrl url(QString::fromStdString(m_baseUrl + path));
+        for (int hop = 0;; ++hop) {
+            ApiAnswer answer = co_await attemptOnce(url, options, token);
+            ensureAlive(alive);
+            if (answer.status < 300 || answer.status > 399 || hop == kMaxRedirects)
+                co_return answer;
+            if (answer.status != 307 && answer.status != 308)
+                co_return ApiAnswer{answer.status, {}};
+            // A redirect to another origin must not carry the session token there.
+            const QUrl next = url.resolved(QUrl(QString::fromStdString(answer.body)));
+            if (!next.isValid() || !sameOrigin(url, next)) co_return ApiAnswer{answer.status, {}};
+            url = next;
+        }
+    }
     QNetworkRequest request(QUrl(QString::fromStdString(m_baseUrl + path)));
     // A redirect to another host must not carry the session token there.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -140,6 +196,56 @@ QCoro::Task<ApiAnswer> ApiClient::attempt(std::string path, ApiOptions options,
         throw std::runtime_error(kTimeoutMessage);
     if (!status.isValid()) throw std::runtime_error(networkFailureMessage(reply->error()));
     co_return ApiAnswer{status.toInt(), reply->readAll().toStdString()};
+}
+
+QCoro::Task<ApiAnswer> ApiClient::attemptOnce(QUrl url, ApiOptions options,
+                                              std::optional<std::string> token) {
+    auto alive = m_alive;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    const QByteArray body =
+        options.body ? QByteArray::fromStdString(options.body->dump()) : QByteArray();
+    if (options.body)
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/json"));
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    if (token) request.setRawHeader("Authorization", QByteArray::fromStdString("Bearer " + *token));
+    if (options.idempotencyKey)
+        request.setRawHeader("Idempotency-Key", QByteArray::fromStdString(*options.idempotencyKey));
+    request.setTransferTimeout(m_inactivityTimeoutMs);
+
+    // A manager of its own: no connection kept alive from an earlier call can be found closed
+    // under this one, and its connection goes when the attempt is over.
+    auto network = std::make_unique<QNetworkAccessManager>();
+    auto* device = new OneShotBody(body, network.get());
+    QPointer<QNetworkReply> reply =
+        network->sendCustomRequest(request, QByteArray::fromStdString(options.method), device);
+    auto bytesSent = std::make_shared<qint64>(0);
+    QObject::connect(reply.data(), &QNetworkReply::uploadProgress, reply.data(),
+                     [bytesSent](qint64 sent, qint64) { *bytesSent = std::max(*bytesSent, sent); });
+    co_await reply.get();
+    ensureAlive(alive);
+    if (!reply) throw std::runtime_error("server call ended");
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    if (status.isValid()) {
+        const int code = status.toInt();
+        if (code >= 300 && code <= 399)
+            co_return ApiAnswer{code, reply->rawHeader("Location").toStdString()};
+        co_return ApiAnswer{code, reply->readAll().toStdString()};
+    }
+    const bool timedOut =
+        error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
+    // The network layer wanted to send it again: the body had gone out once already.
+    const bool wentOut = error == QNetworkReply::ContentReSendError || *bytesSent > 0;
+    if (wentOut)
+        throw DeliveryUncertain(timedOut ? DeliveryUncertain::kTimeoutMessage
+                                         : DeliveryUncertain::kClosedMessage);
+    if (timedOut) throw std::runtime_error(kTimeoutMessage);
+    throw std::runtime_error(networkFailureMessage(error));
 }
 
 }  // namespace stintbar::server

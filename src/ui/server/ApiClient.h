@@ -7,6 +7,7 @@
 #include <string>
 
 #include <QNetworkAccessManager>
+#include <QUrl>
 #include <nlohmann/json.hpp>
 #include <qcorotask.h>
 
@@ -21,6 +22,12 @@ struct ApiOptions {
     std::optional<nlohmann::json> body;
     bool authenticated = true;
     SignIn signIn = SignIn::MayAsk;
+    // A write the server must get at most once (worklogs): each attempt goes over a connection of
+    // its own, the network layer never sends it again by itself, and a failure after the body
+    // went out is DeliveryUncertain rather than a plain network failure.
+    bool atMostOnce = false;
+    // Sent as the Idempotency-Key header, so a server can tell a repeated write from a new one.
+    std::optional<std::string> idempotencyKey;
 };
 
 // A successful answer before its body is read.
@@ -65,6 +72,8 @@ private:
     QCoro::Task<ApiAnswer> sendWithRetry(std::string path, ApiOptions options);
     QCoro::Task<ApiAnswer> attempt(std::string path, ApiOptions options,
                                    std::optional<std::string> token);
+    QCoro::Task<ApiAnswer> attemptOnce(QUrl url, ApiOptions options,
+                                       std::optional<std::string> token);
 
     std::string m_baseUrl;
     AuthService* m_auth;

@@ -38,6 +38,17 @@ private:
     std::optional<std::string> m_code;
 };
 
+// A write that went out, or may have, without an answer coming back (time-out, connection closed
+// after the body was sent): the server may have taken it. Its message is Czech.
+class DeliveryUncertain : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    static constexpr const char* kTimeoutMessage =
+        "Server neodpověděl do 30 sekund. Čas možná už odešel.";
+    static constexpr const char* kClosedMessage =
+        "Spojení se přerušilo dřív, než server odpověděl. Čas možná už odešel.";
+};
+
 // The Czech text of a call that got no answer, from its QNetworkReply::NetworkError: whether the
 // server refused or closed the connection, could not be found, the secure connection failed, or
 // the network itself is down.

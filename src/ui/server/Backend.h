@@ -45,8 +45,13 @@ public:
     QCoro::Task<store::LoadResult> load() override;
     void save(const core::TrackerState& state) override;
 
-    // Succeeds once the server accepted every entry; an empty list sends nothing.
-    virtual QCoro::Task<> submit(std::vector<WorklogEntry> entries) = 0;
+    // Succeeds once the server accepted every entry; an empty list sends nothing. Every attempt
+    // of one submission carries the same `submissionId` (may be empty) as its Idempotency-Key.
+    // Fails with DeliveryUncertain when the server may have the worklogs without having said so.
+    virtual QCoro::Task<> submit(std::vector<WorklogEntry> entries, std::string submissionId) = 0;
+    QCoro::Task<> submit(std::vector<WorklogEntry> entries) {
+        return submit(std::move(entries), std::string());
+    }
     virtual QCoro::Task<AssignableList> fetchAssignable() = 0;
     // A lookup with SignIn::SilentOnly never opens the browser (background refreshes).
     virtual QCoro::Task<SubRequirement> lookupSubRequirement(std::string tno, SignIn signIn) = 0;

@@ -18,11 +18,13 @@ json parsed(const ApiAnswer& answer) {
 ServerBackend::ServerBackend(bridge::HostBridge& host, ApiClient& api, store::StateBackend* states)
     : Backend(states), m_host(host), m_api(api) {}
 
-QCoro::Task<> ServerBackend::submit(std::vector<WorklogEntry> entries) {
+QCoro::Task<> ServerBackend::submit(std::vector<WorklogEntry> entries, std::string submissionId) {
     if (entries.empty()) co_return;
     ApiOptions options;
     options.method = "POST";
     options.body = worklogsBody(entries);
+    options.atMostOnce = true;
+    if (!submissionId.empty()) options.idempotencyKey = std::move(submissionId);
     // Any success means the server took the worklogs; its body is not read, so an odd body can
     // never make the user send the same time twice.
     // Arguments are built before each co_await: GCC 12 cannot keep temporaries in a co_await

@@ -12,7 +12,8 @@ class ServerBackend : public Backend {
 public:
     ServerBackend(bridge::HostBridge& host, ApiClient& api, store::StateBackend* states);
 
-    QCoro::Task<> submit(std::vector<WorklogEntry> entries) override;
+    using Backend::submit;
+    QCoro::Task<> submit(std::vector<WorklogEntry> entries, std::string submissionId) override;
     QCoro::Task<AssignableList> fetchAssignable() override;
     QCoro::Task<SubRequirement> lookupSubRequirement(std::string tno, SignIn signIn) override;
 

@@ -47,7 +47,7 @@ AssignableItem plan(const char* tno, const char* project, const char* desc, cons
 StubBackend::StubBackend(const core::Clock& clock, store::StateBackend* states)
     : Backend(states), m_clock(clock) {}
 
-QCoro::Task<> StubBackend::submit(std::vector<WorklogEntry> entries) {
+QCoro::Task<> StubBackend::submit(std::vector<WorklogEntry> entries, std::string) {
     // The notes are the user's own words and stay out of the log; that one was written shows.
     nlohmann::json list = nlohmann::json::array();
     for (const auto& e : entries) {

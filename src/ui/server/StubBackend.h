@@ -11,7 +11,8 @@ class StubBackend : public Backend {
 public:
     StubBackend(const core::Clock& clock, store::StateBackend* states);
 
-    QCoro::Task<> submit(std::vector<WorklogEntry> entries) override;
+    using Backend::submit;
+    QCoro::Task<> submit(std::vector<WorklogEntry> entries, std::string submissionId) override;
     QCoro::Task<AssignableList> fetchAssignable() override;
     QCoro::Task<SubRequirement> lookupSubRequirement(std::string tno, SignIn signIn) override;
 

@@ -5,6 +5,12 @@
 #include "ui/bridge/Messages.h"
 #include "ui/core/Bounds.h"
 #include "ui/core/RequestId.h"
+#include "ui/core/Selectors.h"
+#include "ui/core/SubmissionActions.h"
+
+#include <chrono>
+
+#include <qcorosignal.h>
 
 namespace stintbar::store {
 
@@ -60,6 +66,7 @@ void Store::replaceState(std::shared_ptr<const TrackerState> state) {
     for (auto& [id, listener] : listeners) {
         if (m_listeners.count(id)) listener(*m_state);
     }
+    emit stateReplaced();
 }
 
 void Store::setTrackerState(TrackerState state, bool persist, bool broadcast) {
@@ -111,7 +118,9 @@ void Store::dispatchAction(const std::string& name, json args) {
         if (!error.empty()) logWarning("action " + name + " ignored: " + error);
         return;
     }
-    setTrackerState(std::move(outcome->state), outcome->persist, outcome->broadcast);
+    const bool atOnce = outcome->saveAtOnce;
+    setTrackerState(std::move(outcome->state), outcome->persist && !atOnce, outcome->broadcast);
+    if (atOnce) saveNow();
 }
 
 double Store::reportedSeconds(const char* event, double seconds) {
@@ -198,6 +207,62 @@ void Store::commitBulk(const std::vector<core::CommitSelection>& selections, boo
     dispatchAction("commitBulk",
                    {{"selections", core::commitSelectionsJson(selections)}, {"finish", finish}});
 }
+QCoro::Task<Store::Reservation> Store::beginSubmission(core::Submission submission) {
+    const std::string id = submission.id;
+    const std::string attempt = submission.attempt;
+    std::vector<std::string> requestIds;
+    for (const auto& sel : submission.selections) requestIds.push_back(sel.id);
+    dispatchAction("beginSubmission", {{"submission", core::toJson(submission)}});
+    return awaitReservation(
+        [id, attempt, requestIds](const TrackerState& s) -> std::optional<Reservation> {
+            if (const core::Submission* mine = core::findSubmission(s, id))
+                return mine->attempt == attempt ? Reservation::Granted : Reservation::Refused;
+            for (const auto& requestId : requestIds) {
+                if (core::submissionCovering(s, requestId)) return Reservation::Refused;
+                if (!core::findRequest(s, requestId)) return Reservation::Refused;
+            }
+            return std::nullopt;
+        });
+}
+
+QCoro::Task<Store::Reservation> Store::retrySubmission(std::string id, std::string attempt) {
+    dispatchAction("retrySubmission", {{"submission", id}, {"attempt", attempt}});
+    return awaitReservation([id, attempt](const TrackerState& s) -> std::optional<Reservation> {
+        const core::Submission* sub = core::findSubmission(s, id);
+        if (!sub) return Reservation::Refused;
+        if (sub->attempt == attempt) return Reservation::Granted;
+        // Still the last attempt's record: the owner's answer has not arrived yet.
+        if (sub->uncertain) return std::nullopt;
+        return Reservation::Refused;
+    });
+}
+
+QCoro::Task<Store::Reservation> Store::awaitReservation(
+    std::function<std::optional<Reservation>(const TrackerState&)> judge) {
+    auto alive = m_alive;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kReservationMs);
+    while (true) {
+        if (auto answer = judge(*m_state)) co_return *answer;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) co_return Reservation::NoAnswer;
+        const auto replaced = co_await qCoro(this, &Store::stateReplaced, left);
+        if (!*alive) co_return Reservation::NoAnswer;
+        if (!replaced) co_return Reservation::NoAnswer;
+    }
+}
+
+void Store::acceptSubmission(const std::string& id) {
+    dispatchAction("acceptSubmission", {{"submission", id}});
+}
+void Store::dropSubmission(const std::string& id) {
+    dispatchAction("dropSubmission", {{"submission", id}});
+}
+void Store::markSubmissionUncertain(const std::string& id) {
+    dispatchAction("markSubmissionUncertain", {{"submission", id}});
+}
+
 void Store::activate(const std::string& tno) {
     dispatchAction("activate", {{"tno", tno}});
 }
@@ -284,6 +349,9 @@ QCoro::Task<> Store::start(StoreRole role) {
         s.idleLive = 0;
         s.awayDays.clear();
         s.away = false;
+        // A submission still recorded was on its way when the last run ended: the server may
+        // have it, so its time stays held and marked until the user settles it.
+        s = core::withEverySubmissionUncertain(std::move(s));
         setTrackerState(std::move(s), false, false);
     }
     if ((loaded.corrupted || loaded.recovered) && m_hooks.recoveryNotice)

@@ -100,9 +100,23 @@ public:
     void soloActivateAssignable(const std::string& tno, const std::string& project,
                                 const std::string& desc, const std::string& task = {});
 
+    // Time on its way to the server, recorded in the owner's state so that every window sees it.
+    // Begin and retry ask the owner to record an attempt and wait (at most kReservationMs) until
+    // this window's state shows the answer: Granted when the attempt is recorded as this one,
+    // Refused when the owner kept another record of that time (or its request is gone).
+    enum class Reservation { Granted, Refused, NoAnswer };
+    static constexpr int kReservationMs = 5000;
+    QCoro::Task<Reservation> beginSubmission(core::Submission submission);
+    QCoro::Task<Reservation> retrySubmission(std::string id, std::string attempt);
+    void acceptSubmission(const std::string& id);
+    void dropSubmission(const std::string& id);
+    void markSubmissionUncertain(const std::string& id);
+
     const core::IntakeCounters& intakeCounters() const { return m_counters; }
 
 signals:
+    // The current state was replaced (after the listeners ran).
+    void stateReplaced();
     // The owner is about to apply an action (whether or not it changes anything).
     void actionDispatched(const QString& name);
 
@@ -112,6 +126,9 @@ private:
     void onMirrorState(const Payload& payload);
     void onActionEvent(const Payload& payload);
     void logWarning(const std::string& message);
+    // Waits until `judge` decides on the current state, at most kReservationMs.
+    QCoro::Task<Reservation> awaitReservation(
+        std::function<std::optional<Reservation>(const core::TrackerState&)> judge);
     // A presence report held to the range of amounts of time, with a warning when it was above.
     double reportedSeconds(const char* event, double seconds);
 

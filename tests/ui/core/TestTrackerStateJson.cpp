@@ -49,6 +49,41 @@ private slots:
         QVERIFY(*back == s);
     }
 
+    // Time on its way survives a save and a load; a record that cannot say how its last attempt
+    // ended reads as uncertain, one without its entries is dropped with the rest kept.
+    void submissionsRoundTrip() {
+        TrackerState s;
+        Submission single;
+        single.id = "0b5c";
+        single.attempt = "a1";
+        single.entries = {{"T1", {{"2026-12-14", 1800.5}, {"2026-12-15", 1800}}, 3600.5, "Oprava"}};
+        single.selections = {{"id1", 3600.5}};
+        single.mode = CommitMode::Continue;
+        single.startedMs = 1797328800000;
+        Submission bulk;
+        bulk.id = "77aa";
+        bulk.attempt = "a2";
+        bulk.entries = {{"T2", {{"2026-12-15", 60}}, 60, ""}};
+        bulk.selections = {{"id2", 60}, {"id3", 0}};
+        bulk.bulk = true;
+        bulk.finish = true;
+        bulk.uncertain = true;
+        s.outgoing = std::vector<Submission>{single, bulk};
+        auto back = trackerStateFromJson(json::parse(toJson(s).dump()), "2026-12-15");
+        QVERIFY(back.has_value());
+        QVERIFY(*back == s);
+
+        json stored = toJson(s);
+        stored["outgoing"][0].erase("uncertain");
+        stored["outgoing"][1].erase("entries");
+        std::vector<std::string> problems;
+        auto read = trackerStateFromJson(stored, "2026-12-15", &problems);
+        QCOMPARE(read->outgoing.size(), std::size_t(1));
+        QVERIFY(read->outgoing[0].uncertain);
+        QCOMPARE(read->outgoing[0].entries, single.entries);
+        QCOMPARE(problems.size(), std::size_t(1));
+    }
+
     void notAState_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("array") << "[]";

@@ -2,6 +2,8 @@
 // server receives, assignable lists and lookups with their bad shapes, and the backend choice.
 #include <QtTest>
 
+#include <QTcpServer>
+
 #include "fakes/HttpServer.h"
 #include "support/ServerRig.h"
 #include "ui/server/StubBackend.h"
@@ -47,6 +49,73 @@ private slots:
                 R"({"note":"Oprava tisku","perDay":{"2026-12-14":3600,"2026-12-15":1800.5},"tno":"T124720"},)"
                 R"({"perDay":{"2026-12-15":0.25},"tno":"T124731"},)"
                 R"({"perDay":{"2026-12-13":28800},"tno":"T124738"}]})"));
+    }
+
+    // A server that stores the worklogs and then closes the connection without an answer gets
+    // the POST once (the network layer must not send it again on its own), and the outcome is
+    // uncertain, not a failure; the same submission sent again with its key is stored once.
+    void closedAfterStoringIsPostedOnceAndUncertain() {
+        ServerRig rig;
+        QVERIFY(rig.signIn());
+        rig.company().closeAfterStoringWorklogs(true);
+        const std::vector<WorklogEntry> entries = {{"T500", {{"2026-12-15", 36006}}, 36006, ""}};
+        auto sent = call(rig.backend->submit(entries, "7d0c1c3e-9c1e-4d37-a0f4-5c3b51f2f1aa"));
+        QVERIFY(settled(sent));
+        const auto posts = rig.company().server().requestsTo("/api/v1/worklogs");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(rig.company().storedWorklogs().size(), 1);
+        QCOMPARE(posts[0].header("Idempotency-Key"),
+                 QByteArray("7d0c1c3e-9c1e-4d37-a0f4-5c3b51f2f1aa"));
+        QVERIFY(!sent->value);
+        QVERIFY2(sent->uncertain, qPrintable(QString::fromStdString(sent->error.value_or(""))));
+        QCOMPARE(QString::fromStdString(*sent->error),
+                 QString("Spojení se přerušilo dřív, než server odpověděl. Čas možná už odešel."));
+
+        rig.company().closeAfterStoringWorklogs(false);
+        auto again = call(rig.backend->submit(entries, "7d0c1c3e-9c1e-4d37-a0f4-5c3b51f2f1aa"));
+        QVERIFY(settled(again));
+        QVERIFY(again->value);
+        QCOMPARE(rig.company().server().requestsTo("/api/v1/worklogs").size(), 2);
+        QCOMPARE(rig.company().storedWorklogs().size(), 1);
+    }
+
+    // What the failure of a worklog POST says about the server having it: nothing went out
+    // (no server there) is a plain failure, an answer that never came is uncertain.
+    void failureKinds_data() {
+        QTest::addColumn<bool>("serverThere");
+        QTest::addColumn<bool>("uncertain");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nobody listens")
+            << false << false << QString("Server odmítl spojení. Zkus to prosím později.");
+        QTest::newRow("no answer in time")
+            << true << true << QString("Server neodpověděl do 30 sekund. Čas možná už odešel.");
+    }
+    void failureKinds() {
+        QFETCH(bool, serverThere);
+        QFETCH(bool, uncertain);
+        QFETCH(QString, message);
+        ServerRig rig;
+        QVERIFY(rig.signIn());
+        std::string base = rig.sign.config().apiBaseUrl;
+        if (!serverThere) {
+            // A port that was just free: nothing listens there.
+            quint16 port = 0;
+            {
+                QTcpServer probe;
+                QVERIFY(probe.listen(QHostAddress::LocalHost));
+                port = probe.serverPort();
+            }
+            base = QStringLiteral("http://127.0.0.1:%1").arg(port).toStdString();
+        }
+        rig.company().setApiDelayMs(2000);
+        server::ApiClient api(base, rig.auth.get());
+        api.setInactivityTimeoutMs(300);
+        server::ServerBackend backend(rig.sign.host.bridge("main"), api, nullptr);
+        auto sent = call(backend.submit({{"T1", {{"2026-12-15", 60}}, 60, ""}}, "k1"));
+        QVERIFY(settled(sent));
+        QVERIFY(!sent->value);
+        QCOMPARE(sent->uncertain, uncertain);
+        QCOMPARE(QString::fromStdString(sent->error.value_or("")), message);
     }
 
     void submitOfNothingSendsNothing() {

@@ -36,6 +36,50 @@ TrackerState twoRows(bool paused) {
     return s;
 }
 
+core::Submission submissionOf(const std::string& id, const std::string& requestId, double amount) {
+    core::Submission s;
+    s.id = id;
+    s.attempt = id + "/1";
+    s.entries = {{"T1", {{"2026-12-15", amount}}, amount, ""}};
+    s.selections = {{requestId, amount}};
+    s.mode = core::CommitMode::Finish;
+    return s;
+}
+
+template <class T>
+struct Settled {
+    bool done = false;
+    std::optional<T> value;
+};
+template <class T>
+QCoro::Task<> settleInto(QCoro::Task<T> task, std::shared_ptr<Settled<T>> out) {
+    out->value = co_await std::move(task);
+    out->done = true;
+}
+template <class T>
+std::shared_ptr<Settled<T>> settle(QCoro::Task<T> task) {
+    auto out = std::make_shared<Settled<T>>();
+    settleInto(std::move(task), out);
+    return out;
+}
+
+// Loads a given state and keeps every state it is asked to save.
+class KeptStates : public store::StateBackend {
+public:
+    explicit KeptStates(std::optional<TrackerState> stored = std::nullopt)
+        : m_stored(std::move(stored)) {}
+    QCoro::Task<store::LoadResult> load() override {
+        store::LoadResult out;
+        out.state = m_stored;
+        co_return out;
+    }
+    void save(const TrackerState& state) override { saved.push_back(state); }
+    std::vector<TrackerState> saved;
+
+private:
+    std::optional<TrackerState> m_stored;
+};
+
 double onDay(const core::DayMap& days, const std::string& day) {
     auto it = days.find(day);
     return it == days.end() ? 0.0 : it->second;
@@ -158,6 +202,76 @@ private slots:
         QVERIFY(WarningLog::contains("action commitSingle ignored: amount is not a number"));
         QVERIFY(WarningLog::contains("action commitBulk ignored"));
         QVERIFY(WarningLog::contains("action applyIdle ignored: missing amount"));
+    }
+
+    // Two windows that ask to send the same time at once: the owner records one submission and
+    // refuses the other, so only one of them may post. The acceptance commits once, however
+    // often it arrives, and a refusal of the other leaves its time alone.
+    void timeOnItsWayIsRecordedOnceForAllWindows() {
+        using Reservation = store::Store::Reservation;
+        Windows w(2);
+        QTRY_VERIFY(w.allSeeOwner());
+        auto first = settle(w.mirrors[0]->beginSubmission(submissionOf("s1", "a", 3600)));
+        auto second = settle(w.mirrors[1]->beginSubmission(submissionOf("s2", "a", 3600)));
+        QTRY_VERIFY(first->done && second->done);
+        QCOMPARE(*first->value, Reservation::Granted);
+        QCOMPARE(*second->value, Reservation::Refused);
+        QCOMPARE(w.owner.currentState().outgoing.size(), std::size_t(1));
+        QCOMPARE(w.owner.currentState().outgoing[0].id, std::string("s1"));
+        // Another request's time is free to go meanwhile.
+        auto other = settle(w.mirrors[1]->beginSubmission(submissionOf("s3", "b", 600)));
+        QTRY_VERIFY(other->done);
+        QCOMPARE(*other->value, Reservation::Granted);
+
+        // A plain commit of that time, from a window that had not heard of the record yet,
+        // leaves it to the submission.
+        w.mirrors[1]->commitSingle("a", 0, core::CommitMode::FinishNoTime);
+        w.mirrors[1]->commitBulk({{"a", 3600}}, true);
+        w.mirrors[1]->acceptSubmission("s1");
+        w.mirrors[0]->acceptSubmission("s1");
+        w.mirrors[0]->dropSubmission("s3");
+        QTRY_VERIFY(w.owner.currentState().outgoing.empty());
+        QTRY_VERIFY(w.allSeeOwner());
+        const auto& s = w.owner.currentState();
+        QCOMPARE(s.history.size(), std::size_t(1));
+        QCOMPARE(s.history[0].logged, 3600.0);
+        QCOMPARE(s.requests.size(), std::size_t(1));
+        QCOMPARE(s.requests[0].held, 1800.0);
+    }
+
+    // A record of time on its way is on disk before anything is posted, and one found at the
+    // next start is uncertain: the last run may have ended after the server took it. A retry is
+    // granted once, only while the record is uncertain.
+    void recordsAreSavedAtOnceAndUncertainAfterARestart() {
+        using Reservation = store::Store::Reservation;
+        testing::TestHost host;
+        KeptStates storage;
+        {
+            store::Store owner(host.bridge("strip"), &storage);
+            owner.start(store::StoreRole::Owner);
+            QTRY_VERIFY(owner.started());
+            owner.setTrackerState(twoRows(true));
+            storage.saved.clear();
+            auto begun = settle(owner.beginSubmission(submissionOf("s1", "a", 3600)));
+            QVERIFY(begun->done);
+            QCOMPARE(*begun->value, Reservation::Granted);
+            QCOMPARE(storage.saved.size(), std::size_t(1));
+            QCOMPARE(storage.saved.back().outgoing.size(), std::size_t(1));
+            QVERIFY(!storage.saved.back().outgoing[0].uncertain);
+        }
+
+        KeptStates restarted(storage.saved.back());
+        store::Store owner(host.bridge("strip"), &restarted);
+        owner.start(store::StoreRole::Owner);
+        QTRY_VERIFY(owner.started());
+        QVERIFY(owner.currentState().outgoing[0].uncertain);
+        QCOMPARE(owner.currentState().requests[0].held, 3600.0);
+        auto retried = settle(owner.retrySubmission("s1", "s1/2"));
+        auto again = settle(owner.retrySubmission("s1", "s1/3"));
+        QVERIFY(retried->done && again->done);
+        QCOMPARE(*retried->value, Reservation::Granted);
+        QCOMPARE(*again->value, Reservation::Refused);
+        QCOMPARE(owner.currentState().outgoing[0].attempt, std::string("s1/2"));
     }
 
     void hostReportsReachTheIdleAndAwayIntake() {

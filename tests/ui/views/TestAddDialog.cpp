@@ -40,7 +40,7 @@ public:
     QStringList lookups;
     int fetches = 0;
 
-    QCoro::Task<> submit(std::vector<server::WorklogEntry>) override { co_return; }
+    QCoro::Task<> submit(std::vector<server::WorklogEntry>, std::string) override { co_return; }
     QCoro::Task<server::AssignableList> fetchAssignable() override {
         ++fetches;
         co_return lists;

@@ -9,6 +9,7 @@
 #include "TestSendDesk.h"
 #include "ui/views/dialogs/FinishDialog.h"
 #include "ui/views/dialogs/NoteField.h"
+#include "ui/views/dialogs/SubmissionNotice.h"
 
 #include <QPlainTextEdit>
 
@@ -254,6 +255,136 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(desk.owned().requests.empty(), 10000);
         QCOMPARE(desk.worklogPosts(), 1);
         QCOMPARE(desk.owned().history[0].logged, 3600.0);
+    }
+
+    // The finish window and the send window, each with an instance of its own, sending the same
+    // time while the server is still answering: the server gets it once, and the second window
+    // says why it sent nothing.
+    void twoWindowsSendingTheSameTimePostOnce() {
+        SendDesk desk("finish", "send");
+        desk.setRequests({dialogRequest("r1", "T1", 3600, kTwoDays)});
+        QVERIFY(desk.signIn());
+        auto otherSignIn = testing::start(desk.other->auth().ensureToken());
+        QTRY_VERIFY_WITH_TIMEOUT(otherSignIn->value.has_value(), 10000);
+        desk.rig.company.setApiDelayMs(600);
+        QVERIFY(openedFor(desk, "r1"));
+        desk.send("open-send");
+        QTRY_VERIFY(desk.otherView()->dialog());
+        auto* sendArchive = desk.otherView()->findChild<QPushButton*>("sendArchive");
+
+        QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
+        QTRY_COMPARE(desk.owned().outgoing.size(), std::size_t(1));
+        QTRY_VERIFY(!desk.other->store().currentState().outgoing.empty());
+        QTest::mouseClick(sendArchive, Qt::LeftButton);
+        auto* sendError = desk.otherView()->findChild<QLabel*>("sendError");
+        QTRY_COMPARE(
+            sendError->text(),
+            QString("Čas požadavku T1 se ještě odesílá. Počkej prosím, až odeslání skončí."));
+        QTRY_VERIFY_WITH_TIMEOUT(desk.owned().requests.empty(), 10000);
+        QTest::qWait(100);
+        QCOMPARE(desk.worklogPosts(), 1);
+        QCOMPARE(desk.owned().history[0].logged, 3600.0);
+        QVERIFY(desk.owned().outgoing.empty());
+    }
+
+    // A server that stores the worklog and closes the connection without answering: one POST,
+    // the time stays held and marked "možná už odesláno", and sending it plainly is refused.
+    // Then the user settles it: it arrived (committed without a POST), it did not (the same
+    // record posted again with its key and stored once), or just drop the mark.
+    void uncertainOutcomeIsSettledByTheUser_data() {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<int>("posts");
+        QTest::addColumn<bool>("archived");
+        QTest::newRow("arrived") << QStringList{"submissionArrived"} << 1 << true;
+        QTest::newRow("resend") << QStringList{"submissionMissing", "submissionResend"} << 2
+                                << true;
+        QTest::newRow("forget") << QStringList{"submissionMissing", "submissionForget"} << 1
+                                << false;
+    }
+    void uncertainOutcomeIsSettledByTheUser() {
+        QFETCH(QStringList, clicks);
+        QFETCH(int, posts);
+        QFETCH(bool, archived);
+        SendDesk desk("finish");
+        desk.setRequests({dialogRequest("r1", "T500", 36006, kTwoDays)});
+        QVERIFY(desk.signIn());
+        desk.rig.company.closeAfterStoringWorklogs(true);
+        QVERIFY(openedFor(desk, "r1"));
+        QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(desk.text("finishError"),
+                                  QString("Spojení se přerušilo dřív, než server odpověděl. Čas "
+                                          "možná už odešel. Rozhodni prosím, zda čas na server "
+                                          "dorazil."),
+                                  10000);
+        QCOMPARE(desk.worklogPosts(), 1);
+        QCOMPARE(desk.rig.company.storedWorklogs().size(), 1);
+        QCOMPARE(desk.owned().requests[0].held, 36006.0);
+        QTRY_VERIFY(desk.shown("submissionUncertain"));
+        QVERIFY(desk.shown<QLabel>("submissionUncertainText")
+                    ->text()
+                    .startsWith("Možná už odesláno: T500 10:00:06"));
+        QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
+        QCOMPARE(desk.text("finishError"),
+                 QString("Čas požadavku T500 možná už odešel. Nejdřív rozhodni, zda na server "
+                         "dorazil."));
+        QCOMPARE(desk.worklogPosts(), 1);
+
+        desk.rig.company.closeAfterStoringWorklogs(false);
+        for (const QString& name : clicks) {
+            QTRY_VERIFY(desk.shown<QPushButton>(name));
+            QTest::mouseClick(desk.shown<QPushButton>(name), Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(desk.owned().outgoing.empty(), 10000);
+        QTRY_COMPARE(desk.owned().requests.empty(), archived);
+        QCOMPARE(desk.worklogPosts(), posts);
+        QCOMPARE(desk.rig.company.storedWorklogs().size(), 1);
+        if (archived) {
+            QCOMPARE(desk.owned().history[0].logged, 36006.0);
+            const auto keys = desk.rig.company.server().requestsTo("/api/v1/worklogs");
+            QCOMPARE(keys.front().header("Idempotency-Key"), keys.back().header("Idempotency-Key"));
+        } else {
+            QCOMPARE(desk.owned().requests[0].held, 36006.0);
+            QTRY_VERIFY(!desk.shown("submissionUncertain"));
+        }
+    }
+
+    // Sending while nobody is signed in says at once that the browser waits for a sign-in, with
+    // a way to give it up; a sign-in that fails shows its own reason and goes to the log. Either
+    // way nothing is posted or committed.
+    void signInBeforeSending_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("given up") << true << QString("Přihlášení bylo zrušeno, nic se neodeslalo.");
+        QTest::newRow("refused") << false << QString("Uživatel není v Kartexu.");
+    }
+    void signInBeforeSending() {
+        QFETCH(bool, cancel);
+        QFETCH(QString, error);
+        SendDesk desk("finish");
+        if (cancel) {
+            desk.rig.browser = testing::SignInRig::Browser::StaysAway;
+        } else {
+            desk.rig.company.failSignIn(
+                403, QByteArray(R"({"detail":"Uživatel není v Kartexu.","code":"not_in_kartex"})"));
+        }
+        desk.setRequests({dialogRequest("r1", "T1", 3600, kTwoDays)});
+        QVERIFY(openedFor(desk, "r1"));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("Přihlášení před odesláním selhalo"));
+        QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
+        if (cancel) {
+            QTRY_VERIFY(desk.shown("submissionSignIn"));
+            QCOMPARE(desk.shown<QLabel>("submissionSignInText")->text(),
+                     QString("Přihlaste se v prohlížeči. Čas se odešle, jakmile přihlášení "
+                             "skončí."));
+            QTest::mouseClick(desk.shown<QPushButton>("submissionCancelSignIn"), Qt::LeftButton);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(desk.text("finishError"), error, 10000);
+        QVERIFY(!desk.shown("submissionSignIn"));
+        QCOMPARE(desk.button("finishArchive")->accessibleName(), QString("Odeslat & Archivovat"));
+        QCOMPARE(desk.worklogPosts(), 0);
+        QCOMPARE(desk.owned().requests[0].held, 3600.0);
+        QVERIFY(desk.owned().outgoing.empty());
     }
 
     // A finish for a request that is gone shows nothing and does not ask to be shown.

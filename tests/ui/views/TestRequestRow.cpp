@@ -46,6 +46,31 @@ private slots:
                  open.isEmpty() ? QString() : "id-" + open);
     }
 
+    // A row whose held time may have reached the server already says so until the submission
+    // is settled; time merely on its way is not marked here.
+    void rowMarksTimeThatMayBeSent() {
+        MainDesk desk;
+        core::TrackerState s;
+        s.requests =
+            std::vector<core::TrackedRequest>{mainRequest("T1", 600), mainRequest("T2", 1200)};
+        core::Submission sub;
+        sub.id = "s1";
+        sub.attempt = "a1";
+        sub.entries = {{"T1", {{"2026-12-15", 600}}, 600, ""}};
+        sub.selections = {{"id-T1", 600}};
+        sub.uncertain = true;
+        s.outgoing = std::vector<core::Submission>{sub};
+        desk.setState(s);
+        QVERIFY(desk.rowShows("T1", "rowMark"));
+        QCOMPARE(desk.inRow<QLabel>("T1", "rowMark")->text(), QString("možná už odesláno"));
+        QVERIFY(!desk.rowShows("T2", "rowMark"));
+
+        sub.uncertain = false;
+        s.outgoing = std::vector<core::Submission>{sub};
+        desk.setState(s);
+        QVERIFY(!desk.rowShows("T1", "rowMark"));
+    }
+
     void editorRangeFollowsTheLiveTime() {
         MainDesk desk;
         desk.setRequests({mainRequest("T1", 600)});

@@ -34,16 +34,24 @@ inline core::TrackedRequest dialogRequest(
 
 class SendDesk {
 public:
-    explicit SendDesk(const std::string& label) : m_label(label) {
+    // `second`: a further dialog window ("send" beside "finish"), with its own instance.
+    explicit SendDesk(const std::string& label, const std::string& second = {}) : m_label(label) {
         auto& commands = rig.host.shell.commands();
-        for (const std::string verb : {"show_", "hide_"}) {
-            const std::string name = verb + label;
-            commands.add(name, {}, [this, name](const host::CommandArgs&, host::Reply reply) {
-                commandLog.push_back(name);
-                reply(host::CommandAnswer::success());
-            });
+        for (const std::string& window : {label, second}) {
+            if (window.empty()) continue;
+            for (const std::string verb : {"show_", "hide_"}) {
+                const std::string name = verb + window;
+                commands.add(name, {}, [this, name](const host::CommandArgs&, host::Reply reply) {
+                    commandLog.push_back(name);
+                    reply(host::CommandAnswer::success());
+                });
+            }
         }
         rig.host.shell.createWindows();
+        if (!second.empty()) {
+            other = std::make_unique<ui::UiInstance>(rig.host.bridge(second), rig.config());
+            other->start();
+        }
         owner = std::make_unique<ui::UiInstance>(rig.host.bridge("strip"), rig.config());
         owner->start();
         window = std::make_unique<ui::UiInstance>(rig.host.bridge(label), rig.config());
@@ -59,7 +67,12 @@ public:
         s.requests = std::move(requests);
         s.paused = true;
         owner->store().setTrackerState(s, false, true);
-        if (!QTest::qWaitFor([&] { return window->store().currentState() == s; }, 5000))
+        if (!QTest::qWaitFor(
+                [&] {
+                    return window->store().currentState() == s &&
+                           (!other || other->store().currentState() == s);
+                },
+                5000))
             qFatal("the dialog window never received the state");
     }
 
@@ -76,9 +89,19 @@ public:
     views::DialogWindowView* view() {
         return static_cast<views::DialogWindowView*>(window->view());
     }
+    views::DialogWindowView* otherView() {
+        return static_cast<views::DialogWindowView*>(other->view());
+    }
     template <class T = QWidget>
     T* find(const QString& name) {
         return view()->findChild<T*>(name);
+    }
+    // A visible widget of the dialog (the notice's lines are rebuilt, the old ones go later).
+    template <class T = QWidget>
+    T* shown(const QString& name) {
+        for (T* w : view()->findChildren<T*>(name))
+            if (w->isVisibleTo(view())) return w;
+        return nullptr;
     }
     QString text(const QString& name) {
         auto* label = find<QLabel>(name);
@@ -91,6 +114,7 @@ public:
     SignInRig rig;
     std::unique_ptr<ui::UiInstance> owner;
     std::unique_ptr<ui::UiInstance> window;
+    std::unique_ptr<ui::UiInstance> other;
     std::vector<std::string> commandLog;
 
 private:

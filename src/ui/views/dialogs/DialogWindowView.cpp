@@ -77,7 +77,8 @@ void DialogWindowView::present(DialogFrame* dialog) {
 }
 
 WorklogSender* DialogWindowView::newSender() {
-    return new WorklogSender(m_context.backend, &m_context.host, m_timeOnItsWay, nullptr);
+    return new WorklogSender(m_context.store, m_context.backend, m_context.auth, &m_context.host,
+                             nullptr);
 }
 
 void DialogWindowView::openCalendar(const std::string& id) {

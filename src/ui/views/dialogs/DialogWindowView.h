@@ -61,8 +61,6 @@ private:
     QSize m_placed;
     bool m_fitPending = false;
     bool m_watchingEscape = false;
-    // Shared by this window's senders, those of closed dialogs still sending among them.
-    std::shared_ptr<TimeOnItsWay> m_timeOnItsWay = std::make_shared<TimeOnItsWay>();
 };
 
 class FinishWindowView : public DialogWindowView {

@@ -16,6 +16,7 @@
 #include "ui/store/Store.h"
 #include "ui/views/dialogs/DialogParts.h"
 #include "ui/views/dialogs/NoteField.h"
+#include "ui/views/dialogs/SubmissionNotice.h"
 #include "ui/views/dialogs/WorklogSender.h"
 #include "ui/views/widgets/DialogButtons.h"
 #include "ui/views/widgets/ElidedLabel.h"
@@ -140,6 +141,14 @@ FinishDialog::FinishDialog(std::string id, Mode mode, std::function<void()> onCl
 
     m_note = new NoteField(theme, body);
     b->addWidget(m_note);
+    m_notice = new SubmissionNotice(
+        m_store, m_sender, m_id,
+        [this] {
+            if (m_onClose) m_onClose();
+        },
+        theme, body);
+    b->addSpacing(10);
+    b->addWidget(m_notice);
     m_error = plainLabel(QStringLiteral("finishError"), QString(), body);
     m_error->setFont(bodyFont(11));
     m_error->setWordWrap(true);
@@ -218,6 +227,7 @@ void FinishDialog::setTheme(const Theme& theme) {
     setTextColor(m_held, theme.text3);
     setTextColor(m_discard, theme.text3);
     setTextColor(m_error, theme.danger);
+    m_notice->setTheme(theme);
     m_days->setIcon(calendarIcon(theme.text2));
     styleSlider(m_slider, theme);
     render();
@@ -269,15 +279,12 @@ void FinishDialog::sendContinue() {
     const double amount = amountInUse();
     const auto entries = core::worklogEntries(m_store.currentState(), {{m_id, amount}},
                                               m_note->text().toStdString());
-    store::Store& store = m_store;
     const std::string id = m_id;
     QPointer<FinishDialog> self(this);
-    m_sender.run(
-        entries,
-        [&store, id, amount] { store.commitSingle(id, amount, core::CommitMode::Continue); },
-        [self] {
-            if (self && self->m_onClose) self->m_onClose();
-        });
+    m_sender.run(entries, WorklogCommit{{{id, amount}}, false, core::CommitMode::Continue, false},
+                 [self] {
+                     if (self && self->m_onClose) self->m_onClose();
+                 });
 }
 
 void FinishDialog::sendFinish() {
@@ -288,22 +295,20 @@ void FinishDialog::sendFinish() {
         return;
     }
     const double amount = amountInUse();
-    store::Store& store = m_store;
     const std::string id = m_id;
     QPointer<FinishDialog> self(this);
     auto done = [self] {
         if (self && self->m_onClose) self->m_onClose();
     };
     if (amount <= 0) {
-        m_sender.run(
-            {}, [&store, id] { store.commitSingle(id, 0, core::CommitMode::FinishNoTime); }, done);
+        m_sender.run({}, WorklogCommit{{{id, 0}}, false, core::CommitMode::FinishNoTime, false},
+                     done);
         return;
     }
     const auto entries = core::worklogEntries(m_store.currentState(), {{m_id, amount}},
                                               m_note->text().toStdString());
-    m_sender.run(
-        entries, [&store, id, amount] { store.commitSingle(id, amount, core::CommitMode::Finish); },
-        done);
+    m_sender.run(entries, WorklogCommit{{{id, amount}}, false, core::CommitMode::Finish, false},
+                 done);
 }
 
 }  // namespace stintbar::views

@@ -24,6 +24,7 @@ namespace stintbar::views {
 class DialogButton;
 class ElidedLabel;
 class NoteField;
+class SubmissionNotice;
 class WorklogSender;
 
 class FinishDialog : public DialogFrame {
@@ -72,6 +73,7 @@ private:
     QLabel* m_discard = nullptr;
     DialogButton* m_reset = nullptr;
     NoteField* m_note = nullptr;
+    SubmissionNotice* m_notice = nullptr;
     QLabel* m_error = nullptr;
     DialogButton* m_cancel = nullptr;
     DialogButton* m_continue = nullptr;

@@ -15,6 +15,7 @@
 #include "ui/core/DateKeys.h"
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
+#include "ui/core/SubmissionActions.h"
 #include "ui/core/Text.h"
 #include "ui/core/Worklog.h"
 #include "ui/store/Store.h"
@@ -22,6 +23,7 @@
 #include "ui/views/dialogs/DialogParts.h"
 #include "ui/views/dialogs/NoteField.h"
 #include "ui/views/dialogs/SplitBar.h"
+#include "ui/views/dialogs/SubmissionNotice.h"
 #include "ui/views/dialogs/WorklogSender.h"
 #include "ui/views/widgets/DialogButtons.h"
 #include "ui/views/widgets/Dot.h"
@@ -131,7 +133,11 @@ public:
         discard->setFont(bodyFont(9.5));
         discard->setFixedSize(90, discard->fontMetrics().height() + 2);
         discard->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        mark = plainLabel(QStringLiteral("sendRowMark"), QString(), this);
+        mark->setFont(bodyFont(9.5, QFont::DemiBold));
+        mark->hide();
         second->addWidget(slider, 1);
+        second->addWidget(mark);
         second->addWidget(discard);
         column->addLayout(second);
 
@@ -191,6 +197,15 @@ public:
         sendContinue->setEnabled(c.include && !sending);
         sendFinish->setEnabled(c.include && !sending);
         setOpacity(this, c.include ? 1.0 : 0.5);
+        // Time on its way cannot be sent again until its submission is settled.
+        const core::Submission* on =
+            core::submissionCovering(m_dialog->m_store.currentState(), m_id);
+        const QString markText = !on             ? QString()
+                                 : on->uncertain ? QStringLiteral("možná už odesláno")
+                                                 : QStringLiteral("odesílá se…");
+        if (mark->text() != markText) mark->setText(markText);
+        mark->setVisible(on != nullptr);
+        setTextColor(mark, on && on->uncertain ? t.danger : t.text3);
     }
 
     void setTheme(const Theme& t) {
@@ -217,6 +232,7 @@ public:
     DialogButton* sendFinish;
     QSlider* slider;
     QLabel* discard;
+    QLabel* mark;
 
 private:
     SendDialog* m_dialog;
@@ -296,6 +312,10 @@ SendDialog::SendDialog(Mode mode, std::function<void()> onClose,
     b->addStretch(1);
     scroll->setWidget(body);
     content()->addWidget(scroll, 1);
+
+    m_notice = new SubmissionNotice(m_store, m_sender, std::nullopt, nullptr, theme, box());
+    m_notice->layout()->setContentsMargins(15, 8, 15, 8);
+    content()->addWidget(m_notice);
 
     m_error = plainLabel(QStringLiteral("sendError"), QString(), box());
     m_error->setFont(bodyFont(11));
@@ -389,6 +409,7 @@ void SendDialog::setTheme(const Theme& theme) {
     setTextColor(m_all, theme.text2);
     styleScrollBars(m_scroll, theme);
     for (SendRow* row : m_rows) row->setTheme(theme);
+    m_notice->setTheme(theme);
     render();
 }
 
@@ -470,13 +491,12 @@ void SendDialog::send(std::vector<core::CommitSelection> selections, bool finish
     if (m_sender.sending()) return;
     const auto entries =
         core::worklogEntries(m_store.currentState(), selections, m_note->text().toStdString());
-    store::Store& store = m_store;
     QPointer<SendDialog> self(this);
-    m_sender.run(
-        entries, [&store, selections, finish] { store.commitBulk(selections, finish); },
-        [self, closeAfter] {
-            if (closeAfter && self && self->m_onClose) self->m_onClose();
-        });
+    m_sender.run(entries,
+                 WorklogCommit{std::move(selections), true, core::CommitMode::Continue, finish},
+                 [self, closeAfter] {
+                     if (closeAfter && self && self->m_onClose) self->m_onClose();
+                 });
 }
 
 }  // namespace stintbar::views

@@ -28,6 +28,7 @@ class DialogButton;
 class NoteField;
 class SendRow;
 class SplitBar;
+class SubmissionNotice;
 class WorklogSender;
 
 class SendDialog : public DialogFrame {
@@ -78,6 +79,7 @@ private:
     DialogButton* m_reset = nullptr;
     QWidget* m_rowsBox = nullptr;
     std::vector<SendRow*> m_rows;
+    SubmissionNotice* m_notice = nullptr;
     QLabel* m_error = nullptr;
     QWidget* m_footer = nullptr;
     QAbstractScrollArea* m_scroll = nullptr;

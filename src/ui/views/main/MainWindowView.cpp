@@ -484,7 +484,8 @@ void MainWindowView::raiseOverlays() {
 }
 
 WorklogSender* MainWindowView::newSender() {
-    return new WorklogSender(m_context.backend, &m_context.host, m_timeOnItsWay, nullptr);
+    return new WorklogSender(m_context.store, m_context.backend, m_context.auth, &m_context.host,
+                             nullptr);
 }
 
 void MainWindowView::openSend() {

@@ -90,8 +90,6 @@ private:
     void refreshNames();
 
     ViewContext m_context;
-    // Shared by this window's senders, those of closed dialogs still sending among them.
-    std::shared_ptr<TimeOnItsWay> m_timeOnItsWay = std::make_shared<TimeOnItsWay>();
     const Theme* m_theme;
     std::optional<QString> m_version;
     QString m_user;

@@ -1,4 +1,5 @@
 // A request's row in the main window.
+#include "ui/core/SubmissionActions.h"
 #include "ui/views/main/RequestRow.h"
 
 #include <cmath>
@@ -66,6 +67,9 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
 
     m_number = plainLabel(QStringLiteral("rowNumber"), tno, monoFont(9.5), this);
     line->addWidget(m_number, 0, Qt::AlignVCenter);
+    m_mark = plainLabel(QStringLiteral("rowMark"), QString(), bodyFont(10, QFont::DemiBold), this);
+    m_mark->hide();
+    line->addWidget(m_mark, 0, Qt::AlignVCenter);
 
     m_share = new QSlider(Qt::Horizontal, this);
     m_share->setObjectName(QStringLiteral("shareSlider"));
@@ -222,6 +226,12 @@ void RequestRow::render(const core::TrackedRequest& request, const QColor& color
     }
     setTextIfChanged(m_shareText, QStringLiteral("%1%").arg(share));
     setTextIfChanged(m_heldText, QString::fromStdString(core::formatClock(request.held)));
+    // Held time whose submission may have reached the server already.
+    const core::Submission* on = core::submissionCovering(m_store.currentState(), m_id);
+    const bool maybeSent = on && on->uncertain;
+    setTextIfChanged(m_mark, maybeSent ? QStringLiteral("možná už odesláno") : QString());
+    m_mark->setVisible(maybeSent);
+    if (maybeSent) setTextColor(m_mark, m_theme->danger);
 
     const int days = static_cast<int>(request.days.size());
     m_badge->setVisible(days > 1);

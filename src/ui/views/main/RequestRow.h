@@ -77,6 +77,7 @@ private:
     Dot* m_dot;
     FieldLines* m_texts;
     QLabel* m_number;
+    QLabel* m_mark;
     QSlider* m_share;
     QLabel* m_shareText;
     QLabel* m_heldText;
