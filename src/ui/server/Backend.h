@@ -44,6 +44,8 @@ public:
 
     QCoro::Task<store::LoadResult> load() override;
     void save(const core::TrackerState& state) override;
+    void flush() override;
+    void onSaveReport(SaveListener listener) override;
 
     // Succeeds once the server accepted every entry; an empty list sends nothing.
     virtual QCoro::Task<> submit(std::vector<WorklogEntry> entries) = 0;

@@ -2,6 +2,7 @@
 // shows what the owner last broadcast and forwards its actions.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "ui/core/Actions.h"
 #include "ui/core/TrackerState.h"
 #include "ui/store/LoadResult.h"
+#include "ui/store/SaveHealth.h"
 #include "ui/store/StateBackend.h"
 
 namespace stintbar::store {
@@ -41,6 +43,10 @@ public:
     static constexpr int kPeriodicSaveMs = 10000;
     static constexpr int kSaveDelayMs = 400;
     static constexpr int kNameRefreshMs = 300000;
+    // Saving that has failed this long is told to the user.
+    static constexpr int kSaveTroubleAfterMs = 30000;
+    // A save that failed is made again after this (the newest state, both copies).
+    static constexpr int kSaveRetryMs = 2000;
     // The idle threshold when no settings are wired in: 20 minutes.
     static constexpr double kDefaultIdleThresholdSeconds = 1200;
 
@@ -64,6 +70,17 @@ public:
     void scheduleSave();
     void scheduleBroadcast();
     void saveNow();
+    // Waits (a bounded time) until the last save has reached the storage or failed.
+    void flushSaves();
+
+    // Saving that keeps failing: in the owner from its own saves, in a mirror as the owner last
+    // told. Listeners hear every change.
+    const std::optional<SaveTrouble>& saveTrouble() const { return m_saveTrouble; }
+    bridge::Subscription subscribeSaveTrouble(std::function<void()> listener);
+    // How long saving must fail before it is told (tests shorten it).
+    void setSaveTroubleAfter(std::chrono::milliseconds after) {
+        m_saveTroubleAfterMs = after.count();
+    }
 
     // The owner's intake of the host's presence reports; a mirror ignores them.
     void onIdleSeconds(double seconds);
@@ -112,6 +129,9 @@ private:
     void onMirrorState(const Payload& payload);
     void onActionEvent(const Payload& payload);
     void logWarning(const std::string& message);
+    void onSaveReport(const SaveReport& report);
+    void updateSaveTrouble();
+    void setSaveTrouble(std::optional<SaveTrouble> trouble);
     // A presence report held to the range of amounts of time, with a warning when it was above.
     double reportedSeconds(const char* event, double seconds);
 
@@ -126,6 +146,15 @@ private:
     bool m_broadcastPending = false;
     core::IntakeCounters m_counters;
     std::int64_t m_startMs = 0;
+    // The monotonic reading at the previous tick; the next one accrues the time since.
+    std::int64_t m_lastTickSteadyMs = 0;
+
+    SaveHealth m_saveHealth;
+    std::optional<SaveTrouble> m_saveTrouble;
+    std::int64_t m_saveTroubleAfterMs = kSaveTroubleAfterMs;
+    std::map<int, std::function<void()>> m_troubleListeners;
+    QTimer m_troubleTimer;
+    QTimer m_retrySaveTimer;
 
     QTimer m_saveTimer;
     QTimer m_tickTimer;
