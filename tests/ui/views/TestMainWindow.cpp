@@ -457,6 +457,7 @@ private slots:
         QList<QWidget*> groups = desk.all("historyGroup");
         QList<QWidget*> entries = desk.all("historyEntry");
         // A second of tracking: the same widgets show the new time.
+        desk.host.clock.advanceMs(1000);
         desk.owner().store().dispatchAction("tick");
         QTRY_COMPARE(desk.inRow<QLabel>("T1", "rowHeld")->text(), QString("10:01"));
         QCOMPARE(desk.row("T1"), row);
