@@ -60,8 +60,25 @@ bridge::Subscription Store::subscribeState(std::function<void(const TrackerState
     });
 }
 
+bridge::Subscription Store::holdNotifications() {
+    ++m_holds;
+    return bridge::Subscription([this, alive = m_alive] {
+        if (!*alive || --m_holds > 0 || !m_notifyHeld) return;
+        m_notifyHeld = false;
+        notifyListeners();
+    });
+}
+
 void Store::replaceState(std::shared_ptr<const TrackerState> state) {
     m_state = std::move(state);
+    if (m_holds > 0) {
+        m_notifyHeld = true;
+        return;
+    }
+    notifyListeners();
+}
+
+void Store::notifyListeners() {
     // A listener may unsubscribe itself (or others) while being notified.
     auto listeners = m_listeners;
     for (auto& [id, listener] : listeners) {

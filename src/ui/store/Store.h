@@ -63,6 +63,9 @@ public:
     const core::TrackerState& currentState() const { return *m_state; }
     std::shared_ptr<const core::TrackerState> currentStatePtr() const { return m_state; }
     bridge::Subscription subscribeState(std::function<void(const core::TrackerState&)> listener);
+    // While the returned handle lives, changes of the state are not told to the listeners; when
+    // the last handle goes they hear the latest state once (if it changed meanwhile).
+    bridge::Subscription holdNotifications();
 
     void setTrackerState(core::TrackerState state, bool persist = true, bool broadcast = true);
     // Owner: applies the action now. Mirror: sends it to the owner and changes nothing here.
@@ -125,6 +128,7 @@ signals:
 
 private:
     void replaceState(std::shared_ptr<const core::TrackerState> state);
+    void notifyListeners();
     void emitState();
     void onMirrorState(const Payload& payload);
     void onActionEvent(const Payload& payload);
@@ -143,6 +147,8 @@ private:
     std::shared_ptr<const core::TrackerState> m_state;
     std::map<int, std::function<void(const core::TrackerState&)>> m_listeners;
     int m_nextListener = 0;
+    int m_holds = 0;
+    bool m_notifyHeld = false;
     bool m_broadcastPending = false;
     core::IntakeCounters m_counters;
     std::int64_t m_startMs = 0;
