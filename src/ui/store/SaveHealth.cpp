@@ -69,10 +69,11 @@ std::string saveTroubleMessage(const SaveTrouble& trouble) {
 void SaveHealth::report(const SaveReport& report, std::int64_t nowMs) {
     Copy& copy = report.copy == SaveReport::Copy::Main ? m_main : m_file;
     if (report.ok) {
+        copy.storedMs = nowMs;
         copy.failingSinceMs.reset();
         return;
     }
-    if (!copy.failingSinceMs) copy.failingSinceMs = nowMs;
+    if (!copy.failingSinceMs) copy.failingSinceMs = copy.storedMs.value_or(nowMs);
     copy.last = {report.failure, report.detail};
 }
 

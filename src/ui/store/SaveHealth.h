@@ -27,18 +27,20 @@ std::optional<SaveTrouble> saveTroubleFromJson(const nlohmann::json& value);
 std::string saveTroubleMessage(const SaveTrouble& trouble);
 inline constexpr const char* kSaveTroubleTitle = "Naběhaný čas se neukládá";
 
-// The two copies' latest outcomes. A copy fails from its first failed write until its next
-// successful one; the main copy's trouble is told before the state file's.
+// The two copies' latest outcomes. A copy is failing from its last successful write (or the first
+// report, when none succeeded yet) until its next successful one: that is how long the time
+// tracked since has not been stored. The main copy's trouble is told before the state file's.
 class SaveHealth {
 public:
     void report(const SaveReport& report, std::int64_t nowMs);
     // Some copy is failing now: since when (the earliest of the two).
     std::optional<std::int64_t> failingSinceMs() const;
-    // The trouble to tell at `nowMs`: a copy that has failed for at least `afterMs`.
+    // The trouble to tell at `nowMs`: a copy that has been failing for at least `afterMs`.
     std::optional<SaveTrouble> troubleAt(std::int64_t nowMs, std::int64_t afterMs) const;
 
 private:
     struct Copy {
+        std::optional<std::int64_t> storedMs;  // the last successful write
         std::optional<std::int64_t> failingSinceMs;
         SaveTrouble last;
     };

@@ -144,7 +144,7 @@ void Store::setSaveTrouble(std::optional<SaveTrouble> trouble) {
     if (trouble == m_saveTrouble) return;
     if (m_role == StoreRole::Owner) {
         if (trouble && !m_saveTrouble)
-            logWarning("saving has failed for " + std::to_string(m_saveTroubleAfterMs / 1000) +
+            logWarning("nothing stored for " + std::to_string(m_saveTroubleAfterMs / 1000) +
                        " s; the user is told");
         else if (!trouble)
             m_host.log(bridge::LogLevel::Info, "saving works again", std::string("store"));

@@ -43,7 +43,8 @@ public:
     static constexpr int kPeriodicSaveMs = 10000;
     static constexpr int kSaveDelayMs = 400;
     static constexpr int kNameRefreshMs = 300000;
-    // Saving that has failed this long is told to the user.
+    // Tracked time that could not be stored for this long (saving failing since the last save
+    // that worked) is told to the user.
     static constexpr int kSaveTroubleAfterMs = 30000;
     // A save that failed is made again after this (the newest state, both copies).
     static constexpr int kSaveRetryMs = 2000;
