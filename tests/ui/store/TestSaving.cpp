@@ -94,11 +94,11 @@ public:
     bool mounted() const { return m_mounted; }
     void fill() {
         if (!m_mounted) {
-            // Every file stays at the size it has: the storage's next page cannot be written.
+            // No file of this process can be written beyond its first byte any more.
             rlimit limit{};
             getrlimit(RLIMIT_FSIZE, &limit);
             m_limit = limit;
-            limit.rlim_cur = 4096;
+            limit.rlim_cur = 1;
             setrlimit(RLIMIT_FSIZE, &limit);
             return;
         }
