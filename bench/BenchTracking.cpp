@@ -108,6 +108,7 @@ void BM_TickToNineMirrors(benchmark::State& state) {
     };
     settle();
     for (auto _ : state) {
+        clock.advanceMs(1000);
         owner.dispatchAction("tick");
         settle();
     }

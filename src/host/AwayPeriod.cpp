@@ -1,23 +1,32 @@
-// Away periods from notifications and from clock jumps, read once per round.
+// Away periods from notifications and from the time asleep that the clocks show, read once per
+// round.
 #include "host/AwayPeriod.h"
 
 #include <algorithm>
-#include <chrono>
+
+#include <time.h>
 
 namespace stintbar::host {
 
 namespace {
-template <class C>
-std::int64_t millisecondsOf(C clock) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(clock.time_since_epoch()).count();
+std::int64_t millisecondsOf(clockid_t id) {
+    timespec ts{};
+    clock_gettime(id, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
 }
 }  // namespace
 
 PresenceClock PresenceClock::system() {
-    // steady_clock is CLOCK_MONOTONIC on Linux and the uptime clock on macOS: neither counts
-    // the time asleep, which is what makes a sleep show as a jump of the wall clock.
-    return {[] { return millisecondsOf(std::chrono::system_clock::now()); },
-            [] { return millisecondsOf(std::chrono::steady_clock::now()); }};
+#if defined(__APPLE__)
+    // CLOCK_MONOTONIC counts the time asleep there; the uptime clock does not.
+    return {[] { return millisecondsOf(CLOCK_MONOTONIC); },
+            [] { return millisecondsOf(CLOCK_UPTIME_RAW); }};
+#else
+    // CLOCK_BOOTTIME counts a suspend, CLOCK_MONOTONIC does not (nor does the tick, which reads
+    // it too): their difference is exactly the time the machine slept.
+    return {[] { return millisecondsOf(CLOCK_BOOTTIME); },
+            [] { return millisecondsOf(CLOCK_MONOTONIC); }};
+#endif
 }
 
 AwayPeriod::AwayPeriod(PresenceClock clock) : m_clock(std::move(clock)) {}
@@ -49,16 +58,16 @@ bool AwayPeriod::away() const {
 }
 
 std::int64_t AwayPeriod::sleptSinceLastRound() {
-    const std::int64_t wall = m_clock.wallMs();
+    const std::int64_t boot = m_clock.sinceBootMs();
     const std::int64_t monotonic = m_clock.monotonicMs();
     std::int64_t slept = 0;
     if (m_haveRound) {
-        // A wall clock set back, or moved by a few seconds, is no sleep.
-        const std::int64_t jump = (wall - m_lastWallMs) - (monotonic - m_lastMonotonicMs);
-        if (jump > kSleepJumpMs) slept = jump;
+        // A few seconds are the two clocks read a moment apart, or a short nap: no away period.
+        const std::int64_t ahead = (boot - m_lastBootMs) - (monotonic - m_lastMonotonicMs);
+        if (ahead > kSleepJumpMs) slept = ahead;
     }
     m_haveRound = true;
-    m_lastWallMs = wall;
+    m_lastBootMs = boot;
     m_lastMonotonicMs = monotonic;
     return slept;
 }

@@ -1,5 +1,5 @@
 // The away period that the presence report carries: opened and closed by the system's lock and
-// sleep notifications, and found from a jump of the wall clock when a sleep went unannounced.
+// sleep notifications, and found from the clocks when a sleep went unannounced.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +8,13 @@
 
 namespace stintbar::host {
 
-// The two clocks that tell a sleep apart: the wall clock goes on while the machine sleeps, the
-// monotonic one stands still. Injectable, so that tests can make a machine sleep.
+// The two clocks that tell a sleep apart: the time since boot goes on while the machine sleeps,
+// the monotonic one stands still. Neither can be set, so a step of the wall clock (by hand, or by
+// time synchronisation) is never taken for a sleep. Injectable, so that tests can make a machine
+// sleep.
 struct PresenceClock {
-    std::function<std::int64_t()> wallMs;       // epoch milliseconds; may be set or jump
-    std::function<std::int64_t()> monotonicMs;  // never set back; stands still during a sleep
+    std::function<std::int64_t()> sinceBootMs;  // counts the time asleep
+    std::function<std::int64_t()> monotonicMs;  // stands still during a sleep
 
     static PresenceClock system();
 };
@@ -24,8 +26,8 @@ public:
         Asleep = 2,  // the machine goes to sleep
     };
 
-    // A jump of the wall clock against the monotonic clock beyond this, between two rounds,
-    // is a sleep of that length.
+    // The time since boot running ahead of the monotonic clock by more than this, between two
+    // rounds, is a sleep of that length.
     static constexpr std::int64_t kSleepJumpMs = 30'000;
 
     explicit AwayPeriod(PresenceClock clock = PresenceClock::system());
@@ -54,7 +56,7 @@ private:
     std::int64_t m_lengthMs = 0;    // closed parts of the period, sleeps included
     std::int64_t m_openedAtMs = 0;  // monotonic
     bool m_haveRound = false;
-    std::int64_t m_lastWallMs = 0;
+    std::int64_t m_lastBootMs = 0;
     std::int64_t m_lastMonotonicMs = 0;
 };
 

@@ -57,7 +57,7 @@ public:
     // Both figures 0: no idleness and no away period is ever reported.
     static PresenceFigures noProbe() { return {}; }
     // The platform's probes: idleness from its input, away periods from its lock and sleep
-    // notifications and from jumps of the wall clock. Made on the event-loop thread; they live
+    // notifications and from the time the machine slept. Made on the event-loop thread; they live
     // as long as the returned function. Where idleness cannot be measured, one warning is logged
     // and the idle figure stays 0. `idleSource` hears which source measures idleness.
     static Probe platformProbe(IdleSourceListener idleSource = {});

@@ -98,9 +98,14 @@ QCoro::Task<> UiInstance::startDeepLinks(QCoro::Task<> storeStarted) {
     auto alive = m_alive;
     co_await std::move(storeStarted);
     if (!*alive) co_return;
-    m_deepLinks = std::make_unique<links::DeepLinkIntake>(m_host, [this](std::string text) {
-        return links::activateByNumber(std::move(text), m_auth.get(), *m_backend, *m_store);
-    });
+    m_deepLinks = std::make_unique<links::DeepLinkIntake>(
+        m_host,
+        [this](std::string text) {
+            return links::resolveByNumber(std::move(text), m_auth.get(), *m_backend);
+        },
+        [this](const std::vector<server::SubRequirement>& found) {
+            links::activateFound(*m_store, found);
+        });
     m_deepLinks->start(m_host.deepLinks());
 }
 

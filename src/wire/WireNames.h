@@ -35,6 +35,9 @@ inline constexpr const char* kAwaySecs = "away-secs";
 inline constexpr const char* kOpenFinish = "open-finish";
 inline constexpr const char* kOpenSend = "open-send";
 inline constexpr const char* kOpenAdd = "open-add";
+// The owner's saving has failed for a while: a record of `failure` ("full", "readonly", "locked"
+// or "other") and `detail`, or null once a save succeeded again.
+inline constexpr const char* kSaveTrouble = "cs:save-trouble";
 }  // namespace event
 
 // Host commands: snake_case names, JSON arguments with camelCase keys.

@@ -1,6 +1,6 @@
 // Away periods: from the system's lock and sleep notifications, heard on a private D-Bus only
-// from the services that own their names, and from jumps of the wall clock against the monotonic
-// clock, reported once per round.
+// from the services that own their names, and from the time since boot running ahead of the
+// monotonic clock, reported once per round.
 #include <QtTest>
 
 #include "PrivateBus.h"
@@ -13,19 +13,25 @@ using Cause = host::AwayPeriod::Cause;
 
 namespace {
 
-// A machine that a test can make sleep: monotonic time stands still while the wall clock moves.
+// A machine that a test can make sleep: monotonic time stands still while the time since boot
+// and the wall clock move. The wall clock can also be set; the period never reads it.
 struct TestClock {
     std::int64_t wall = 1'797'328'800'000;
+    std::int64_t boot = 9'000;
     std::int64_t monotonic = 5'000;
 
     host::PresenceClock clock() {
-        return {[this] { return wall; }, [this] { return monotonic; }};
+        return {[this] { return boot; }, [this] { return monotonic; }};
     }
     void pass(std::int64_t ms) {
         wall += ms;
+        boot += ms;
         monotonic += ms;
     }
-    void sleep(std::int64_t ms) { wall += ms; }
+    void sleep(std::int64_t ms) {
+        wall += ms;
+        boot += ms;
+    }
 };
 
 }  // namespace
@@ -47,6 +53,9 @@ private slots:
             << QStringList{"round", "sleep 30", "pass 1", "round"} << QList<quint64>{0, 0};
         QTest::newRow("the wall clock set back, or forward by hand while awake, is no sleep")
             << QStringList{"round", "set -3600", "pass 1", "round", "set 20", "pass 1", "round"}
+            << QList<quint64>{0, 0, 0};
+        QTest::newRow("the wall clock set 3 h forward is no sleep")
+            << QStringList{"round", "pass 1", "set 10800", "pass 1", "round", "pass 1", "round"}
             << QList<quint64>{0, 0, 0};
         QTest::newRow("a lock of 20 s: growing figures, then its length once, then 0")
             << QStringList{"round",  "lock",   "pass 1",   "round", "pass 10", "round",

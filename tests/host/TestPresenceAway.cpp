@@ -9,6 +9,7 @@
 #include "host/PresenceMonitor.h"
 #include "host/platform/linux/AwayProbe.h"
 #include "support/RequestBuilder.h"
+#include "support/RunningClock.h"
 #include "support/TestHost.h"
 #include "ui/store/Store.h"
 
@@ -26,7 +27,10 @@ core::TrackerState oneActiveRequest() {
 // The owner of the state listening to a monitor whose away figure comes from `period`.
 struct Rig {
     testing::TestHost host;
-    store::Store owner{host.bridge("strip"), nullptr};
+    // The owner's ticks accrue the monotonic time that really passes.
+    testing::RunningClock clock{testing::kTestNowMs, "2026-12-15"};
+    app::HostBridgeAdapter bridge{host.shell, "strip", host.storage, clock};
+    store::Store owner{bridge, nullptr};
     std::unique_ptr<host::PresenceMonitor> monitor;
 
     explicit Rig(std::shared_ptr<host::AwayPeriod> period,
@@ -94,8 +98,8 @@ private slots:
     void aSleepSeenOnlyByTheClocksIsAnAwayPeriodOfItsLength() {
         std::atomic<std::int64_t> slept{0};
         host::PresenceClock clock = host::PresenceClock::system();
-        auto wall = clock.wallMs;
-        clock.wallMs = [wall, &slept] { return wall() + slept.load(); };
+        auto boot = clock.sinceBootMs;
+        clock.sinceBootMs = [boot, &slept] { return boot() + slept.load(); };
         auto period = std::make_shared<host::AwayPeriod>(clock);
         Rig rig(period, 50ms);
         QTest::qWait(200);

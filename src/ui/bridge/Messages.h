@@ -103,6 +103,14 @@ inline Subscription onOpenAdd(HostBridge& host, EventHandler handler) {
     return host.listen(wire::event::kOpenAdd, std::move(handler));
 }
 
+// The payload is the record of `failure` and `detail`, or null (store/SaveHealth.h reads it).
+inline void saveTrouble(HostBridge& host, nlohmann::json trouble) {
+    host.emitEvent(wire::event::kSaveTrouble, std::move(trouble));
+}
+inline Subscription onSaveTrouble(HostBridge& host, EventHandler handler) {
+    return host.listen(wire::event::kSaveTrouble, std::move(handler));
+}
+
 }  // namespace events
 
 namespace commands {
@@ -173,9 +181,9 @@ inline HostCall stateFileRead(HostBridge& host) {
     return hostCall(host, wire::command::kStateFileRead);
 }
 // The host writes the file inside the call; its answer is not needed.
-inline void stateFileWrite(HostBridge& host, std::string text) {
+inline void stateFileWrite(HostBridge& host, std::string text, Answer answer = ignoreAnswer()) {
     host.invoke(wire::command::kStateFileWrite, nlohmann::json{{"json", std::move(text)}},
-                ignoreAnswer());
+                std::move(answer));
 }
 
 inline void showErrorDialog(HostBridge& host, const std::string& title,

@@ -24,6 +24,9 @@ struct ActionContext {
     DateKey today;
     std::function<std::string()> newId;  // identifier for a new request row
     IntakeCounters* counters = nullptr;
+    // Seconds that "tick" accrues: the monotonic time since the previous tick, so that a turn of
+    // the event loop that came late (a blocked or stopped thread) loses nothing.
+    double elapsedSeconds = 1;
     // Arguments held to their range (an amount above 10^9 s and the like) are described here.
     std::vector<std::string>* warnings = nullptr;
 };

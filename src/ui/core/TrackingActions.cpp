@@ -15,7 +15,7 @@ Result tick(const TrackerState& s, const Args&, ActionContext& c) {
     });
     if (!s.paused && !s.away && anyActive) {
         TrackerState next = s;
-        next.requests = accrue(s.requests.items(), 1, c.today);
+        next.requests = accrue(s.requests.items(), clampSeconds(c.elapsedSeconds), c.today);
         return ActionOutcome{std::move(next), false, true};
     }
     // Set again unchanged so that every window's snooze countdown moves.

@@ -5,24 +5,39 @@
 #include "ui/core/Text.h"
 #include "ui/server/ApiError.h"
 
+#include <QElapsedTimer>
+#include <qcorotimer.h>
+
 namespace stintbar::links {
 
-QCoro::Task<> activateByNumber(std::string text, server::AuthService* auth,
-                               server::Backend& backend, store::Store& store) {
+QCoro::Task<server::SubRequirement> resolveByNumber(std::string text, server::AuthService* auth,
+                                                    server::Backend& backend) {
     const auto number = core::parseRequestNumber(text);
     if (!number) throw RequestNumberError();
     if (auth && auth->isConfigured()) co_await auth->ensureAuthenticated();
-    const server::SubRequirement found =
+    server::SubRequirement found =
         co_await backend.lookupSubRequirement(*number, server::SignIn::MayAsk);
     // A row without a number is refused by the owner, and a mirror would not learn of it: an
     // answer without one is a failure here, not an addition that never happens.
     if (core::trimmed(found.tno).empty()) throw server::ApiError::invalidAnswer(200);
+    co_return found;
+}
+
+QCoro::Task<> activateByNumber(std::string text, server::AuthService* auth,
+                               server::Backend& backend, store::Store& store) {
+    const server::SubRequirement found = co_await resolveByNumber(std::move(text), auth, backend);
     store.activateAssignable(found.tno, found.projectName, found.requirementName,
                              found.subRequirementName);
 }
 
-DeepLinkIntake::DeepLinkIntake(bridge::HostBridge& host, Activate activate)
-    : m_host(host), m_activate(std::move(activate)) {}
+void activateFound(store::Store& store, const std::vector<server::SubRequirement>& found) {
+    bridge::Subscription held = store.holdNotifications();
+    for (const server::SubRequirement& f : found)
+        store.activateAssignable(f.tno, f.projectName, f.requirementName, f.subRequirementName);
+}
+
+DeepLinkIntake::DeepLinkIntake(bridge::HostBridge& host, Resolve resolve, Apply apply)
+    : m_host(host), m_resolve(std::move(resolve)), m_apply(std::move(apply)) {}
 
 DeepLinkIntake::~DeepLinkIntake() {
     *m_alive = false;
@@ -60,12 +75,15 @@ void DeepLinkIntake::handle(const std::vector<std::string>& links) {
 QCoro::Task<> DeepLinkIntake::drain() {
     auto alive = m_alive;
     m_busy = true;
+    std::vector<server::SubRequirement> found;
+    QElapsedTimer sinceApplied;
+    sinceApplied.start();
     while (!m_queue.empty()) {
         Item item = std::move(m_queue.front());
         m_queue.pop_front();
         std::exception_ptr failure;
         try {
-            co_await m_activate(item.text);
+            found.push_back(co_await m_resolve(item.text));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -73,6 +91,16 @@ QCoro::Task<> DeepLinkIntake::drain() {
         // Long links are cut in the log: the request number is at the start of the link.
         if (failure) logWarn(m_host, kActivationWarning, item.link.substr(0, 200), failure);
         if (!item.key.empty()) m_keys.erase(item.key);
+        if (m_queue.empty() || sinceApplied.elapsed() >= kApplyEveryMs) {
+            if (!found.empty() && m_apply) m_apply(found);
+            found.clear();
+            sinceApplied.restart();
+        }
+        // A lookup answered at once (the demo data) must not keep input and the tick waiting.
+        if (!m_queue.empty()) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!*alive) co_return;
+        }
     }
     m_busy = false;
 }

@@ -38,20 +38,30 @@ public:
 // `auth` may be null when there is no sign-in.
 QCoro::Task<> activateByNumber(std::string text, server::AuthService* auth,
                                server::Backend& backend, store::Store& store);
+// The first part of it: the server's names for the number in `text`, without adding anything.
+QCoro::Task<server::SubRequirement> resolveByNumber(std::string text, server::AuthService* auth,
+                                                    server::Backend& backend);
+// The second part for many at once: "activateAssignable" for each, and the windows of this
+// program hear of it once (one redraw and one broadcast however many there are).
+void activateFound(store::Store& store, const std::vector<server::SubRequirement>& found);
 
 // The owner's intake: every link is parsed and its request added; a failure is only a warning in
-// the log. Links are handled one at a time in arrival order. A link for a request that is already
-// waiting or being looked up is dropped, so a flood of links costs one lookup per request, and
-// at most kMaxPending requests wait.
+// the log. Links are looked up one at a time in arrival order, the event loop turning between
+// them; what they found is added together once no link waits (or every kApplyEveryMs of a long
+// run), so a hand-over of many links costs one change of the state, not one each. A link for a
+// request that is already waiting or being looked up is dropped, so a flood of links costs one
+// lookup per request, and at most kMaxPending requests wait.
 class DeepLinkIntake {
 public:
-    using Activate = std::function<QCoro::Task<>(std::string text)>;
+    using Resolve = std::function<QCoro::Task<server::SubRequirement>(std::string text)>;
+    using Apply = std::function<void(const std::vector<server::SubRequirement>& found)>;
     static constexpr std::size_t kMaxPending = 1000;
+    static constexpr int kApplyEveryMs = 1000;
     static constexpr const char* kActivationWarning =
         "Deep link – požadavek se nepodařilo aktivovat:";
     static constexpr const char* kStartWarning = "Inicializace deep-linků selhala:";
 
-    DeepLinkIntake(bridge::HostBridge& host, Activate activate);
+    DeepLinkIntake(bridge::HostBridge& host, Resolve resolve, Apply apply);
     ~DeepLinkIntake();
     DeepLinkIntake(const DeepLinkIntake&) = delete;
     DeepLinkIntake& operator=(const DeepLinkIntake&) = delete;
@@ -73,7 +83,8 @@ private:
     QCoro::Task<> drain();
 
     bridge::HostBridge& m_host;
-    Activate m_activate;
+    Resolve m_resolve;
+    Apply m_apply;
     std::deque<Item> m_queue;
     std::set<std::string> m_keys;  // of the queued items and the one being handled
     bool m_busy = false;

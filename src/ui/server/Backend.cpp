@@ -106,6 +106,14 @@ void Backend::save(const core::TrackerState& state) {
     if (m_states) m_states->save(state);
 }
 
+void Backend::flush() {
+    if (m_states) m_states->flush();
+}
+
+void Backend::onSaveReport(SaveListener listener) {
+    if (m_states) m_states->onSaveReport(std::move(listener));
+}
+
 std::unique_ptr<Backend> makeBackend(bridge::HostBridge& host, ApiClient& api,
                                      store::StateBackend* states) {
     if (api.baseUrl().empty()) return std::make_unique<StubBackend>(host.clock(), states);

@@ -44,6 +44,8 @@ public:
 
     QCoro::Task<store::LoadResult> load() override;
     void save(const core::TrackerState& state) override;
+    void flush() override;
+    void onSaveReport(SaveListener listener) override;
 
     // Succeeds once the server accepted every entry; an empty list sends nothing. Every attempt
     // of one submission carries the same `submissionId` (may be empty) as its Idempotency-Key.

@@ -4,6 +4,13 @@
 
 #include "common/BoundedJson.h"
 #include "ui/bridge/Messages.h"
+#include "ui/store/StateWriter.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <cerrno>
+#include <system_error>
 
 namespace stintbar::store {
 
@@ -20,12 +27,6 @@ void warn(bridge::HostBridge& host, const std::string& message) {
 // Text nested deeper than any state is as unreadable as broken text.
 json parseQuietly(const std::string& text) {
     return parseBoundedJson(text);
-}
-
-// Whether a text may go to the backup: it holds a state that a later load can use.
-bool holdsState(const std::string& text, const core::DateKey& today) {
-    json v = parseQuietly(text);
-    return !v.is_discarded() && !v.is_null() && core::trackerStateFromJson(v, today).has_value();
 }
 
 StoredState stateFromJson(bridge::HostBridge& host, const json& value, const char* copy) {
@@ -83,8 +84,10 @@ QCoro::Task<std::optional<json>> readStateFile(bridge::HostBridge& host) {
 
 QCoro::Task<LoadResult> loadTrackerState(bridge::HostBridge& host) {
     StoredState main = readStoredState(host, kStateKey);
-    if (main.kind == StoredKind::Ok)
+    if (main.kind == StoredKind::Ok && main.state)
         co_return LoadResult{std::move(main.state), std::nullopt, false};
+    // A main copy holding null has no state in it and is read like a missing one: starting empty
+    // from it, the first save would overwrite a state file and a backup that hold the user's time.
     const bool corrupted = main.kind == StoredKind::Corrupt;
 
     // The file comes before the backup: it holds the latest save, the backup is one change behind.
@@ -109,18 +112,101 @@ void saveTrackerState(bridge::HostBridge& host, const core::TrackerState& state)
         return;
     }
     try {
-        bridge::KeyValueStorage& storage = host.storage();
-        std::optional<std::string> previous = storage.get(kStateKey);
-        // The backup never receives text that does not hold a state: a corrupt main copy stays
-        // unrecoverable rather than spreading.
-        if (previous && *previous != text && holdsState(*previous, host.clock().today()))
-            storage.set(kStateBackupKey, *previous);
-        storage.set(kStateKey, text);
+        storeMainCopy(host.storage(), text, host.clock().today());
     } catch (const std::exception& e) {
         warn(host, std::string("state not stored: ") + e.what());
     }
     // The host writes the file inside this call; its answer only arrives later and is not needed.
     if (host.insideHost()) bridge::commands::stateFileWrite(host, std::move(text));
+}
+
+bridge::StorageFailure failureOfSystemText(const std::string& text) {
+    const auto is = [&](int code) { return text == std::generic_category().message(code); };
+    if (is(ENOSPC) || is(EDQUOT) || is(EFBIG)) return bridge::StorageFailure::Full;
+    if (is(EROFS) || is(EACCES) || is(EPERM)) return bridge::StorageFailure::ReadOnly;
+    return bridge::StorageFailure::Other;
+}
+
+PersistentStateBackend::PersistentStateBackend(bridge::HostBridge& host)
+    : m_host(host), m_receiver(std::make_unique<QObject>()) {}
+
+PersistentStateBackend::~PersistentStateBackend() = default;
+
+void PersistentStateBackend::onSaveReport(SaveListener listener) {
+    m_listener = std::move(listener);
+}
+
+void PersistentStateBackend::report(const SaveReport& report) {
+    if (m_listener) m_listener(report);
+}
+
+void PersistentStateBackend::save(const core::TrackerState& state) {
+    std::string text;
+    try {
+        text = core::toJson(state).dump();
+    } catch (const std::exception& e) {
+        warn(m_host, std::string("state not saved: ") + e.what());
+        return;
+    }
+    writeMainCopy(text);
+    if (!m_host.insideHost()) return;
+    // The host writes the file inside this call; its answer arrives on a later turn.
+    bridge::commands::stateFileWrite(
+        m_host, std::move(text),
+        [this, alive = std::weak_ptr<bool>(m_alive)](bridge::CommandResult r) {
+            if (alive.expired()) return;
+            SaveReport file{SaveReport::Copy::File, r.ok, bridge::StorageFailure::Other, r.error};
+            if (!r.ok) file.failure = failureOfSystemText(r.error);
+            report(file);
+        });
+}
+
+void PersistentStateBackend::writeMainCopy(const std::string& text) {
+    if (!m_writer && !m_writeHere) {
+        // The writer gets a connection of its own: a call waiting for a lock on it holds up
+        // nothing else. A storage without a second connection is written here.
+        std::unique_ptr<bridge::KeyValueStorage> connection;
+        try {
+            connection = m_host.storage().connectAgain();
+        } catch (const std::exception& e) {
+            warn(m_host, std::string("the state is written on the windows' thread: ") + e.what());
+        }
+        if (connection) {
+            QPointer<QObject> receiver = m_receiver.get();
+            m_writer = std::make_unique<StateWriter>(
+                std::move(connection), [this, receiver](const WriteOutcome& outcome) {
+                    QMetaObject::invokeMethod(
+                        receiver.data(),
+                        [this, outcome] {
+                            report({SaveReport::Copy::Main, outcome.ok, outcome.failure,
+                                    outcome.detail});
+                        },
+                        Qt::QueuedConnection);
+                });
+        } else {
+            m_writeHere = true;
+        }
+    }
+    if (m_writer) {
+        m_writer->submit(text, m_host.clock().today());
+        return;
+    }
+    SaveReport main;
+    try {
+        storeMainCopy(m_host.storage(), text, m_host.clock().today(),
+                      m_written.empty() ? nullptr : &m_written);
+        m_written = text;
+    } catch (const bridge::StorageError& e) {
+        main = {SaveReport::Copy::Main, false, e.failure, e.what()};
+    } catch (const std::exception& e) {
+        main = {SaveReport::Copy::Main, false, bridge::StorageFailure::Other, e.what()};
+    }
+    report(main);
+}
+
+void PersistentStateBackend::flush() {
+    // Long enough for one write that waits out another program's lock.
+    if (m_writer) m_writer->flush(std::chrono::milliseconds(6000));
 }
 
 std::string recoveryNoticeMessage(const LoadResult& result) {

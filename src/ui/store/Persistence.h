@@ -1,11 +1,14 @@
 // Saving the tracking state in three copies and loading the best one that can be read.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 #include <qcorotask.h>
+
+class QObject;
 
 #include "ui/bridge/HostBridge.h"
 #include "ui/core/TrackerState.h"
@@ -50,15 +53,37 @@ inline constexpr const char* kRecoveryNoticeTitle = "Stintbar — obnova dat";
 // Hands the notice to the host when the load lost or recovered data.
 void showRecoveryNotice(bridge::HostBridge& host, const LoadResult& result);
 
-// Loading and saving through the three copies; the server and demo backends delegate to it.
+// The kind of failure behind a system's error text (as the host's commands answer it).
+bridge::StorageFailure failureOfSystemText(const std::string& text);
+
+class StateWriter;
+
+// Loading and saving through the three copies; the server and demo backends delegate to it. The
+// main copy is written on a thread of its own (StateWriter) where the storage offers a second
+// connection, so that a locked or slow storage never holds up the windows; the state file is
+// written by the host as before. Every write is reported to the save listener on this thread.
 class PersistentStateBackend : public StateBackend {
 public:
-    explicit PersistentStateBackend(bridge::HostBridge& host) : m_host(host) {}
+    explicit PersistentStateBackend(bridge::HostBridge& host);
+    // Writes what still waits (one attempt) before it goes.
+    ~PersistentStateBackend() override;
     QCoro::Task<LoadResult> load() override { return loadTrackerState(m_host); }
-    void save(const core::TrackerState& state) override { saveTrackerState(m_host, state); }
+    void save(const core::TrackerState& state) override;
+    void flush() override;
+    void onSaveReport(SaveListener listener) override;
 
 private:
+    void writeMainCopy(const std::string& text);
+    void report(const SaveReport& report);
+
     bridge::HostBridge& m_host;
+    SaveListener m_listener;
+    std::string m_written;  // the last text written on this thread
+    bool m_writeHere = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Reports from the writer's thread reach this thread through it; it outlives the writer.
+    std::unique_ptr<QObject> m_receiver;
+    std::unique_ptr<StateWriter> m_writer;
 };
 
 }  // namespace stintbar::store

@@ -1,6 +1,7 @@
 // SQLite-backed key-value storage. Every write is its own committed transaction.
 #include "ui/store/SqliteStorage.h"
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 
@@ -30,9 +31,40 @@ void makePrivate(const std::string& path) {
     for (const char* journal : {"-wal", "-shm", "-journal"})
         ::chmod((path + journal).c_str(), 0600);
 }
+// What the user can be told about a failed call: SQLite's own code, or the system's error behind
+// an I/O failure.
+bridge::StorageFailure failureOf(sqlite3* db) {
+    using bridge::StorageFailure;
+    if (!db) return StorageFailure::Other;
+    switch (sqlite3_extended_errcode(db) & 0xff) {
+        case SQLITE_FULL:
+            return StorageFailure::Full;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return StorageFailure::ReadOnly;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return StorageFailure::Locked;
+        default:
+            break;
+    }
+    switch (sqlite3_system_errno(db)) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return StorageFailure::Full;
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return StorageFailure::ReadOnly;
+        default:
+            return StorageFailure::Other;
+    }
+}
 }  // namespace
 
-SqliteStorage::SqliteStorage(const std::string& path) {
+SqliteStorage::SqliteStorage(const std::string& path, int busyTimeoutMs)
+    : m_path(path), m_busyTimeoutMs(busyTimeoutMs) {
     makePrivate(path);
     if (sqlite3_open_v2(path.c_str(), &m_db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
@@ -40,10 +72,10 @@ SqliteStorage::SqliteStorage(const std::string& path) {
         std::string why = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw StorageError("cannot open storage " + path + ": " + why);
+        throw StorageError("cannot open storage " + path + ": " + why, failureOf(m_db));
     }
     try {
-        sqlite3_busy_timeout(m_db, 5000);
+        sqlite3_busy_timeout(m_db, busyTimeoutMs);
         // WAL with full sync: a committed write survives a crash of the program or the machine.
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=FULL");
@@ -77,10 +109,17 @@ std::unique_ptr<SqliteStorage> SqliteStorage::openOrSetAside(const std::string& 
     }
 }
 
+std::unique_ptr<bridge::KeyValueStorage> SqliteStorage::connectAgain() {
+    // A database in memory belongs to its one connection.
+    if (m_path.empty() || m_path == ":memory:" || m_path.find("mode=memory") != std::string::npos)
+        return nullptr;
+    return std::make_unique<SqliteStorage>(m_path, m_busyTimeoutMs);
+}
+
 void SqliteStorage::fail() {
     const int code = sqlite3_extended_errcode(m_db) & 0xff;
     if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) throw StorageDamaged(sqlite3_errmsg(m_db));
-    throw StorageError(sqlite3_errmsg(m_db));
+    throw StorageError(sqlite3_errmsg(m_db), failureOf(m_db));
 }
 
 SqliteStorage::~SqliteStorage() {

@@ -18,9 +18,12 @@ struct StorageDamaged : bridge::StorageError {
 
 class SqliteStorage final : public bridge::KeyValueStorage {
 public:
+    // How long a call waits for another connection's lock before it fails as Locked.
+    static constexpr int kBusyTimeoutMs = 5000;
+
     // Opens (creating when missing) the database file; throws StorageError when it cannot,
     // StorageDamaged when the file is not a usable database.
-    explicit SqliteStorage(const std::string& path);
+    explicit SqliteStorage(const std::string& path, int busyTimeoutMs = kBusyTimeoutMs);
 
     // Opens the program's storage. A damaged file is renamed aside (kept for inspection, its name
     // in `setAside`) and a new one is started, so the program still starts and the state can be
@@ -34,10 +37,14 @@ public:
     std::optional<std::string> get(const std::string& key) override;
     void set(const std::string& key, const std::string& value) override;
     void remove(const std::string& key) override;
+    // Another connection to the same file, with the same busy time-out.
+    std::unique_ptr<bridge::KeyValueStorage> connectAgain() override;
 
 private:
     void exec(const char* sql);
     [[noreturn]] void fail();
+    std::string m_path;
+    int m_busyTimeoutMs;
     sqlite3* m_db = nullptr;
     std::mutex m_mutex;
 };

@@ -1,6 +1,8 @@
 // Owner/mirror store of the tracking state and its cross-window sync.
 #include "ui/store/Store.h"
 
+#include <algorithm>
+
 #include "common/BoundedJson.h"
 #include "ui/bridge/Messages.h"
 #include "ui/core/Bounds.h"
@@ -41,6 +43,11 @@ Store::Store(bridge::HostBridge& host, StateBackend* backend, Hooks hooks, QObje
     connect(&m_tickTimer, &QTimer::timeout, this, [this] { dispatchAction("tick"); });
     m_periodicSaveTimer.setInterval(kPeriodicSaveMs);
     connect(&m_periodicSaveTimer, &QTimer::timeout, this, &Store::scheduleSave);
+    m_retrySaveTimer.setSingleShot(true);
+    m_retrySaveTimer.setInterval(kSaveRetryMs);
+    connect(&m_retrySaveTimer, &QTimer::timeout, this, &Store::saveNow);
+    m_troubleTimer.setSingleShot(true);
+    connect(&m_troubleTimer, &QTimer::timeout, this, &Store::updateSaveTrouble);
     m_refreshTimer.setInterval(kNameRefreshMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
         if (m_hooks.refreshNames) m_hooks.refreshNames("auto");
@@ -59,8 +66,25 @@ bridge::Subscription Store::subscribeState(std::function<void(const TrackerState
     });
 }
 
+bridge::Subscription Store::holdNotifications() {
+    ++m_holds;
+    return bridge::Subscription([this, alive = m_alive] {
+        if (!*alive || --m_holds > 0 || !m_notifyHeld) return;
+        m_notifyHeld = false;
+        notifyListeners();
+    });
+}
+
 void Store::replaceState(std::shared_ptr<const TrackerState> state) {
     m_state = std::move(state);
+    if (m_holds > 0) {
+        m_notifyHeld = true;
+        return;
+    }
+    notifyListeners();
+}
+
+void Store::notifyListeners() {
     // A listener may unsubscribe itself (or others) while being notified.
     auto listeners = m_listeners;
     for (auto& [id, listener] : listeners) {
@@ -86,6 +110,61 @@ void Store::saveNow() {
     if (m_role == StoreRole::Owner && m_backend) m_backend->save(*m_state);
 }
 
+void Store::flushSaves() {
+    if (m_role == StoreRole::Owner && m_backend) m_backend->flush();
+}
+
+bridge::Subscription Store::subscribeSaveTrouble(std::function<void()> listener) {
+    int id = m_nextListener++;
+    m_troubleListeners.emplace(id, std::move(listener));
+    return bridge::Subscription([this, id, alive = m_alive] {
+        if (*alive) m_troubleListeners.erase(id);
+    });
+}
+
+void Store::onSaveReport(const SaveReport& report) {
+    const bool wasFailing = m_saveHealth.failingSinceMs().has_value();
+    m_saveHealth.report(report, m_host.clock().steadyMs());
+    // One line for each run of failures: the writer tries again every second.
+    if (!report.ok && !wasFailing)
+        logWarning(std::string(report.copy == SaveReport::Copy::Main ? "state not stored: "
+                                                                     : "state file not written: ") +
+                   report.detail);
+    // The program keeps trying: the state of that moment, in both copies.
+    if (!report.ok && !m_retrySaveTimer.isActive()) m_retrySaveTimer.start();
+    updateSaveTrouble();
+}
+
+void Store::updateSaveTrouble() {
+    const std::int64_t now = m_host.clock().steadyMs();
+    setSaveTrouble(m_saveHealth.troubleAt(now, m_saveTroubleAfterMs));
+    // Failing, but not yet for long enough: look again when it will have been.
+    if (auto since = m_saveHealth.failingSinceMs(); since && !m_saveTrouble) {
+        m_troubleTimer.start(static_cast<int>(
+            std::clamp<std::int64_t>(*since + m_saveTroubleAfterMs - now, 0, 24 * 3600 * 1000)));
+    } else {
+        m_troubleTimer.stop();
+    }
+}
+
+void Store::setSaveTrouble(std::optional<SaveTrouble> trouble) {
+    if (trouble == m_saveTrouble) return;
+    if (m_role == StoreRole::Owner) {
+        if (trouble && !m_saveTrouble)
+            logWarning("nothing stored for " + std::to_string(m_saveTroubleAfterMs / 1000) +
+                       " s; the user is told");
+        else if (!trouble)
+            m_host.log(bridge::LogLevel::Info, "saving works again", std::string("store"));
+    }
+    m_saveTrouble = std::move(trouble);
+    if (m_role == StoreRole::Owner && m_host.insideHost())
+        bridge::events::saveTrouble(m_host, saveTroubleJson(m_saveTrouble));
+    auto listeners = m_troubleListeners;
+    for (auto& [id, listener] : listeners) {
+        if (m_troubleListeners.count(id)) listener();
+    }
+}
+
 void Store::scheduleBroadcast() {
     if (m_role != StoreRole::Owner || !m_host.insideHost() || m_broadcastPending) return;
     m_broadcastPending = true;
@@ -108,6 +187,15 @@ void Store::dispatchAction(const std::string& name, json args) {
     context.nowMs = m_host.clock().nowMs();
     context.today = m_host.clock().today();
     context.counters = &m_counters;
+    if (name == "tick") {
+        // The monotonic clock stands still while the machine sleeps and goes on while this thread
+        // is blocked or stopped: the tick accrues exactly the time that passed awake, however late
+        // its timer came. A wall-clock step changes only the day the seconds land on.
+        const std::int64_t steady = m_host.clock().steadyMs();
+        context.elapsedSeconds =
+            static_cast<double>(std::max<std::int64_t>(0, steady - m_lastTickSteadyMs)) / 1000.0;
+        m_lastTickSteadyMs = steady;
+    }
     context.newId = [this] { return core::newRequestId(m_host.clock().nowMs(), m_startMs); };
     std::vector<std::string> warnings;
     context.warnings = &warnings;
@@ -335,10 +423,17 @@ QCoro::Task<> Store::start(StoreRole role) {
         if (!m_host.insideHost()) co_return;
         m_subscriptions.push_back(
             bridge::events::onState(m_host, [this](const Payload& p) { onMirrorState(p); }));
+        m_subscriptions.push_back(bridge::events::onSaveTrouble(
+            m_host, [this](const Payload& p) { setSaveTrouble(saveTroubleFromJson(p.json())); }));
         bridge::events::request(m_host);
         co_return;
     }
 
+    if (m_backend) {
+        m_backend->onSaveReport([this, alive](const SaveReport& report) {
+            if (*alive) onSaveReport(report);
+        });
+    }
     LoadResult loaded;
     if (m_backend) loaded = co_await m_backend->load();
     if (!*alive) co_return;
@@ -360,8 +455,11 @@ QCoro::Task<> Store::start(StoreRole role) {
     if (m_host.insideHost()) {
         m_subscriptions.push_back(
             bridge::events::onAction(m_host, [this](const Payload& p) { onActionEvent(p); }));
-        m_subscriptions.push_back(
-            bridge::events::onRequest(m_host, [this](const Payload&) { scheduleBroadcast(); }));
+        m_subscriptions.push_back(bridge::events::onRequest(m_host, [this](const Payload&) {
+            scheduleBroadcast();
+            // A window that starts while saving fails learns it too.
+            if (m_saveTrouble) bridge::events::saveTrouble(m_host, saveTroubleJson(m_saveTrouble));
+        }));
         m_subscriptions.push_back(bridge::events::onIdleSecs(m_host, [this](const Payload& p) {
             if (p.json().is_number()) onIdleSeconds(p.json().get<double>());
         }));
@@ -376,10 +474,15 @@ QCoro::Task<> Store::start(StoreRole role) {
             if (m_hooks.refreshNames) m_hooks.refreshNames(scope);
         }));
     }
+    m_lastTickSteadyMs = m_host.clock().steadyMs();
     m_tickTimer.start();
     m_periodicSaveTimer.start();
     m_refreshTimer.start();
-    m_subscriptions.push_back(m_host.onUnload([this] { saveNow(); }));
+    // The last save must reach the storage before the program ends.
+    m_subscriptions.push_back(m_host.onUnload([this] {
+        saveNow();
+        flushSaves();
+    }));
     m_started = true;
 
     scheduleBroadcast();

@@ -2,6 +2,7 @@
 // shows what the owner last broadcast and forwards its actions.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "ui/core/Actions.h"
 #include "ui/core/TrackerState.h"
 #include "ui/store/LoadResult.h"
+#include "ui/store/SaveHealth.h"
 #include "ui/store/StateBackend.h"
 
 namespace stintbar::store {
@@ -41,6 +43,11 @@ public:
     static constexpr int kPeriodicSaveMs = 10000;
     static constexpr int kSaveDelayMs = 400;
     static constexpr int kNameRefreshMs = 300000;
+    // Tracked time that could not be stored for this long (saving failing since the last save
+    // that worked) is told to the user.
+    static constexpr int kSaveTroubleAfterMs = 30000;
+    // A save that failed is made again after this (the newest state, both copies).
+    static constexpr int kSaveRetryMs = 2000;
     // The idle threshold when no settings are wired in: 20 minutes.
     static constexpr double kDefaultIdleThresholdSeconds = 1200;
 
@@ -57,6 +64,9 @@ public:
     const core::TrackerState& currentState() const { return *m_state; }
     std::shared_ptr<const core::TrackerState> currentStatePtr() const { return m_state; }
     bridge::Subscription subscribeState(std::function<void(const core::TrackerState&)> listener);
+    // While the returned handle lives, changes of the state are not told to the listeners; when
+    // the last handle goes they hear the latest state once (if it changed meanwhile).
+    bridge::Subscription holdNotifications();
 
     void setTrackerState(core::TrackerState state, bool persist = true, bool broadcast = true);
     // Owner: applies the action now. Mirror: sends it to the owner and changes nothing here.
@@ -64,6 +74,17 @@ public:
     void scheduleSave();
     void scheduleBroadcast();
     void saveNow();
+    // Waits (a bounded time) until the last save has reached the storage or failed.
+    void flushSaves();
+
+    // Saving that keeps failing: in the owner from its own saves, in a mirror as the owner last
+    // told. Listeners hear every change.
+    const std::optional<SaveTrouble>& saveTrouble() const { return m_saveTrouble; }
+    bridge::Subscription subscribeSaveTrouble(std::function<void()> listener);
+    // How long saving must fail before it is told (tests shorten it).
+    void setSaveTroubleAfter(std::chrono::milliseconds after) {
+        m_saveTroubleAfterMs = after.count();
+    }
 
     // The owner's intake of the host's presence reports; a mirror ignores them.
     void onIdleSeconds(double seconds);
@@ -122,6 +143,7 @@ signals:
 
 private:
     void replaceState(std::shared_ptr<const core::TrackerState> state);
+    void notifyListeners();
     void emitState();
     void onMirrorState(const Payload& payload);
     void onActionEvent(const Payload& payload);
@@ -129,6 +151,9 @@ private:
     // Waits until `judge` decides on the current state, at most kReservationMs.
     QCoro::Task<Reservation> awaitReservation(
         std::function<std::optional<Reservation>(const core::TrackerState&)> judge);
+    void onSaveReport(const SaveReport& report);
+    void updateSaveTrouble();
+    void setSaveTrouble(std::optional<SaveTrouble> trouble);
     // A presence report held to the range of amounts of time, with a warning when it was above.
     double reportedSeconds(const char* event, double seconds);
 
@@ -140,9 +165,20 @@ private:
     std::shared_ptr<const core::TrackerState> m_state;
     std::map<int, std::function<void(const core::TrackerState&)>> m_listeners;
     int m_nextListener = 0;
+    int m_holds = 0;
+    bool m_notifyHeld = false;
     bool m_broadcastPending = false;
     core::IntakeCounters m_counters;
     std::int64_t m_startMs = 0;
+    // The monotonic reading at the previous tick; the next one accrues the time since.
+    std::int64_t m_lastTickSteadyMs = 0;
+
+    SaveHealth m_saveHealth;
+    std::optional<SaveTrouble> m_saveTrouble;
+    std::int64_t m_saveTroubleAfterMs = kSaveTroubleAfterMs;
+    std::map<int, std::function<void()>> m_troubleListeners;
+    QTimer m_troubleTimer;
+    QTimer m_retrySaveTimer;
 
     QTimer m_saveTimer;
     QTimer m_tickTimer;

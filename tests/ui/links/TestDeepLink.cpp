@@ -29,17 +29,31 @@ struct TestFacility : bridge::DeepLinkFacility {
     }
 };
 
-// Stands in for the server: each activation waits for the test to finish it.
+// Stands in for the server: each lookup answers 20 ms later with the text as the number.
 struct Activations {
     std::vector<std::string> texts;
     int finished = 0;
-    QCoro::Task<> activate(std::string text) {
+    std::vector<std::string> added;
+    QCoro::Task<server::SubRequirement> activate(std::string text) {
         texts.push_back(text);
         co_await QCoro::sleepFor(std::chrono::milliseconds(20));
         ++finished;
         if (text.find("fail") != std::string::npos) throw std::runtime_error("lookup refused");
+        server::SubRequirement found;
+        found.tno = text;
+        co_return found;
+    }
+    void add(const std::vector<server::SubRequirement>& found) {
+        for (const auto& f : found) added.push_back(f.tno);
     }
 };
+
+// An intake over `server`.
+std::unique_ptr<DeepLinkIntake> intakeOver(bridge::HostBridge& host, Activations& server) {
+    return std::make_unique<DeepLinkIntake>(
+        host, [&server](std::string t) { return server.activate(std::move(t)); },
+        [&server](const std::vector<server::SubRequirement>& found) { server.add(found); });
+}
 
 }  // namespace
 
@@ -95,7 +109,8 @@ private slots:
         testing::TestHost host;
         auto& bridge = host.bridge("strip");
         Activations server;
-        DeepLinkIntake intake(bridge, [&](std::string text) { return server.activate(text); });
+        auto intakeOwned = intakeOver(bridge, server);
+        DeepLinkIntake& intake = *intakeOwned;
         TestFacility facility;
         facility.start = {"stintbar://T1", "stintbar:///T9", "stintbar://T2"};
         intake.start(&facility);
@@ -104,7 +119,8 @@ private slots:
         facility.handler({"stintbar://t1", "STINTBAR://T2?again", "stintbar://T3"});
         QTRY_COMPARE(server.finished, 3);
         QCOMPARE(server.texts, (std::vector<std::string>{"T1", "T2", "T3"}));
-        QCOMPARE(intake.pending(), std::size_t(0));
+        QTRY_COMPARE(intake.pending(), std::size_t(0));
+        QCOMPARE(server.added, (std::vector<std::string>{"T1", "T2", "T3"}));
         // Once handled, the same link is handled again (the store then finds it tracked).
         facility.handler({"stintbar://T1"});
         QTRY_COMPARE(server.finished, 4);
@@ -113,8 +129,8 @@ private slots:
     void aFloodCostsOneLookupPerRequest() {
         testing::TestHost host;
         Activations server;
-        DeepLinkIntake intake(host.bridge("strip"),
-                              [&](std::string t) { return server.activate(t); });
+        auto intakeOwned = intakeOver(host.bridge("strip"), server);
+        DeepLinkIntake& intake = *intakeOwned;
         TestFacility facility;
         intake.start(&facility);
         std::vector<std::string> flood;
@@ -129,11 +145,57 @@ private slots:
         QCOMPARE(server.texts.size(), std::size_t(5));
     }
 
+    // A hand-over of 1,000 links once froze the program for minutes: each was added in the same
+    // turn as the last, and each rebuilt the strip for all the requests before it.
+    void aThousandLinksAreOneChangeAndTheLoopTurnsBetweenThem() {
+        testing::TestHost host;
+        host.record({"cs:state"});
+        store::Store owner(host.bridge("strip"), nullptr);
+        owner.start(store::StoreRole::Owner);
+        QTRY_VERIFY(owner.started());
+        QTRY_COMPARE(host.count("cs:state"), 1);
+        int notified = 0;
+        auto counted = owner.subscribeState([&](const core::TrackerState&) { ++notified; });
+        // Lookups that answer at once, as the demo data does.
+        DeepLinkIntake intake(
+            host.bridge("strip"),
+            [](std::string text) -> QCoro::Task<server::SubRequirement> {
+                server::SubRequirement found;
+                found.tno = text;
+                co_return found;
+            },
+            [&](const std::vector<server::SubRequirement>& found) {
+                links::activateFound(owner, found);
+            });
+        TestFacility facility;
+        intake.start(&facility);
+        std::vector<std::string> links;
+        for (int i = 0; i < 1000; ++i) links.push_back("stintbar://T" + std::to_string(5000 + i));
+        int turns = 0;
+        QTimer turning;
+        turning.setInterval(0);
+        connect(&turning, &QTimer::timeout, [&] { turns += intake.pending() > 0; });
+        turning.start();
+        host.events.clear();
+
+        facility.handler(links);
+        QTRY_COMPARE(intake.pending(), std::size_t(0));
+        QCOMPARE(owner.currentState().requests.size(), std::size_t(1000));
+        QCOMPARE(owner.currentState().requests.back().tno, std::string("T5999"));
+        QVERIFY2(turns >= 100, qPrintable(QString("the loop turned %1 times").arg(turns)));
+        // One change that the windows hear of: the owner's views once, the mirrors once (a
+        // batch that ran longer than a second is added in a few parts).
+        QVERIFY2(notified <= 3, qPrintable(QString("%1 notifications").arg(notified)));
+        QTRY_VERIFY(host.count("cs:state") >= 1);
+        QVERIFY(host.count("cs:state") <= 3);
+    }
+
     void failuresAreWarningsOnly() {
         testing::TestHost host;
         Activations server;
         auto& bridge = host.bridge("strip");
-        DeepLinkIntake intake(bridge, [&](std::string t) { return server.activate(t); });
+        auto intakeOwned = intakeOver(bridge, server);
+        DeepLinkIntake& intake = *intakeOwned;
         TestFacility facility;
         facility.failStart = true;
         QTest::ignoreMessage(QtWarningMsg,
@@ -145,7 +207,8 @@ private slots:
         facility.handler({"stintbar://fail-T7"});
         QTRY_COMPARE(server.finished, 1);
 
-        DeepLinkIntake without(bridge, [&](std::string t) { return server.activate(t); });
+        auto withoutOwned = intakeOver(bridge, server);
+        DeepLinkIntake& without = *withoutOwned;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Inicializace deep-linků selhala:"));
         without.start(nullptr);
     }
@@ -158,9 +221,14 @@ private slots:
         store::Store owner(rig.sign.host.bridge("strip"), nullptr);
         owner.start(store::StoreRole::Owner);
         QTRY_VERIFY(owner.started());
-        DeepLinkIntake intake(rig.sign.host.bridge("strip"), [&](std::string text) {
-            return links::activateByNumber(std::move(text), rig.auth.get(), *rig.backend, owner);
-        });
+        DeepLinkIntake intake(
+            rig.sign.host.bridge("strip"),
+            [&](std::string text) {
+                return links::resolveByNumber(std::move(text), rig.auth.get(), *rig.backend);
+            },
+            [&](const std::vector<server::SubRequirement>& found) {
+                links::activateFound(owner, found);
+            });
         TestFacility facility;
         facility.start = {"stintbar://T123456"};
         QTest::ignoreMessage(QtWarningMsg,

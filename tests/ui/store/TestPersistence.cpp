@@ -112,7 +112,11 @@ private slots:
         // clang-format off
         QTest::newRow("first start") << none << none << none << "" << "" << false << "";
         QTest::newRow("main wins over the others") << a << b << c << "T1" << "" << false << "";
-        QTest::newRow("main null: empty, no notice") << "null" << b << c << "" << "" << false << "";
+        // A main copy holding null has nothing in it: the copies behind it are read as if it
+        // were missing, so the first save cannot overwrite them with an empty state.
+        QTest::newRow("main null, good file") << "null" << b << c << "T2" << "file" << false << kRecoveredFromFile;
+        QTest::newRow("main null, no file, good backup") << "null" << none << c << "T3" << "backup" << false << kRecoveredFromBackup;
+        QTest::newRow("main null, nothing else: empty, no notice") << "null" << none << none << "" << "" << false << "";
         QTest::newRow("broken main, good file") << "{\"requests\":[" << b << c << "T2" << "file" << true << kRecoveredFromFile;
         QTest::newRow("broken main, no file, good backup") << "{broken" << none << c << "T3" << "backup" << true << kRecoveredFromBackup;
         QTest::newRow("broken main, nothing else") << "{broken" << none << none << "" << "" << true << kNothingRecovered;
@@ -194,6 +198,31 @@ private slots:
         mirror.start();
         QTRY_COMPARE(mirror.store().currentState().requests.size(), std::size_t(1));
         QCOMPARE(g_notices.size(), 1);
+    }
+
+    // A main copy holding null once started the owner empty, and its first save replaced the
+    // state file's 1,000 s with nothing.
+    void aNullMainCopyLeavesTheStateFilesTime() {
+        testing::TestHost host;
+        host::registerFileCommands(host.shell.commands());
+        auto storage = openStorage();
+        app::HostBridgeAdapter bridge(host.shell, "strip", *storage, host.clock);
+        storage->set(kStateKey, "null");
+        QVERIFY(!host::writeStateFile(dataFolder(), textOf(stateWith("T1", 1000))));
+        {
+            ui::UiInstance owner(bridge);
+            owner.start();
+            QTRY_VERIFY(owner.store().started());
+            owner.store().saveNow();
+            owner.store().flushSaves();
+        }
+        for (const std::string& text : {stateFileText(), storage->get(kStateKey).value_or("")}) {
+            std::vector<std::string> problems;
+            auto saved =
+                core::trackerStateFromJson(nlohmann::json::parse(text), "2026-12-15", &problems);
+            QVERIFY2(saved && saved->requests.size() == 1, text.c_str());
+            QCOMPARE(saved->requests[0].held, 1000.0);
+        }
     }
 
     void amountsOutOfRangeLoadHeldWithAWarning() {

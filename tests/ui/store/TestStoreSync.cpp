@@ -1,6 +1,7 @@
 // The owner/mirror store across windows: broadcasts, late mirrors, forwarded actions, clocks.
 #include <QtTest>
 
+#include "support/RunningClock.h"
 #include "support/TestHost.h"
 #include "ui/store/Store.h"
 
@@ -106,6 +107,46 @@ private slots:
         QTest::qWait(30);
         QCOMPARE(mirror.currentState().requests.size(), std::size_t(1));
         QCOMPARE(ownerActions.count(), 0);
+    }
+
+    // The tick accrues the monotonic time since the previous tick: a thread that was stopped
+    // (SIGSTOP, a blocking call) loses nothing, and a step of the wall clock adds nothing but
+    // moves the day on which the seconds land.
+    void theTickAccruesTheTimeThatPassed_data() {
+        QTest::addColumn<int>("stalledMs");
+        QTest::addColumn<int>("wallStepMs");
+        QTest::addColumn<QString>("dayAfter");
+        QTest::addColumn<double>("accrued");
+        QTest::newRow("thread stopped for 120 s") << 120'000 << 0 << "2026-12-15" << 121.0;
+        QTest::newRow("wall clock set 3 h forward, past midnight")
+            << 0 << 3 * 3'600'000 << "2026-12-16" << 1.0;
+        QTest::newRow("wall clock set back an hour") << 0 << -3'600'000 << "2026-12-15" << 1.0;
+    }
+    void theTickAccruesTheTimeThatPassed() {
+        QFETCH(int, stalledMs);
+        QFETCH(int, wallStepMs);
+        QFETCH(QString, dayAfter);
+        QFETCH(double, accrued);
+        testing::TestHost host;
+        testing::RunningClock clock(testing::kTestNowMs, "2026-12-15");
+        app::HostBridgeAdapter bridge(host.shell, "strip", host.storage, clock);
+        store::Store owner(bridge, nullptr);
+        QSignalSpy actions(&owner, &store::Store::actionDispatched);
+        owner.start(store::StoreRole::Owner);
+        owner.setTrackerState(stateWith("T1", 0));
+        QTRY_VERIFY_WITH_TIMEOUT(actions.count() >= 1, 3000);
+        const double before = owner.currentState().requests[0].held;
+
+        clock.skipMs(stalledMs);
+        clock.set(testing::kTestNowMs + wallStepMs, dayAfter.toStdString());
+        const int ticks = actions.count();
+        QTRY_VERIFY_WITH_TIMEOUT(actions.count() > ticks, 3000);
+        const core::TrackedRequest& r = owner.currentState().requests[0];
+        // One timer period more or less on a loaded machine.
+        QVERIFY2(std::abs(r.held - before - accrued) < 0.6,
+                 qPrintable(QString("accrued %1 s").arg(r.held - before)));
+        // The seconds land on the day of the wall clock.
+        QCOMPARE(QString::fromStdString(r.days.back().date), dayAfter);
     }
 
     void ownerTicksEverySecond() {

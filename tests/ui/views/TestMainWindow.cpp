@@ -444,6 +444,37 @@ private slots:
         QTRY_VERIFY(!desk.shown("awayBanner"));
     }
 
+    // Saving that keeps failing is told in the main window and marked on the strip; both go
+    // once a save succeeds again (the owner retries on its own).
+    void savingThatKeepsFailingIsTold() {
+        MainDesk desk;
+        desk.host.shell.commands().add("state_file_write", {{"json", host::ArgType::Text}},
+                                       [](const host::CommandArgs&, host::Reply reply) {
+                                           reply(host::CommandAnswer::success());
+                                       });
+        desk.owner().store().setSaveTroubleAfter(std::chrono::milliseconds(0));
+        auto* banner = desk.find("saveTroubleBanner");
+        auto* mark = desk.owner().view()->findChild<QWidget*>("stripSaveTrouble");
+        QVERIFY(banner && mark);
+        QVERIFY(banner->isHidden());
+        QVERIFY(mark->isHidden());
+
+        desk.host.storage.failing = true;
+        desk.owner().store().saveNow();
+        QTRY_VERIFY(!banner->isHidden());
+        QVERIFY(!mark->isHidden());
+        QCOMPARE(banner->findChild<QLabel*>("warningTitle")->text(),
+                 QString("Naběhaný čas se neukládá"));
+        const QString text = banner->findChild<QLabel*>("warningText")->text();
+        QVERIFY2(text.startsWith("Úložiště hlásí chybu: storage unavailable"), qPrintable(text));
+        QVERIFY2(text.contains("Stintbar to dál zkouší."), qPrintable(text));
+
+        desk.host.storage.failing = false;
+        QTRY_VERIFY_WITH_TIMEOUT(banner->isHidden(), 6000);
+        QVERIFY(mark->isHidden());
+        QVERIFY(desk.host.storage.values.count("stintbar.state.v1"));
+    }
+
     void broadcastsUpdateInPlace() {
         MainDesk desk;
         std::vector<core::HistoryEntry> history;
@@ -457,6 +488,7 @@ private slots:
         QList<QWidget*> groups = desk.all("historyGroup");
         QList<QWidget*> entries = desk.all("historyEntry");
         // A second of tracking: the same widgets show the new time.
+        desk.host.clock.advanceMs(1000);
         desk.owner().store().dispatchAction("tick");
         QTRY_COMPARE(desk.inRow<QLabel>("T1", "rowHeld")->text(), QString("10:01"));
         QCOMPARE(desk.row("T1"), row);

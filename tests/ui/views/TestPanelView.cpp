@@ -210,6 +210,7 @@ private slots:
         // The owner's clock ticks: the hidden panel receives the time, and shows it the moment
         // the window is shown.
         const auto total = [&] { return core::unloggedTotal(desk.panel().store().currentState()); };
+        desk.host.clock.advanceMs(1000);
         QTRY_VERIFY_WITH_TIMEOUT(total() > 10033, 3000);
         QVERIFY(desk.window()->isHidden());
         desk.window()->showWindow();

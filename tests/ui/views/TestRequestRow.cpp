@@ -82,6 +82,7 @@ private slots:
         QCOMPARE(desk.inRow<QLabel>("T1", "editorValue")->text(), QString("10:00"));
         slider->setValue(900);
         // Time goes on: the end moves with it, the chosen value stays.
+        desk.host.clock.advanceMs(1000);
         desk.owner().store().dispatchAction("tick");
         QTRY_COMPARE(slider->maximum(), 601 + 28800);
         QCOMPARE(slider->value(), 900);

@@ -32,6 +32,7 @@
 #include "ui/views/review/AwayBanner.h"
 #include "ui/views/review/DayAmountsEditor.h"
 #include "ui/views/review/IdleBanner.h"
+#include "ui/views/widgets/SaveTroubleBanner.h"
 #include "ui/views/widgets/SectionHead.h"
 #include "ui/views/widgets/TrackingControls.h"
 #include "ui/views/widgets/TrackingStatus.h"
@@ -163,6 +164,10 @@ void MainWindowView::buildBody() {
     column->setSpacing(0);
     Theme const& theme = *m_theme;
     store::Store& store = m_context.store;
+
+    // Tracked time that cannot be saved comes first, above everything else.
+    auto* saveTrouble = new SaveTroubleBanner(store, theme, 0, m_body);
+    column->addWidget(saveTrouble);
 
     // 1. The update banner joins here once the first check has run.
     m_updateSlot = new QVBoxLayout;

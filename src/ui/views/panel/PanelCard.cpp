@@ -19,6 +19,7 @@
 #include "ui/views/widgets/TrackingControls.h"
 #include "ui/views/widgets/TrackingStatus.h"
 #include "ui/views/widgets/UpdateBanner.h"
+#include "ui/views/widgets/SaveTroubleBanner.h"
 #include "ui/views/widgets/WarningBanner.h"
 
 namespace stintbar::views {
@@ -138,6 +139,10 @@ PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
     m_schemeBox = spacedBox(m_schemeBanner, 11, this);
     m_schemeBox->hide();
     column->addWidget(m_schemeBox);
+
+    // Tracked time that cannot be saved comes before everything else the user could do.
+    auto* saveTrouble = new SaveTroubleBanner(context.store, theme, 11, this);
+    column->addWidget(saveTrouble);
 
     // Header: status, and the unlogged total at the right, clear of the pin.
     auto* header = new QWidget(this);

@@ -18,12 +18,14 @@
 #include "ui/placement/WindowPlacement.h"
 #include "ui/views/widgets/Dot.h"
 #include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/WarningMark.h"
 
 namespace stintbar::views {
 
 namespace {
 
 constexpr double kFontPx = 9.5;
+constexpr int kSaveMarkPx = 12;
 constexpr double kPauseFontPx = 8;
 constexpr int kDotPx = 5;
 
@@ -120,6 +122,11 @@ StripView::StripView(ViewContext context, QWidget* parent)
     m_pauseAfter = fixedLabel(QStringLiteral("stripPauseAfter"), QStringLiteral("❚❚"), m_timeGroup);
     m_clock->setFont(clockFont());
     for (QLabel* mark : {m_pauseBefore, m_pauseAfter}) mark->setFont(pauseFont());
+    m_saveMark = new WarningMark(kSaveMarkPx, m_timeGroup);
+    m_saveMark->setObjectName(QStringLiteral("stripSaveTrouble"));
+    m_saveMark->setAccessibleName(QString::fromUtf8(store::kSaveTroubleTitle));
+    timeLayout->addWidget(m_saveMark, 0, Qt::AlignVCenter);
+    m_saveMark->hide();
     for (QLabel* l : {m_pauseBefore, m_clock, m_pauseAfter}) addShown(timeLayout, l);
 
     m_separator = fixedLabel(QStringLiteral("stripSeparator"), QStringLiteral("|"), m_row);
@@ -139,6 +146,7 @@ StripView::StripView(ViewContext context, QWidget* parent)
 
     m_subscriptions.push_back(
         context.store.subscribeState([this](const core::TrackerState&) { render(); }));
+    m_subscriptions.push_back(context.store.subscribeSaveTrouble([this] { render(); }));
     m_subscriptions.push_back(
         context.settings.subscribeSettings([this](const settings::AppSettings&) { render(); }));
     m_subscriptions.push_back(context.settings.subscribeTheme([this](const std::string& name) {
@@ -173,9 +181,12 @@ void StripView::render() {
     const bool halted = state.paused || !core::hasActiveRequest(state);
     const bool clockResized =
         setClockText(QString::fromStdString(core::formatClock(core::unloggedTotal(state))));
-    const bool haltedChanged = m_pauseBefore->isHidden() == halted;
+    const bool unsaved = m_context.store.saveTrouble().has_value();
+    const bool haltedChanged =
+        m_pauseBefore->isHidden() == halted || m_saveMark->isHidden() == unsaved;
     m_pauseBefore->setVisible(halted);
     m_pauseAfter->setVisible(halted);
+    m_saveMark->setVisible(unsaved);
 
     std::vector<Item> items;
     for (std::size_t i = 0; i < state.requests.size(); ++i) {
@@ -337,6 +348,7 @@ void StripView::restyle() {
     setTextColor(m_clock, m_theme->accentInk);
     setTextColor(m_pauseBefore, m_theme->danger);
     setTextColor(m_pauseAfter, m_theme->danger);
+    m_saveMark->setColor(m_theme->danger);
     setTextColor(m_separator, m_theme->border2);
     for (QLabel* l : m_requests->findChildren<QLabel*>(QStringLiteral("stripItemText")))
         setTextColor(l, m_theme->text2);

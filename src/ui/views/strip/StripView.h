@@ -19,6 +19,8 @@ class QLabel;
 
 namespace stintbar::views {
 
+class WarningMark;
+
 class StripView : public QWidget {
     Q_OBJECT
 public:
@@ -74,6 +76,8 @@ private:
     QHBoxLayout* m_rowLayout = nullptr;
     QWidget* m_timeGroup = nullptr;
     QLabel* m_clock = nullptr;
+    // Shown while the owner cannot save: the time on the clock is not safe.
+    WarningMark* m_saveMark = nullptr;
     QLabel* m_pauseBefore = nullptr;
     QLabel* m_pauseAfter = nullptr;
     QLabel* m_separator = nullptr;

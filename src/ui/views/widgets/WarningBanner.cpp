@@ -2,12 +2,11 @@
 #include "ui/views/widgets/WarningBanner.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "ui/views/widgets/Labels.h"
 #include "ui/views/widgets/PaintedBox.h"
+#include "ui/views/widgets/WarningMark.h"
 
 namespace stintbar::views {
 
@@ -27,35 +26,6 @@ QLabel* wrappingLabel(const QString& name, const QString& text, QFont font, QWid
 }
 }  // namespace
 
-// A warning triangle with an exclamation mark, stroked like a line icon.
-class WarningBanner::Triangle : public QWidget {
-public:
-    explicit Triangle(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("warningIcon"));
-        setFixedSize(kIconPx, kIconPx);
-    }
-    QColor color;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        // Drawn on a 24-unit grid, as line icons are.
-        p.scale(kIconPx / 24.0, kIconPx / 24.0);
-        QPen pen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        QPainterPath triangle;
-        triangle.moveTo(12, 3);
-        triangle.lineTo(22, 20.5);
-        triangle.lineTo(2, 20.5);
-        triangle.closeSubpath();
-        p.drawPath(triangle);
-        p.drawLine(QPointF(12, 9.5), QPointF(12, 13.5));
-        p.drawPoint(QPointF(12, 17));
-    }
-};
-
 WarningBanner::WarningBanner(Options options, const Theme& theme, QWidget* parent)
     : QWidget(parent), m_theme(&theme) {
     setObjectName(QStringLiteral("warningBanner"));
@@ -67,7 +37,8 @@ WarningBanner::WarningBanner(Options options, const Theme& theme, QWidget* paren
     auto* row = new QHBoxLayout(m_box);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    m_icon = new Triangle(m_box);
+    m_icon = new WarningMark(kIconPx, m_box);
+    m_icon->setObjectName(QStringLiteral("warningIcon"));
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
 
     auto* middle = new QVBoxLayout;
@@ -100,7 +71,7 @@ WarningBanner::WarningBanner(Options options, const Theme& theme, QWidget* paren
 void WarningBanner::setTheme(const Theme& theme) {
     m_theme = &theme;
     m_box->setRadius(theme.radiusSm);
-    m_icon->color = theme.accentInk;
+    m_icon->setColor(theme.accentInk);
     setTextColor(m_title, theme.text);
     setTextColor(m_text, theme.text2);
     setTextColor(m_error, theme.danger);
@@ -112,12 +83,15 @@ void WarningBanner::setTheme(const Theme& theme) {
                 .arg(theme.radiusSm));
     }
     m_box->update();
-    m_icon->update();
 }
 
 void WarningBanner::setError(const std::optional<QString>& error) {
     m_error->setText(error.value_or(QString()));
     m_error->setVisible(error.has_value() && !error->isEmpty());
+}
+
+void WarningBanner::setText(const QString& text) {
+    m_text->setText(text);
 }
 
 void WarningBanner::setBusy(bool busy) {

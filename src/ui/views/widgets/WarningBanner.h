@@ -14,6 +14,7 @@
 namespace stintbar::views {
 
 class PaintedBox;
+class WarningMark;
 
 class WarningBanner : public QWidget, public Themed {
 public:
@@ -32,6 +33,7 @@ public:
     void setTheme(const Theme& theme) override;
 
     void setError(const std::optional<QString>& error);
+    void setText(const QString& text);
     // While busy the button is disabled and dimmed; views change its label with it.
     void setBusy(bool busy);
     void setActionLabel(const QString& label);
@@ -39,10 +41,8 @@ public:
     QPushButton* actionButton() const { return m_button; }
 
 private:
-    class Triangle;
-
     PaintedBox* m_box;
-    Triangle* m_icon;
+    WarningMark* m_icon;
     QLabel* m_title;
     QLabel* m_text;
     QLabel* m_error;
