@@ -29,7 +29,7 @@ std::optional<std::string> HostApp::start(const std::function<void()>& loadWindo
     // The host commands, before any window or view exists.
     registerHostCommands(m_shell, *m_opener);
     oauth::registerOauthCommands(m_shell.commands(), &m_shell);
-    registerFileCommands(m_shell.commands());
+    registerFileCommands(m_shell.commands(), m_presentNotice);
     m_shell.createWindows();
     if (loadWindows) loadWindows();
     return setupStep();
