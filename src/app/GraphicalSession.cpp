@@ -34,18 +34,22 @@ bool needsDisplayServer(std::string_view platform) {
 
 }  // namespace
 
-std::optional<int> refuseWithoutDisplay(int argc, char* argv[]) {
+bool hasDisplay(int argc, char* argv[]) {
 #if defined(__unix__) && !defined(__APPLE__)
-    if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return std::nullopt;
-    if (!needsDisplayServer(chosenPlatform(argc, argv))) return std::nullopt;
-    std::fprintf(stderr, "%s\n", kNoDisplayMessage);
-    return kNoDisplayExitCode;
+    if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return true;
+    return !needsDisplayServer(chosenPlatform(argc, argv));
 #else
     // macOS and Windows have their window server without any variable naming it.
     (void)argc;
     (void)argv;
-    return std::nullopt;
+    return true;
 #endif
+}
+
+std::optional<int> refuseWithoutDisplay(int argc, char* argv[]) {
+    if (hasDisplay(argc, argv)) return std::nullopt;
+    std::fprintf(stderr, "%s\n", kNoDisplayMessage);
+    return kNoDisplayExitCode;
 }
 
 namespace {

@@ -20,6 +20,8 @@ inline constexpr int kNoDisplayExitCode = 2;
 // a core dump. A Qt platform that needs no display server, chosen with QT_QPA_PLATFORM or
 // -platform (offscreen, vnc, ...), is the caller's deliberate choice and passes.
 std::optional<int> refuseWithoutDisplay(int argc, char* argv[]);
+// The same question without a word: whether the program has a display to show a window on.
+bool hasDisplay(int argc, char* argv[]);
 
 // What the program's own Qt is started with. Under a display server it runs on X11, under a
 // Wayland session on XWayland (placement and always-on-top need X11), whatever platform

@@ -25,7 +25,10 @@
 #include "app/GraphicalSession.h"
 #include "app/IdleReportAdapter.h"
 #include "app/HostBridgeAdapter.h"
+#include "app/LostDisplay.h"
+#include "app/Notices.h"
 #include "app/QuitOnSignals.h"
+#include "app/StartFailure.h"
 #include "app/UpdaterAdapter.h"
 #include "host/Folders.h"
 #include "host/HostApp.h"
@@ -97,30 +100,32 @@ int main(int argc, char* argv[]) {
     }
     std::vector<std::string> startLinks;
     // The data folder comes before everything else: the lock of the running program lies in it.
+    // A start that cannot use it says why in a window and ends, leaving the stored data alone.
     const QString dataFolder = host::appDataFolder();
-    if (auto error = host::ensurePrivateFolder(dataFolder)) {
-        std::fprintf(stderr, "Stintbar: datovou složku %s nelze vytvořit: %s\n",
-                     QFile::encodeName(dataFolder).constData(), error->c_str());
-        return 1;
-    }
+    if (auto error = host::ensurePrivateFolder(dataFolder))
+        return app::reportStartFailure(
+            argc, argv, app::dataFolderFailure(dataFolder, QString::fromStdString(*error)));
 #ifdef Q_OS_LINUX
     // One Stintbar per data folder: a second start hands its links (or, without any, the wish to
     // see the main window) to the running one and ends, before it touches anything of the running
     // program's, its log included.
     const QStringList links = host::platform::linkArguments(argc, argv);
     const auto instancePlace = host::platform::instancePaths(dataFolder);
-    if (const auto* error = std::get_if<std::string>(&instancePlace)) {
-        std::fprintf(stderr, "Stintbar: nelze zjistit, zda už běží: %s\n", error->c_str());
-        return 1;
-    }
+    if (const auto* error = std::get_if<std::string>(&instancePlace))
+        return app::reportStartFailure(
+            argc, argv, app::dataFolderFailure(dataFolder, QString::fromStdString(*error)));
     const auto& instance = std::get<host::platform::InstancePaths>(instancePlace);
     host::platform::InstanceLock instanceLock(instance.lock);
     switch (host::platform::claimInstance(instance, instanceLock, links, 5000)) {
         case host::platform::Claim::HandedOver:
             return 0;
         case host::platform::Claim::Failed:
-            std::fprintf(stderr, "Stintbar už běží, ale nepřevzal odkazy (neodpovídá).\n");
-            return 1;
+            return app::reportStartFailure(argc, argv, app::notAnsweringFailure(dataFolder));
+        case host::platform::Claim::Unusable:
+            return app::reportStartFailure(
+                argc, argv,
+                app::lockFailure(dataFolder, instance.lock,
+                                 QString::fromStdString(instanceLock.unusable().value_or(""))));
         case host::platform::Claim::Owner:
             break;
     }
@@ -130,10 +135,9 @@ int main(int argc, char* argv[]) {
     // reaches the running program), and before the log or anything of the user's is touched.
     if (auto code = app::refuseWithoutDisplay(argc, argv)) return *code;
     // The log comes first so that everything after it, Qt included, can log.
-    if (auto error = host::log::installLog()) {
-        std::fprintf(stderr, "Stintbar: protokol nelze spustit: %s\n", error->c_str());
-        return 1;
-    }
+    if (auto error = host::log::installLog())
+        return app::reportStartFailure(
+            argc, argv, app::logFailure(host::appLogFolder(), QString::fromStdString(*error)));
     app::QtEnvironment qtEnvironment;
     qtEnvironment.prepare(argc, argv);
     QApplication app(argc, argv);
@@ -142,8 +146,23 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationDomain(QStringLiteral("stintbar.cz"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The shared storage before anything listens or shows: without it nothing could be kept.
+    std::unique_ptr<store::SqliteStorage> storage;
+    try {
+        std::string setAside;
+        storage = store::SqliteStorage::openOrSetAside(
+            QDir(dataFolder).filePath(QStringLiteral("storage.sqlite3")).toStdString(), &setAside);
+        if (!setAside.empty()) qWarning("damaged shared storage set aside as %s", setAside.c_str());
+    } catch (const std::exception& e) {
+        return app::reportStartFailure(
+            argc, argv, app::storageFailure(dataFolder, QString::fromUtf8(e.what())));
+    }
+
     host::Shell shell;
     host::HostApp hostApp(shell);
+    // The notices of show_error_dialog in the program's look, in the theme the user chose.
+    hostApp.setNoticePresenter(app::noticePresenter(*storage));
+    app::saveWhenDisplayIsLost(shell);
 
     app::DeepLinkAdapter deepLinks(std::move(startLinks));
 #ifdef Q_OS_LINUX
@@ -182,15 +201,6 @@ int main(int argc, char* argv[]) {
     app::AutostartAdapter autostartFacility(host::platform::Autostart::forThisProgram());
     app::IdleReportAdapter idleReport(hostApp.idleSource());
 
-    std::unique_ptr<store::SqliteStorage> storage;
-    try {
-        std::string setAside;
-        storage = store::SqliteStorage::openOrSetAside(
-            QDir(dataFolder).filePath(QStringLiteral("storage.sqlite3")).toStdString(), &setAside);
-        if (!setAside.empty()) qWarning("damaged shared storage set aside as %s", setAside.c_str());
-    } catch (const std::exception& e) {
-        qFatal("cannot open the shared storage: %s", e.what());
-    }
     core::SystemClock clock;
 
     std::vector<std::unique_ptr<app::HostBridgeAdapter>> bridges;
@@ -216,7 +226,16 @@ int main(int argc, char* argv[]) {
         else
             buildTheRest();
     };
-    if (auto error = hostApp.start(loadWindows)) qFatal("start-up failed: %s", error->c_str());
+    if (auto error = hostApp.start(loadWindows)) {
+        qCritical("start-up failed: %s", error->c_str());
+        instances.clear();
+        bridges.clear();
+        return app::reportStartFailure(
+            argc, argv,
+            {QStringLiteral("Spuštění se nezdařilo: ") + QString::fromStdString(*error) + '.',
+             {},
+             QStringLiteral("Uložená data zůstala, jak byla při posledním uložení.")});
+    }
 
     int code = QApplication::exec();
     instances.clear();

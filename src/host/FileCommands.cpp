@@ -80,7 +80,7 @@ void registerSecretCommands(HostCommands& commands, std::shared_ptr<platform::Se
                  });
 }
 
-void registerFileCommands(HostCommands& commands) {
+void registerFileCommands(HostCommands& commands, NoticePresenter presentNotice) {
     commands.add(wire::command::kStateFileRead, {}, [](const CommandArgs&, Reply reply) {
         StateFileText read = readStateFile(appDataFolder());
         if (read.error) return reply(CommandAnswer::failure(*read.error));
@@ -102,12 +102,15 @@ void registerFileCommands(HostCommands& commands) {
                      reply(CommandAnswer::success());
                  });
 
-    // The notice goes to the log instead of a window.
+    // The notice goes to the log (its line breaks escaped there, one record a line) and, where
+    // the program has windows, on the screen with its paragraphs.
     commands.add(wire::command::kShowErrorDialog,
                  {{"title", ArgType::Text}, {"message", ArgType::Text}},
-                 [](const CommandArgs& args, Reply reply) {
-                     const std::string text = args.text("title") + ": " + args.text("message");
-                     qCWarning(lcAppLib).noquote() << QString::fromStdString(text);
+                 [presentNotice](const CommandArgs& args, Reply reply) {
+                     const QString title = QString::fromStdString(args.text("title"));
+                     const QString message = QString::fromStdString(args.text("message"));
+                     qCWarning(lcAppLib).noquote() << title + QStringLiteral(": ") + message;
+                     if (presentNotice) presentNotice(title, message);
                      reply(CommandAnswer::success());
                  });
 

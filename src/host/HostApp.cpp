@@ -32,7 +32,7 @@ std::optional<std::string> HostApp::start(const std::function<void()>& loadWindo
     oauth::OauthHost* oauth = oauth::registerOauthCommands(m_shell.commands(), &m_shell);
     m_signInOpener = std::make_unique<oauth::SignInPageOpener>(*m_opener, oauth);
     registerHostCommands(m_shell, *m_signInOpener);
-    registerFileCommands(m_shell.commands());
+    registerFileCommands(m_shell.commands(), m_presentNotice);
     m_shell.createWindows();
     if (loadWindows) loadWindows();
     return setupStep();

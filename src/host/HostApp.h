@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "host/FileCommands.h"
 #include "host/IdleSourceNotice.h"
 #include "host/PresenceMonitor.h"
 #include "host/Shell.h"
@@ -31,6 +32,9 @@ public:
     // The first positions of the overlays: centred at the top of a display `logicalWidth` wide.
     static int centredX(int logicalWidth, int windowWidth);
 
+    // Where show_error_dialog puts its notice on the screen; set before start.
+    void setNoticePresenter(NoticePresenter present) { m_presentNotice = std::move(present); }
+
     Tray* tray() const { return m_tray.get(); }
     // Which source the presence monitor measures idleness with, for the windows.
     IdleSourceNotice& idleSource() { return m_idleSource; }
@@ -40,6 +44,7 @@ private:
     std::unique_ptr<SystemOpener> m_opener;
     // open_external's opener: `m_opener`, with consent pages handed over as private files.
     std::unique_ptr<SystemOpener> m_signInOpener;
+    NoticePresenter m_presentNotice;
     std::unique_ptr<Tray> m_tray;
     IdleSourceNotice m_idleSource;
     // After the notice: the monitor's thread posts to it until the monitor is gone.

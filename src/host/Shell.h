@@ -38,6 +38,9 @@ public:
     int onUnload(std::function<void()> handler);
     void removeUnload(int id);
 
+    // Runs the unload handlers now, once (later calls and the orderly end do nothing more): for an
+    // end that will not pass through the event loop, such as a lost display.
+    void unloadNow() { runUnloadHandlers(); }
     // Ends the event loop with exit code 0 after the unload handlers ran. Safe from any thread.
     void requestQuit();
     // Ends the program on SIGTERM and SIGINT as on a quit.

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "BuildConfig.h"
+#include "host/SystemError.h"
 
 namespace stintbar::host::platform {
 
@@ -110,18 +111,41 @@ InstanceLock::~InstanceLock() {
 
 bool InstanceLock::tryAcquire() {
     if (m_fd >= 0) return true;
-    // Close-on-exec: a program started from this one (the restart after an update) must not
-    // inherit the lock, or it could never take it.
-    const int fd = ::open(QFile::encodeName(m_path).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
+    m_unusable.reset();
+    const QByteArray path = QFile::encodeName(m_path);
+    const auto refuse = [this](std::string reason) {
+        m_unusable = std::move(reason);
         return false;
+    };
+    // Only a regular file can be the lock: a folder cannot be opened for writing, and a named
+    // pipe or a device would be opened (and perhaps blocked on) instead of locked.
+    struct stat st {};
+    if (::lstat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) return refuse("je to složka, ne soubor");
+        if (S_ISFIFO(st.st_mode)) return refuse("je to pojmenovaná roura, ne soubor");
+        if (S_ISLNK(st.st_mode)) return refuse("je to symbolický odkaz, ne soubor");
+        return refuse("není to obyčejný soubor");
+    }
+    // Close-on-exec: a program started from this one (the restart after an update) must not
+    // inherit the lock, or it could never take it. Non-blocking: whatever appears at the path
+    // after the check above is never waited on.
+    const int fd =
+        ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) return refuse("nelze ho otevřít: " + czechSystemError(errno));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse("není to obyčejný soubor");
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) return false;  // the running program holds it
+        return refuse("nelze ho zamknout: " + czechSystemError(error));
     }
     if (::ftruncate(fd, 0) != 0) {
+        const int error = errno;
         ::close(fd);
-        return false;
+        return refuse("nelze do něj zapsat: " + czechSystemError(error));
     }
     m_fd = fd;
     return true;
@@ -205,6 +229,7 @@ Claim claimInstance(const InstancePaths& paths, InstanceLock& lock, const QStrin
     const QByteArray message = encodeHandover(links);
     for (;;) {
         if (lock.tryAcquire()) return Claim::Owner;
+        if (lock.unusable()) return Claim::Unusable;
         const QString socket = InstanceLock::advertisedSocket(paths.lock).value_or(paths.socket);
         if (handOver(socket, message, std::max(200, std::min(2000, msLeft(deadline)))) ==
             Handover::Delivered)

@@ -55,8 +55,14 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
     // Taking the lock empties the file: what a crashed holder wrote there names no listener.
+    // False when another process holds it, and also when it cannot be a lock at all (see
+    // unusable()).
     bool tryAcquire();
     bool held() const { return m_fd >= 0; }
+    // Why the last tryAcquire could not take the lock other than because another process holds
+    // it: the path is a folder, a named pipe or something else but a regular file, or the
+    // system refused to open or lock it (a read-only or full folder). Czech, for the user.
+    const std::optional<std::string>& unusable() const { return m_unusable; }
     // Names the socket the holder now listens on. False when not held or the write fails.
     bool advertise(const QString& socket);
     // The socket named in the lock file at `path`; none while the holder has not named one yet.
@@ -65,6 +71,7 @@ public:
 private:
     QString m_path;
     int m_fd = -1;
+    std::optional<std::string> m_unusable;
 };
 
 enum class Handover { Delivered, NoServer, NoAnswer };
@@ -72,11 +79,12 @@ enum class Handover { Delivered, NoServer, NoAnswer };
 // `timeoutMs`. Blocking and free of Qt's event machinery, so it runs before the application exists.
 Handover handOver(const QString& socket, const QByteArray& message, int timeoutMs);
 
-enum class Claim { Owner, HandedOver, Failed };
+enum class Claim { Owner, HandedOver, Failed, Unusable };
 // Either takes the lock (this process becomes the running program; `lock` then holds it) or hands
 // `links` to the program that holds it, at the socket it named (or, until it names one, at
 // `paths.socket`). A program that has the lock but does not listen yet (it is
-// starting) or no longer (it is ending) is waited for, at most `waitMs`.
+// starting) or no longer (it is ending) is waited for, at most `waitMs`. A lock that cannot be
+// taken by anyone (lock.unusable() says why) answers Unusable at once, without waiting.
 Claim claimInstance(const InstancePaths& paths, InstanceLock& lock, const QStringList& links,
                     int waitMs);
 
