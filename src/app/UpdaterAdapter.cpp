@@ -15,8 +15,12 @@ QCoro::Task<std::optional<bridge::FoundUpdate>> UpdaterAdapter::check(
     }
     if (!found) co_return std::nullopt;
     auto update = std::make_shared<const host::updater::Update>(std::move(*found));
-    co_return bridge::FoundUpdate{update->release.version, update->currentVersion,
-                                  update->release.notes, update->release.pubDate, update};
+    co_return bridge::FoundUpdate{update->release.version,
+                                  update->currentVersion,
+                                  update->release.notes,
+                                  update->release.pubDate,
+                                  update,
+                                  update->systemPackage};
 }
 
 QCoro::Task<> UpdaterAdapter::downloadAndInstall(bridge::FoundUpdate update) {

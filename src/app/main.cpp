@@ -195,6 +195,8 @@ int main(int argc, char* argv[]) {
     updaterConfig.publicKey = build::kUpdaterPubkey;
     updaterConfig.currentVersion = build::kVersion;
     updaterConfig.tree = host::updater::InstalledTree::ofRunningProgram();
+    updaterConfig.installation =
+        host::updater::Installation::detect(QCoreApplication::applicationFilePath());
     updaterConfig.restart = host::updater::orderlyRestart(shell);
     host::updater::Updater updater(std::move(updaterConfig));
     app::UpdaterAdapter updaterFacility(updater);

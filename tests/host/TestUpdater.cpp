@@ -9,6 +9,7 @@
 
 #include "host/UpdatePackages.h"
 #include "host/UpdateServer.h"
+#include "host/updater/Installation.h"
 #include "host/updater/Minisign.h"
 #include "host/updater/SemVer.h"
 #include "host/updater/UpdateError.h"
@@ -489,6 +490,70 @@ private slots:
                  }),
                  std::string("Tato instalace programu se nedá aktualizovat automaticky."));
         QVERIFY(testing::snapshot(installed) == before);
+    }
+
+    // dpkg's record of the program's package, as the program reads it: a list file per package
+    // (named with the architecture for packages of several), one installed path a line.
+    void systemPackagesAreToldByDpkgsRecord_data() {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("listName");  // empty: no record
+        QTest::addColumn<QByteArray>("listed");
+        QTest::addColumn<bool>("packaged");
+        const QByteArray record = "/.\n/usr\n/usr/bin\n/usr/bin/stintbar\n/usr/share/man/man1\n";
+        QTest::newRow("installed by dpkg") << "/usr/bin/stintbar"
+                                           << "stintbar.list" << record << true;
+        QTest::newRow("with its architecture") << "/usr/bin/stintbar"
+                                               << "stintbar:amd64.list" << record << true;
+        QTest::newRow("the path spelt otherwise") << "/usr/bin/../bin/stintbar"
+                                                  << "stintbar.list" << record << true;
+        QTest::newRow("under /usr, not in the record") << "/usr/local/bin/stintbar"
+                                                       << "stintbar.list" << record << false;
+        QTest::newRow("no record at all") << "/usr/bin/stintbar"
+                                          << "" << record << false;
+        QTest::newRow("another package's record") << "/usr/bin/stintbar"
+                                                  << "stintbar-tools.list" << record << false;
+        QTest::newRow("outside /usr, though listed")
+            << "/opt/stintbar/stintbar"
+            << "stintbar.list" << QByteArray("/opt/stintbar/stintbar\n") << false;
+    }
+
+    void systemPackagesAreToldByDpkgsRecord() {
+        QFETCH(QString, executable);
+        QFETCH(QString, listName);
+        QFETCH(QByteArray, listed);
+        QFETCH(bool, packaged);
+        QTemporaryDir info;
+        if (!listName.isEmpty()) {
+            QFile list(info.filePath(listName));
+            QVERIFY(list.open(QIODevice::WriteOnly));
+            list.write(listed);
+        }
+        const Installation found = Installation::detect(executable, info.path());
+        QCOMPARE(found.systemPackage,
+                 packaged ? std::optional<std::string>("stintbar") : std::optional<std::string>());
+    }
+
+    // The package manager updates such a program: the check offers the update and says so, and
+    // nothing is downloaded for it, not even the package's address asked.
+    void aSystemPackageIsOfferedButNeverDownloaded() {
+        const nlohmann::json release = {
+            {"version", "2.3.0"},
+            {"notes", "Opravy chyb."},
+            {"url", (m_server->base() + "/p/stintbar.tar.gz").toStdString()},
+            {"signature", "x"}};
+        m_server->route(kCheckPath, {{200, record(release)}});
+        m_server->route("/p/stintbar.tar.gz", {{200, "package"}});
+        UpdaterConfig c = config();
+        c.installation.systemPackage = "stintbar";
+        Updater updater(c);
+        const auto update = testing::await(updater.check({}, 15s));
+        QVERIFY(update);
+        QCOMPARE(update->systemPackage, std::optional<std::string>("stintbar"));
+        QCOMPARE(update->release.notes, std::string("Opravy chyb."));
+        QCOMPARE(errorOf([&] { testing::await(updater.downloadAndInstall(*update)); }),
+                 std::string(kSystemPackageUpdate));
+        QCOMPARE(m_server->requests.size(), std::size_t(1));
+        QCOMPARE(m_server->requests[0].path, kCheckPath);
     }
 
     void publicKeysAreReadFromTheBuildSettingForm() {

@@ -149,7 +149,7 @@ InstalledTree InstalledTree::ofRunningProgram() {
 QCoro::Task<> installPackage(QString verifiedPackage, InstalledTree tree, std::string version) {
     const QFileInfo installed(tree.folder);
     if (!installed.isDir() || installed.isSymLink() || !isPackageTree(tree.folder))
-        throw UpdateError("Tato instalace programu se nedá aktualizovat automaticky.");
+        throw UpdateError(kNotReplaceable);
 
     // Beside the tree, so that the final switch is a rename within one file system.
     const QString parent = installed.absolutePath();

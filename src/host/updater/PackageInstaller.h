@@ -24,6 +24,11 @@ struct InstalledTree {
 
 inline constexpr const char* kVersionFile = "VERSION";
 
+inline constexpr const char* kNotReplaceable =
+    "Tato instalace programu se nedá aktualizovat automaticky.";
+inline constexpr const char* kSystemPackageUpdate =
+    "Program nainstaloval správce balíčků systému; novou verzi nainstaluj jím.";
+
 // Unpacks the package (a .tar.gz of a whole tree, its members relative to the tree's root) into
 // a fresh folder beside `tree`, checks what it unpacked (only files, folders and links that stay
 // inside, a "VERSION" that says `version`, the executable present and executable) and then

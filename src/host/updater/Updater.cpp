@@ -101,10 +101,13 @@ QCoro::Task<std::optional<Update>> Updater::check(Headers headers,
     auto release = newerRelease(ReleaseRecord::parse(body, m_config.target + "-" + m_config.arch),
                                 m_config.currentVersion);
     if (!release) co_return std::nullopt;
-    co_return Update{std::move(*release), m_config.currentVersion, std::move(headers), timeout};
+    co_return Update{std::move(*release), m_config.currentVersion, std::move(headers), timeout,
+                     m_config.installation.systemPackage};
 }
 
 QCoro::Task<> Updater::downloadAndInstall(Update update) {
+    // Nothing is fetched that could not be installed.
+    if (m_config.installation.systemPackage) throw UpdateError(kSystemPackageUpdate);
     const QUrl url(QString::fromStdString(update.release.url), QUrl::StrictMode);
     requireHttps(url, "Adresa balíčku aktualizace");
     const MinisignKey key = MinisignKey::fromBase64File(m_config.publicKey);

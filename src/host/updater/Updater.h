@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "BuildConfig.h"
+#include "host/updater/Installation.h"
 #include "host/updater/PackageInstaller.h"
 #include "host/updater/ReleaseRecord.h"
 
@@ -45,6 +46,8 @@ struct UpdaterConfig {
     std::string target = kTarget;
     std::string arch = kArch;
     InstalledTree tree;
+    // A program of the system's package manager is offered updates but never downloads them.
+    Installation installation;
     // The largest package downloaded; a server that announces a larger one is not listened to.
     qint64 maxPackageBytes = build::kUpdateMaxBytes;
     // The TLS settings of every request (tests add their own authority); the system's otherwise.
@@ -59,6 +62,8 @@ struct Update {
     std::string currentVersion;
     Headers headers;
     std::chrono::milliseconds timeout{0};
+    // The package that the system's package manager updates; the updater installs nothing then.
+    std::optional<std::string> systemPackage;
 };
 
 class Updater : public QObject {
@@ -74,7 +79,8 @@ public:
     QCoro::Task<std::optional<Update>> check(Headers headers, std::chrono::milliseconds timeout);
 
     // Downloads the package with the check's headers (`timeout` bounds each silence of the
-    // transfer), verifies its signature and only then installs it. Throws UpdateError.
+    // transfer), verifies its signature and only then installs it. Throws UpdateError; for a
+    // program of the system's package manager before any download.
     QCoro::Task<> downloadAndInstall(Update update);
 
     // Starts the installed program anew and ends this one in order. Throws UpdateError when

@@ -173,6 +173,12 @@ inline HostCall monitorWorkArea(HostBridge& host, int x, int y) {
     return hostCall(host, wire::command::kMonitorWorkArea, std::move(args));
 }
 
+// Hands an address to the system's default handler; the answer is not needed.
+inline void openExternal(HostBridge& host, std::string url) {
+    host.invoke(wire::command::kOpenExternal, nlohmann::json{{"url", std::move(url)}},
+                ignoreAnswer());
+}
+
 inline HostCall openRequest(HostBridge& host, std::string tno) {
     return hostCall(host, wire::command::kOpenRequest, nlohmann::json{{"tno", std::move(tno)}});
 }

@@ -22,6 +22,9 @@ struct FoundUpdate {
     std::string notes;
     std::string pubDate;
     std::shared_ptr<const void> handle;
+    // Set when the system's package manager installed the program: it installs the update
+    // (this package), and the host's updater downloads nothing.
+    std::optional<std::string> systemPackage = std::nullopt;
 };
 
 using RequestHeaders = std::vector<std::pair<std::string, std::string>>;

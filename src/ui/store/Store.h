@@ -62,6 +62,8 @@ public:
     bool started() const { return m_started; }
 
     const core::TrackerState& currentState() const { return *m_state; }
+    // The window's clock (today's date key for the per-day maps).
+    const core::Clock& clock() const { return m_host.clock(); }
     std::shared_ptr<const core::TrackerState> currentStatePtr() const { return m_state; }
     bridge::Subscription subscribeState(std::function<void(const core::TrackerState&)> listener);
     // While the returned handle lives, changes of the state are not told to the listeners; when

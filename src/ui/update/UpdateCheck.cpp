@@ -31,10 +31,15 @@ QCoro::Task<std::optional<UpdateOffer>> checkForUpdate(bridge::HostBridge& host,
         co_return std::nullopt;
     }
     if (!found) co_return std::nullopt;
+    // The package manager installs it: nothing here would download or install anything.
+    if (found->systemPackage)
+        co_return UpdateOffer{found->version, {}, found->notes, found->systemPackage};
     bridge::HostBridge* h = &host;
-    co_return UpdateOffer{found->version, [h, trySilent, update = *found, timeout] {
+    co_return UpdateOffer{found->version,
+                          [h, trySilent, update = *found, timeout] {
                               return installUpdate(*h, trySilent, update, timeout);
-                          }};
+                          },
+                          found->notes};
 }
 
 QCoro::Task<> installUpdate(bridge::HostBridge& host, TrySilent trySilent,

@@ -20,11 +20,14 @@ using TrySilent = std::function<QCoro::Task<std::optional<std::string>>()>;
 inline constexpr std::chrono::milliseconds kUpdateCheckInterval{3'600'000};
 inline constexpr std::chrono::milliseconds kUpdateCheckTimeout{15'000};
 
-// An available update as the views see it: its version (shown as "v" + version) and the
-// operation that installs it and restarts the program.
+// An available update as the views see it: its version (shown as "v" + version), the operation
+// that installs it and restarts the program, and the release's notes. A program installed by the
+// system's package manager gets no operation: the offer names the package to update instead.
 struct UpdateOffer {
     std::string version;
     std::function<QCoro::Task<>()> apply;
+    std::string notes = {};
+    std::optional<std::string> systemPackage = std::nullopt;
 };
 
 // The offer of a newer version, or nothing: no update, no session, no updater, or a failed

@@ -1,6 +1,8 @@
-// The amount the finish and send dialogs offer, and the worklog entries that they send.
+// The amount the finish and send dialogs offer, the worklog entries that they send, and the idle
+// and away time waiting for the review on the days being sent.
 #include <QtTest>
 
+#include "ui/core/PendingReview.h"
 #include "ui/core/Worklog.h"
 
 using namespace stintbar::core;
@@ -27,6 +29,50 @@ TrackerState stateOf(std::vector<TrackedRequest> requests) {
 class TestWorklog : public QObject {
     Q_OBJECT
 private slots:
+    // The running idle period belongs to today; days without time count nowhere.
+    void pendingOnTheDaysBeingSent_data() {
+        QTest::addColumn<QStringList>("days");
+        QTest::addColumn<double>("idle");
+        QTest::addColumn<double>("away");
+        QTest::addColumn<int>("idleElsewhere");
+        QTest::addColumn<int>("awayElsewhere");
+        QTest::newRow("today and yesterday")
+            << QStringList{"2026-12-14", "2026-12-15"} << 130.0 << 40.0 << 1 << 0;
+        QTest::newRow("today only, with the running period")
+            << QStringList{"2026-12-15"} << 90.0 << 0.0 << 2 << 1;
+        QTest::newRow("an older day") << QStringList{"2026-12-10"} << 0.0 << 0.0 << 3 << 1;
+        QTest::newRow("no days") << QStringList{} << 0.0 << 0.0 << 3 << 1;
+    }
+
+    void pendingOnTheDaysBeingSent() {
+        QFETCH(QStringList, days);
+        QFETCH(double, idle);
+        QFETCH(double, away);
+        QFETCH(int, idleElsewhere);
+        QFETCH(int, awayElsewhere);
+        TrackerState s;
+        s.idleDays = {{"2026-12-14", 40}, {"2026-12-15", 80}, {"2026-12-09", 0}, {"2026-12-01", 5}};
+        s.idleLive = 10;
+        s.awayDays = {{"2026-12-14", 40}, {"2026-12-13", 0}};
+        std::set<DateKey> sent;
+        for (const QString& d : days) sent.insert(d.toStdString());
+        const PendingOnDays p = pendingOnDays(s, sent, "2026-12-15");
+        QCOMPARE(p.idle, idle);
+        QCOMPARE(p.away, away);
+        QCOMPARE(int(p.idleElsewhere.size()), idleElsewhere);
+        QCOMPARE(int(p.awayElsewhere.size()), awayElsewhere);
+        // What is handed back to the review keeps the running period on today.
+        if (!sent.contains("2026-12-15")) QCOMPARE(p.idleElsewhere.at("2026-12-15"), 90.0);
+    }
+
+    void daysOfRequestsJoinsTheirDays() {
+        const TrackerState s = stateOf({req("a", 60, {{"2026-12-14", 1}, {"2026-12-15", 2}}),
+                                        req("b", 60, {{"2026-12-15", 1}, {"2026-12-16", 1}}),
+                                        req("c", 60, {{"2026-12-01", 1}})});
+        QCOMPARE(daysOfRequests(s, {"a", "b", "gone"}),
+                 (std::set<DateKey>{"2026-12-14", "2026-12-15", "2026-12-16"}));
+    }
+
     void amountInUse_data() {
         QTest::addColumn<double>("held");
         QTest::addColumn<bool>("touched");

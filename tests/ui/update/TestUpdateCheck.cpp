@@ -71,7 +71,8 @@ class TestUpdateCheck : public QObject {
         QString restarted;
         bridge::HostBridge& bridge() { return host.bridge("panel"); }
     };
-    std::unique_ptr<Rig> rig(const QString& tree = {}) {
+    std::unique_ptr<Rig> rig(const QString& tree = {},
+                             std::optional<std::string> systemPackage = std::nullopt) {
         auto r = std::make_unique<Rig>();
         host::updater::UpdaterConfig c;
         c.endpoint = m_server->base().toStdString() + host::updater::kEndpointPath;
@@ -80,6 +81,7 @@ class TestUpdateCheck : public QObject {
         c.target = "linux";
         c.arch = "x86_64";
         c.tree = {tree, QStringLiteral("stintbar")};
+        c.installation.systemPackage = std::move(systemPackage);
         c.tls = m_server->clientTls();
         c.restart = [raw = r.get()](const QString& exe) { raw->restarted = exe; };
         r->updater = std::make_unique<host::updater::Updater>(c);
@@ -125,6 +127,29 @@ private slots:
         QVERIFY(offer->apply);
         QCOMPARE(m_server->requests.size(), std::size_t(1));
         QCOMPARE(m_server->requests[0].headers["authorization"], QByteArray("Bearer tok"));
+    }
+
+    void anOfferCarriesTheNotesAndHowItInstalls_data() {
+        QTest::addColumn<bool>("packaged");
+        QTest::newRow("a tree the updater replaces") << false;
+        QTest::newRow("a system package") << true;
+    }
+
+    void anOfferCarriesTheNotesAndHowItInstalls() {
+        QFETCH(bool, packaged);
+        m_server->route(kCheckPath, {{200, QByteArray::fromStdString(nlohmann::json{
+                                               {"version", "2.3.0"},
+                                               {"notes", "Opravy chyb."},
+                                               {"url", (m_server->base() + "/p").toStdString()},
+                                               {"signature", "x"}}.dump())}});
+        auto r = rig({}, packaged ? std::optional<std::string>("stintbar") : std::nullopt);
+        const auto offer = testing::await(update::checkForUpdate(r->bridge(), signedIn()));
+        QVERIFY(offer);
+        QCOMPARE(offer->notes, std::string("Opravy chyb."));
+        QCOMPARE(offer->systemPackage,
+                 packaged ? std::optional<std::string>("stintbar") : std::nullopt);
+        // The package manager installs it: there is nothing here to download or run.
+        QCOMPARE(bool(offer->apply), !packaged);
     }
 
     void aFailedOrSlowCheckOffersNothingAndWarns_data() {

@@ -1,7 +1,8 @@
 // The finish window against the fake company server over real HTTP, with the real owner and
 // mirror stores: finishing sends one worklog split over the days and archives only after the
 // server accepted; a refusal shows its message and commits nothing; a retry sends once; the
-// texts and amounts follow the request; Escape while sending still commits once.
+// texts and amounts follow the request; Escape while sending still commits once; idle and away
+// time of the request's days is shown and settled with one click before sending.
 #include <QtTest>
 
 #include <QSlider>
@@ -66,6 +67,35 @@ private slots:
         QCOMPARE(desk.owned().history[0].logged, 36000.0);
         QTRY_VERIFY(!desk.view()->dialog());
         QCOMPARE(desk.commandLog.back(), std::string("hide_finish"));
+    }
+
+    void pendingIdleAndAwayAreSettledBeforeSending() {
+        SendDesk desk("finish");
+        core::TrackerState s;
+        s.requests = {dialogRequest("r1", "T124720", 3600, kTwoDays)};
+        s.idleDays = {{"2026-12-14", 120}};
+        s.awayDays = {{"2026-12-15", 600}};
+        desk.setState(s);
+        QVERIFY(desk.signIn());
+        QVERIFY(openedFor(desk, "r1"));
+        QVERIFY(desk.find<QWidget>("pendingIdle")->isVisibleTo(desk.view()));
+        QVERIFY(desk.text("pendingIdleText").contains("2:00"));
+        QVERIFY(desk.find<QWidget>("pendingAway")->isVisibleTo(desk.view()));
+        QVERIFY(desk.text("pendingAwayText").contains("10:00"));
+
+        QTest::mouseClick(desk.button("pendingAwayApply"), Qt::LeftButton);
+        QTRY_COMPARE(desk.owned().requests[0].held, 4200.0);
+        QTest::mouseClick(desk.button("pendingIdleApply"), Qt::LeftButton);
+        QTRY_COMPARE(desk.owned().requests[0].held, 4080.0);
+        QTRY_VERIFY(desk.find<QWidget>("pendingReview")->isHidden());
+        QCOMPARE(desk.text("finishAmount"), QString("1:08:00"));
+
+        QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(desk.owned().requests.empty(), 10000);
+        const auto bodies = desk.rig.company.receivedWorklogs();
+        QCOMPARE(bodies.size(), 1);
+        QCOMPARE(bodies[0], json::parse(R"({"entries":[{"tno":"T124720",
+                 "perDay":{"2026-12-14":2040,"2026-12-15":2040}}]})"));
     }
 
     void refusalKeepsEverythingAndRetrySendsOnce() {

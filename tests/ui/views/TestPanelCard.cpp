@@ -4,6 +4,7 @@
 #include "TestPanelDesk.h"
 
 #include <QAccessible>
+#include <QTextDocument>
 
 #include "ui/core/Selectors.h"
 #include "ui/views/Theme.h"
@@ -503,6 +504,48 @@ private slots:
         desk.rig.google.setConsent(fakes::FakeGoogle::Consent::Approve);
         QTest::mouseClick(action, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(box->isHidden(), 10000);
+    }
+
+    // Idle and away time waiting for the review is marked on the card, with a way to it.
+    void pendingReviewIsMarked_data() {
+        QTest::addColumn<core::DayMap>("idleDays");
+        QTest::addColumn<double>("idleLive");
+        QTest::addColumn<core::DayMap>("awayDays");
+        QTest::addColumn<QString>("shown");  // empty: no mark
+        QTest::newRow("nothing pending") << core::DayMap{} << 0.0 << core::DayMap{} << QString();
+        QTest::newRow("idle over two days and running")
+            << core::DayMap{{"2026-12-14", 60}, {"2026-12-15", 40}} << 6.0 << core::DayMap{}
+            << "Čeká na kontrolu: nečinnost 1:46";
+        QTest::newRow("away only") << core::DayMap{} << 0.0 << core::DayMap{{"2026-12-15", 40}}
+                                   << "Čeká na kontrolu: mimo PC 0:40";
+        QTest::newRow("both") << core::DayMap{{"2026-12-15", 106}} << 0.0
+                              << core::DayMap{{"2026-12-14", 2400}}
+                              << "Čeká na kontrolu: nečinnost 1:46 · mimo PC 40:00";
+    }
+
+    void pendingReviewIsMarked() {
+        QFETCH(core::DayMap, idleDays);
+        QFETCH(double, idleLive);
+        QFETCH(core::DayMap, awayDays);
+        QFETCH(QString, shown);
+        PanelDesk desk;
+        core::TrackerState s = testing::threeRequests();
+        s.idleDays = idleDays;
+        s.idleLive = idleLive;
+        s.awayDays = awayDays;
+        desk.setState(s);
+        auto* mark = desk.find("reviewPending");
+        QCOMPARE(!mark->isHidden(), !shown.isEmpty());
+        if (shown.isEmpty()) return;
+        QTextDocument doc;
+        doc.setHtml(desk.text("reviewPendingText"));
+        QCOMPARE(doc.toPlainText(), shown);
+        desk.show();
+        desk.click("reviewPendingOpen");
+        QTRY_VERIFY(desk.commands.contains("show_main"));
+        // Reviewed: the mark goes.
+        desk.setState(testing::threeRequests());
+        QVERIFY(mark->isHidden());
     }
 
     // Every control is announced with a button role and a name: its text, or the tooltip of a

@@ -65,6 +65,10 @@ public:
     void setRequests(std::vector<core::TrackedRequest> requests) {
         core::TrackerState s;
         s.requests = std::move(requests);
+        setState(std::move(s));
+    }
+    // The same with a whole state (idle and away time waiting for the review, for one).
+    void setState(core::TrackerState s) {
         s.paused = true;
         owner->store().setTrackerState(s, false, true);
         if (!QTest::qWaitFor(

@@ -1,7 +1,8 @@
 // The send window against the fake company server over real HTTP: the rows and totals follow
 // inclusion and amounts, bulk sending sends exactly the included non-zero rows and commits the
 // rest by the bulk rules, a row's own button sends that row alone and keeps the dialog open,
-// and the calendar takes the dialog's place without losing its choices.
+// and the calendar takes the dialog's place without losing its choices; idle and away time of
+// the days being sent is shown, and subtracted before sending with one click.
 #include <QtTest>
 
 #include <QAccessible>
@@ -97,6 +98,50 @@ private slots:
         QCOMPARE(after[4].logged, 600.0);
         QVERIFY(desk.owned().history.empty());
         QCOMPARE(desk.commandLog.back(), std::string("hide_send"));
+    }
+
+    // Idle time that nobody reviewed would go out as work: the dialog shows what falls on the
+    // days being sent and subtracts it with the review's own action before the amounts go out.
+    void pendingIdleIsShownAndSubtractedBeforeSending() {
+        SendDesk desk("send");
+        core::TrackerState s;
+        s.requests = {dialogRequest("a", "T1", 3600, {{"2026-12-15", 1}}),
+                      dialogRequest("b", "T2", 1800, {{"2026-12-14", 1}})};
+        s.idleDays = {{"2026-12-15", 600}, {"2026-12-10", 300}};  // the 10th is sent by nobody
+        s.awayDays = {{"2026-12-14", 120}};
+        desk.setState(s);
+        QVERIFY(desk.signIn());
+        QVERIFY(opened(desk));
+        auto* idle = desk.find<QWidget>("pendingIdle");
+        auto* away = desk.find<QWidget>("pendingAway");
+        QVERIFY(idle->isVisibleTo(desk.view()));
+        QVERIFY(desk.text("pendingIdleText").contains("10:00"));
+        QVERIFY(away->isVisibleTo(desk.view()));
+        QVERIFY(desk.text("pendingAwayText").contains("2:00"));
+        // Only the days of the included rows count.
+        in<QCheckBox>(rows(desk)[1], "sendRowInclude")->click();
+        QVERIFY(!away->isVisibleTo(desk.view()));
+        QVERIFY(idle->isVisibleTo(desk.view()));
+        in<QCheckBox>(rows(desk)[1], "sendRowInclude")->click();
+        QVERIFY(away->isVisibleTo(desk.view()));
+
+        QTest::mouseClick(desk.button("pendingIdleApply"), Qt::LeftButton);
+        // Subtracted from the active requests, 300 s each; the day nobody sends still waits.
+        QTRY_COMPARE(desk.owned().requests[0].held, 3300.0);
+        QCOMPARE(desk.owned().requests[1].held, 1500.0);
+        QCOMPARE(desk.owned().idleDays, (core::DayMap{{"2026-12-10", 300}}));
+        QTRY_VERIFY(!idle->isVisibleTo(desk.view()));
+        QVERIFY(away->isVisibleTo(desk.view()));
+
+        QTest::mouseClick(desk.button("sendContinue"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!desk.view()->dialog(), 10000);
+        const auto bodies = desk.rig.company.receivedWorklogs();
+        QCOMPARE(bodies.size(), 1);
+        QCOMPARE(bodies[0], json::parse(R"({"entries":[
+                 {"tno":"T1","perDay":{"2026-12-15":3300}},
+                 {"tno":"T2","perDay":{"2026-12-14":1500}}]})"));
+        // The away time was not decided here: it still waits for the review.
+        QCOMPARE(desk.owned().awayDays, (core::DayMap{{"2026-12-14", 120}}));
     }
 
     void rowButtonSendsThatRowAndStaysOpen() {

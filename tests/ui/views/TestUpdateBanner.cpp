@@ -1,5 +1,6 @@
 // The update offer and its banner: found at start, kept across checks that find nothing,
-// installed with a failure that stays on the offer and in the log, dismissed until found again.
+// installed with a failure that stays on the offer and in the log, dismissed until found again;
+// an update of the system's package manager offered with nothing to install, and once.
 #include <QtTest>
 
 #include <QLabel>
@@ -29,6 +30,7 @@ struct Script {
     int installs = 0;
     Gate gate;
     std::string failure = "Podpis balíčku nesouhlasí.";
+    bool packaged = false;  // the system's package manager installed the program
 };
 
 QCoro::Task<> install(Script* s) {
@@ -41,6 +43,7 @@ QCoro::Task<std::optional<update::UpdateOffer>> check(Script* s) {
     const auto& version = s->found[std::min<std::size_t>(s->checks, s->found.size() - 1)];
     ++s->checks;
     if (!version) co_return std::nullopt;
+    if (s->packaged) co_return update::UpdateOffer{*version, {}, {}, std::string("stintbar")};
     co_return update::UpdateOffer{*version, [s] { return install(s); }};
 }
 
@@ -57,8 +60,9 @@ struct Panel {
     QWidget view;
     views::UpdateBanner* banner = nullptr;
     Panel(std::vector<std::optional<std::string>> found,
-          std::optional<std::chrono::milliseconds> interval = std::nullopt) {
+          std::optional<std::chrono::milliseconds> interval = std::nullopt, bool packaged = false) {
         script.found = std::move(found);
+        script.packaged = packaged;
         model = std::make_unique<UpdateOfferModel>(
             host, [this] { return check(&script); }, interval);
         banner = new views::UpdateBanner(*model, views::Theme::dark(), &view);
@@ -122,6 +126,30 @@ private slots:
         QVERIFY(!panel.model->update());
         QTRY_VERIFY(panel.banner->isVisible());
         QVERIFY(panel.script.checks >= 4);
+    }
+
+    // The user cannot install it from here: said once and put away, the same version stays away
+    // through the later checks; a newer one is offered again.
+    void aSystemPackageUpdateIsOfferedOnce() {
+        Panel panel({"2.3.0"}, 5ms, true);
+        QTRY_VERIFY(panel.banner->isVisible());
+        QCOMPARE(plainText(panel.banner->findChild<QLabel*>("updateText")),
+                 QString("Nová verze v2.3.0 je k dispozici – nainstaluj ji správcem balíčků"));
+        QVERIFY(!panel.apply()->isVisible());
+        QCOMPARE(panel.later()->text(), QString("Skrýt"));
+        panel.model->apply();  // nothing to install
+        QVERIFY(!panel.model->busy());
+        QCOMPARE(panel.script.installs, 0);
+
+        QTest::mouseClick(panel.later(), Qt::LeftButton);
+        const int checksWhenDismissed = panel.script.checks;
+        QTRY_VERIFY(panel.script.checks >= checksWhenDismissed + 5);
+        QVERIFY(!panel.banner->isVisible());
+        QVERIFY(!panel.model->update());
+
+        panel.script.found = {"2.4.0"};
+        QTRY_VERIFY(panel.banner->isVisible());
+        QCOMPARE(panel.model->update()->version, std::string("2.4.0"));
     }
 
     void nothingFoundShowsNothing() {

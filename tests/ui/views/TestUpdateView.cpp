@@ -1,9 +1,11 @@
-// The update window: one check at start; a found update centred and shown, installed with its
-// busy and error states, or put off with "Odložit" or Escape until the next start.
+// The update window: one check at start; a found update centred and shown with the release's
+// notes, installed with its busy and error states, or put off with "Odložit" or Escape until the
+// next start; a program of the system's package manager told how to update instead.
 #include <QtTest>
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <qcorosignal.h>
@@ -25,6 +27,8 @@ namespace {
 
 struct Script {
     std::optional<std::string> found;
+    std::string notes;
+    std::optional<std::string> package;  // installed by the system's package manager
     int checks = 0;
     int installs = 0;
     InstallGate gate;
@@ -39,7 +43,8 @@ QCoro::Task<> install(Script* s) {
 QCoro::Task<std::optional<update::UpdateOffer>> check(Script* s) {
     ++s->checks;
     if (!s->found) co_return std::nullopt;
-    co_return update::UpdateOffer{*s->found, [s] { return install(s); }};
+    if (s->package) co_return update::UpdateOffer{*s->found, {}, s->notes, s->package};
+    co_return update::UpdateOffer{*s->found, [s] { return install(s); }, s->notes};
 }
 
 QString plainText(QLabel* label) {
@@ -57,8 +62,11 @@ struct Window {
     QWidget surface;
     views::UpdateView* view = nullptr;
 
-    explicit Window(std::optional<std::string> found) {
+    explicit Window(std::optional<std::string> found, std::string notes = {},
+                    std::optional<std::string> package = std::nullopt) {
         script.found = std::move(found);
+        script.notes = std::move(notes);
+        script.package = std::move(package);
         host.displays = {{std::string("DP-1"), 1.0, 0, 0, 1920, 1080}};
         host.window("update");
         for (const char* command : {"show_update", "hide_update"})
@@ -173,6 +181,86 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(w.script.checks, 1);
         QCOMPARE(w.calls("show_update"), 1);
+    }
+
+    void theReleaseNotesShowWithTheirLinks_data() {
+        QTest::addColumn<bool>("packaged");
+        QTest::newRow("a tree the updater replaces") << false;
+        QTest::newRow("a system package") << true;
+    }
+
+    void theReleaseNotesShowWithTheirLinks() {
+        QFETCH(bool, packaged);
+        const std::string notes = "Opravy chyb.\nPodrobnosti: https://firma.cz/stintbar/2.3.0.";
+        Window w("2.3.0", notes, packaged ? std::optional<std::string>("stintbar") : std::nullopt);
+        QTRY_COMPARE(w.calls("show_update"), 1);
+        auto* shown = w.find<QLabel>("updateNotes");
+        QVERIFY(shown->isVisible());
+        QCOMPARE(plainText(shown), QString("Co je nového:\nOpravy chyb.\nPodrobnosti: "
+                                           "https://firma.cz/stintbar/2.3.0."));
+        emit shown->linkActivated("https://firma.cz/stintbar/2.3.0");
+        emit shown->linkActivated("file:///etc/passwd");
+        QCOMPARE(w.calls("open_external"), 1);
+        QCOMPARE(w.host.calls.back().second["url"], "https://firma.cz/stintbar/2.3.0");
+
+        auto* apply = w.find<QPushButton>("updateApply");
+        auto* later = w.find<QPushButton>("updateLater");
+        auto* command = w.find<QLabel>("updateCommand");
+        if (!packaged) {
+            QVERIFY(apply->isVisible());
+            QVERIFY(!command->isVisible());
+            return;
+        }
+        // Nothing to install here: the package manager does it, and the window says how.
+        QCOMPARE(plainText(w.find<QLabel>("updateText")),
+                 QString("Je dostupná verze v2.3.0. Stintbar nainstaloval správce balíčků systému "
+                         "(balíček stintbar), a proto se sám neaktualizuje. Novou verzi nainstaluj "
+                         "správcem balíčků, například v aplikaci Software nebo příkazem:"));
+        QVERIFY(command->isVisible());
+        QCOMPARE(command->text(),
+                 QString("sudo apt update && sudo apt install --only-upgrade stintbar"));
+        QVERIFY(!apply->isVisible());
+        QCOMPARE(later->text(), QString("Zavřít"));
+        QTRY_VERIFY(w.centred());
+        QTest::mouseClick(later, Qt::LeftButton);
+        QCOMPARE(w.calls("hide_update"), 1);
+        QCOMPARE(w.script.installs, 0);
+    }
+
+    // Only http and https addresses become links; the rest of the text stays text.
+    void releaseNotesHtml_data() {
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("markup stays text")
+            << "<b>tučně</b> & <a href=\"https://x.cz\">x</a>" << QStringList{"https://x.cz"}
+            << "<b>tučně</b> & <a href=\"https://x.cz\">x</a>";
+        QTest::newRow("address at the end of a sentence")
+            << "Viz https://a.cz/x?y=1, nebo http://b.cz."
+            << QStringList{"https://a.cz/x?y=1", "http://b.cz"}
+            << "Viz https://a.cz/x?y=1, nebo http://b.cz.";
+        QTest::newRow("address in brackets")
+            << "(https://a.cz/x)" << QStringList{"https://a.cz/x"} << "(https://a.cz/x)";
+        QTest::newRow("other schemes") << "file:///etc/passwd javascript:alert(1)" << QStringList()
+                                       << "file:///etc/passwd javascript:alert(1)";
+        QTest::newRow("long notes are cut")
+            << QString(900, QChar('a')) << QStringList() << QString(800, QChar('a')) + "…";
+    }
+
+    void releaseNotesHtml() {
+        QFETCH(QString, notes);
+        QFETCH(QStringList, links);
+        QFETCH(QString, text);
+        const QString html = views::releaseNotesHtml(notes.toStdString(), Qt::blue);
+        QTextDocument doc;
+        doc.setHtml(html);
+        QCOMPARE(doc.toPlainText(), text);
+        QStringList found;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isAnchor())
+                    found << it.fragment().charFormat().anchorHref();
+        QCOMPARE(found, links);
     }
 
     void anErrorWrapsAnywhere() {

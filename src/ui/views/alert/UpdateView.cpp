@@ -8,6 +8,8 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QPainter>
 #include <QShortcut>
 #include <QTextLayout>
@@ -54,6 +56,32 @@ private:
 };
 
 }  // namespace
+
+QString releaseNotesHtml(const std::string& notes, const QColor& link, int maxChars) {
+    QString text = QString::fromStdString(notes).trimmed();
+    if (text.size() > maxChars) text = text.left(maxChars).trimmed() + QStringLiteral("…");
+    // Addresses stop at blanks and at the characters that close them in prose.
+    static const QRegularExpression address(QStringLiteral(R"(https?://[^\s<>"')\]]+)"));
+    QString html;
+    qsizetype at = 0;
+    for (auto it = address.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString url = m.captured();
+        while (!url.isEmpty() && QStringLiteral(".,;:!?").contains(url.back())) url.chop(1);
+        html += text.mid(at, m.capturedStart() - at).toHtmlEscaped();
+        html += QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
+                    .arg(url.toHtmlEscaped(), link.name(), url.toHtmlEscaped());
+        at = m.capturedStart() + url.size();
+    }
+    html += text.mid(at).toHtmlEscaped();
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return html;
+}
+
+QString packageUpdateCommand(const std::string& package) {
+    return QStringLiteral("sudo apt update && sudo apt install --only-upgrade ") +
+           QString::fromStdString(package);
+}
 
 AnywhereWrapLabel::AnywhereWrapLabel(double lineHeight, QWidget* parent)
     : QLabel(parent), m_lineHeight(lineHeight) {
@@ -139,11 +167,34 @@ UpdateView::UpdateView(ViewContext context, UpdateOfferModel::Check check, QWidg
     m_text->setTextFormat(Qt::RichText);
     m_text->setWordWrap(true);
     m_text->setFont(bodyFont(12.5));
+    // The package manager's command, to be copied into a terminal.
+    m_command = new QLabel(body);
+    m_command->setObjectName(QStringLiteral("updateCommand"));
+    m_command->setTextFormat(Qt::PlainText);
+    m_command->setWordWrap(true);
+    m_command->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_command->setFont(monoFont(11));
+    m_command->hide();
+    m_notes = new QLabel(body);
+    m_notes->setObjectName(QStringLiteral("updateNotes"));
+    m_notes->setTextFormat(Qt::RichText);
+    m_notes->setWordWrap(true);
+    m_notes->setFont(bodyFont(11.5));
+    m_notes->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_notes->hide();
+    // Only http and https addresses are links; they open in the system's browser.
+    connect(m_notes, &QLabel::linkActivated, this, [this](const QString& url) {
+        const QUrl target(url);
+        if (target.scheme() == QLatin1String("https") || target.scheme() == QLatin1String("http"))
+            bridge::commands::openExternal(m_context.host, url.toStdString());
+    });
     m_error = new AnywhereWrapLabel(1.45, body);
     m_error->setObjectName(QStringLiteral("updateError"));
     m_error->setFont(monoFont(11));
     m_error->hide();
     bodyColumn->addWidget(m_text);
+    bodyColumn->addWidget(m_command);
+    bodyColumn->addWidget(m_notes);
     bodyColumn->addWidget(m_error);
     m_frame->content()->addWidget(body);
 
@@ -214,6 +265,8 @@ void UpdateView::restyle() {
     header->square = t.accent;
     header->update();
     setTextColor(m_error, t.danger);
+    setTextColor(m_notes, t.text2);
+    setTextColor(m_command, t.text);
     m_later->setStyleSheet(
         QStringLiteral("QPushButton { border: 1px solid %1; background: %2; color: %3;"
                        " padding: 8px 14px; border-radius: %4px; }")
@@ -236,11 +289,31 @@ void UpdateView::render() {
     }
     const Theme& t = *m_theme;
     const QString version = QString::fromStdString(offer->version).toHtmlEscaped();
-    m_text->setText(
-        QStringLiteral("<p style=\"margin:0; line-height:155%\">Je dostupná verze <span "
-                       "style=\"font-family:'%1'; font-weight:700; color:%2\">v%3</span>. Chceš "
-                       "ji nainstalovat a restartovat aplikaci?</p>")
-            .arg(monoFont(12.5).family(), t.accentInk.name(), version));
+    const QString versionHtml =
+        QStringLiteral("<span style=\"font-family:'%1'; font-weight:700; color:%2\">v%3</span>")
+            .arg(monoFont(12.5).family(), t.accentInk.name(), version);
+    const bool packaged = offer->systemPackage.has_value();
+    if (packaged) {
+        m_text->setText(
+            QStringLiteral("<p style=\"margin:0; line-height:155%\">Je dostupná verze %1. "
+                           "Stintbar nainstaloval správce balíčků systému (balíček %2), a proto "
+                           "se sám neaktualizuje. Novou verzi nainstaluj správcem balíčků, "
+                           "například v aplikaci Software nebo příkazem:</p>")
+                .arg(versionHtml, QString::fromStdString(*offer->systemPackage).toHtmlEscaped()));
+        m_command->setText(packageUpdateCommand(*offer->systemPackage));
+    } else {
+        m_text->setText(QStringLiteral("<p style=\"margin:0; line-height:155%\">Je dostupná "
+                                       "verze %1. Chceš ji nainstalovat a restartovat "
+                                       "aplikaci?</p>")
+                            .arg(versionHtml));
+    }
+    m_command->setVisible(packaged);
+    const QString notes = releaseNotesHtml(offer->notes, t.accentInk);
+    m_notes->setText(notes.isEmpty() ? QString()
+                                     : QStringLiteral("<b>Co je nového:</b><br>") + notes);
+    m_notes->setVisible(!notes.isEmpty());
+    m_apply->setVisible(!packaged);
+    m_later->setText(packaged ? QStringLiteral("Zavřít") : QStringLiteral("Odložit"));
     const bool busy = m_model->busy();
     m_apply->setText(busy ? QStringLiteral("Aktualizuji…") : QStringLiteral("Aktualizovat"));
     m_apply->setEnabled(!busy);

@@ -1,5 +1,6 @@
-// The update window: offers the new version that the check at start found; installs it (and
-// restarts) or puts it off until the next start.
+// The update window: offers the new version that the check at start found, with the release's
+// notes; installs it (and restarts) or puts it off until the next start. A program of the
+// system's package manager is told how to update instead.
 #pragma once
 
 #include <memory>
@@ -33,6 +34,13 @@ private:
     double m_lineHeight;
 };
 
+// The release's notes as the window shows them: plain text, cut at `maxChars`, with its http and
+// https addresses as links (nothing else is made a link).
+QString releaseNotesHtml(const std::string& notes, const QColor& link, int maxChars = 800);
+
+// The command that updates the program's system package.
+QString packageUpdateCommand(const std::string& package);
+
 class UpdateView : public QWidget {
     Q_OBJECT
 public:
@@ -63,6 +71,8 @@ private:
     QWidget* m_header;
     QLabel* m_title;
     QLabel* m_text;
+    QLabel* m_command;
+    QLabel* m_notes;
     AnywhereWrapLabel* m_error;
     QPushButton* m_later;
     QPushButton* m_apply;

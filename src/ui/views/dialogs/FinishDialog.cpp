@@ -17,6 +17,7 @@
 #include "ui/views/dialogs/DialogParts.h"
 #include "ui/views/dialogs/NoteField.h"
 #include "ui/views/dialogs/SubmissionNotice.h"
+#include "ui/views/dialogs/PendingReviewNotice.h"
 #include "ui/views/dialogs/WorklogSender.h"
 #include "ui/views/widgets/DialogButtons.h"
 #include "ui/views/widgets/ElidedLabel.h"
@@ -90,6 +91,11 @@ FinishDialog::FinishDialog(std::string id, Mode mode, std::function<void()> onCl
     requestRow->addWidget(m_days, 0, Qt::AlignVCenter);
     b->addLayout(requestRow);
     b->addSpacing(14);
+
+    // Idle and away time of this request's days that still waits for the review.
+    b->addWidget(new PendingReviewNotice(
+        store, [this] { return core::daysOfRequests(m_store.currentState(), {m_id}); }, theme,
+        body));
 
     // Amount line.
     auto* amountRow = new QHBoxLayout();

@@ -22,6 +22,7 @@
 #include "ui/views/dialogs/AccentCheckBox.h"
 #include "ui/views/dialogs/DialogParts.h"
 #include "ui/views/dialogs/NoteField.h"
+#include "ui/views/dialogs/PendingReviewNotice.h"
 #include "ui/views/dialogs/SplitBar.h"
 #include "ui/views/dialogs/SubmissionNotice.h"
 #include "ui/views/dialogs/WorklogSender.h"
@@ -266,6 +267,12 @@ SendDialog::SendDialog(Mode mode, std::function<void()> onClose,
     b->setContentsMargins(15, 15, 15, 15);
     b->setSpacing(0);
 
+    // Idle and away time of the included requests' days that still waits for the review.
+    m_review = new PendingReviewNotice(
+        store, [this] { return core::daysOfRequests(m_store.currentState(), includedIds()); },
+        theme, body);
+    b->addWidget(m_review);
+
     m_split = new SplitBar(theme, body);
     m_split->bindToStore(store);
     b->addWidget(m_split);
@@ -484,7 +491,17 @@ void SendDialog::render() {
                   sending ? QStringLiteral("Odesílám…") : QStringLiteral("Odeslat & Archivovat"));
     m_continue->setEnabled(!sending);
     m_finish->setEnabled(!sending);
+    m_review->refresh();
     m_rendering = false;
+}
+
+std::vector<std::string> SendDialog::includedIds() const {
+    std::vector<std::string> ids;
+    for (const std::string& id : m_rowIds) {
+        const auto it = m_choices.find(id);
+        if (it == m_choices.end() || it->second.include) ids.push_back(id);
+    }
+    return ids;
 }
 
 void SendDialog::send(std::vector<core::CommitSelection> selections, bool finish, bool closeAfter) {

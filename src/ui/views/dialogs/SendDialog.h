@@ -26,6 +26,7 @@ namespace stintbar::views {
 
 class DialogButton;
 class NoteField;
+class PendingReviewNotice;
 class SendRow;
 class SplitBar;
 class SubmissionNotice;
@@ -60,6 +61,8 @@ private:
     void render();
     void rebuildRows(const std::vector<const core::TrackedRequest*>& rows);
     Choice& choice(const std::string& id) { return m_choices[id]; }
+    // The rows that the footer buttons would send.
+    std::vector<std::string> includedIds() const;
     void send(std::vector<core::CommitSelection> selections, bool finish, bool closeAfter);
 
     store::Store& m_store;
@@ -71,6 +74,7 @@ private:
     std::vector<std::string> m_rowIds;
     bool m_rendering = false;
 
+    PendingReviewNotice* m_review = nullptr;
     SplitBar* m_split = nullptr;
     QLabel* m_toSend = nullptr;
     QLabel* m_discarded = nullptr;

@@ -14,6 +14,7 @@
 #include "ui/core/Selectors.h"
 #include "ui/core/Shares.h"
 #include "ui/views/panel/PanelRow.h"
+#include "ui/views/panel/ReviewPendingLine.h"
 #include "ui/views/widgets/Labels.h"
 #include "ui/views/widgets/PaintedBox.h"
 #include "ui/views/widgets/TrackingControls.h"
@@ -180,6 +181,16 @@ PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
     m_rowsLayout->setContentsMargins(0, 0, 0, 11);
     m_rowsLayout->setSpacing(4);
     column->addWidget(m_rowsBox);
+
+    // Idle or away time that waits for the review, which the main window holds.
+    auto* review = new ReviewPendingLine(
+        context.store,
+        [this] {
+            if (m_inputs.openMain) m_inputs.openMain();
+        },
+        theme, this);
+    connect(review, &ReviewPendingLine::shownChanged, this, &PanelCard::contentChanged);
+    column->addWidget(review);
 
     // The snooze choices, while nothing is being tracked.
     // The tinted box of the snooze choices.

@@ -81,9 +81,15 @@ void UpdateBanner::render() {
     const Theme& t = *m_theme;
     const QString version = QString::fromStdString(offer->version).toHtmlEscaped();
     const QFont mono = monoFont(12, QFont::DemiBold);
-    m_text->setText(QStringLiteral("<span style=\"color:%1\">Nová verze <span style=\"color:%2;"
-                                   " font-family:'%3'\">v%4</span> je k dispozici</span>")
-                        .arg(t.text.name(), t.accentInk.name(), mono.family(), version));
+    // The package manager installs it: the banner says so and offers nothing to press for it.
+    const bool packaged = offer->systemPackage.has_value();
+    m_text->setText(
+        QStringLiteral("<span style=\"color:%1\">Nová verze <span style=\"color:%2;"
+                       " font-family:'%3'\">v%4</span> je k dispozici%5</span>")
+            .arg(t.text.name(), t.accentInk.name(), mono.family(), version,
+                 packaged ? QStringLiteral(" – nainstaluj ji správcem balíčků") : QString()));
+    m_apply->setVisible(!packaged);
+    m_later->setText(packaged ? QStringLiteral("Skrýt") : QStringLiteral("Později"));
     const bool busy = m_model.busy();
     m_apply->setText(busy ? QStringLiteral("Aktualizuji…")
                           : QStringLiteral("Aktualizovat a restartovat"));

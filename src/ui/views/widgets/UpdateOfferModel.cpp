@@ -40,12 +40,14 @@ QCoro::Task<> UpdateOfferModel::runCheck() {
     if (!*alive) co_return;
     // A check that finds nothing leaves a shown offer, and the offer being installed stays.
     if (!found || m_busy) co_return;
+    // The user cannot act on it here: said once, it is not repeated every hour.
+    if (found->systemPackage && found->version == m_dismissedPackageVersion) co_return;
     m_update = std::move(found);
     emit changed();
 }
 
 QCoro::Task<> UpdateOfferModel::apply() {
-    if (!m_update || m_busy) co_return;
+    if (!m_update || !m_update->apply || m_busy) co_return;
     auto alive = m_alive;
     bridge::HostBridge& host = m_host;
     m_error.reset();
@@ -71,6 +73,7 @@ QCoro::Task<> UpdateOfferModel::apply() {
 }
 
 void UpdateOfferModel::dismiss() {
+    if (m_update && m_update->systemPackage) m_dismissedPackageVersion = m_update->version;
     m_update.reset();
     m_error.reset();
     emit changed();

@@ -38,9 +38,11 @@ public:
     std::optional<QString> error() const { return m_error; }
 
     // Installs the offered update, which restarts the program; a failure stays on the offer as
-    // its error. Ignored without an offer or while installing.
+    // its error. Ignored without an offer, for one the package manager installs, or while
+    // installing.
     QCoro::Task<> apply();
-    // Forgets the offer and its error until a later check finds the update again.
+    // Forgets the offer and its error until a later check finds the update again; an offer the
+    // package manager installs does not come back for the same version.
     void dismiss();
 
 signals:
@@ -56,6 +58,7 @@ private:
     std::optional<update::UpdateOffer> m_update;
     bool m_busy = false;
     std::optional<QString> m_error;
+    std::optional<std::string> m_dismissedPackageVersion;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
