@@ -46,6 +46,7 @@ public:
     bridge::AutostartFacility* autostart() override { return m_autostart; }
     void setAutostart(bridge::AutostartFacility* autostart) { m_autostart = autostart; }
     bridge::IdleReportFacility* idleReport() override { return m_idleReport; }
+    bool desktopComposites() override { return m_shell.desktopComposites(); }
     void setIdleReport(bridge::IdleReportFacility* idleReport) { m_idleReport = idleReport; }
 
 private:

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QSocketNotifier>
 
+#include "host/Compositing.h"
+
 namespace stintbar::host {
 
 namespace {
@@ -78,6 +80,10 @@ void Shell::requestQuit() {
             QCoreApplication::exit(0);
         },
         Qt::QueuedConnection);
+}
+
+bool Shell::desktopComposites() const {
+    return m_compositingProbe ? m_compositingProbe() : host::desktopComposites();
 }
 
 void Shell::watchDisplays() {

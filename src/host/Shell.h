@@ -48,6 +48,10 @@ public:
     // Emits "cs:displays-changed" whenever a display is added or removed or changes its geometry,
     // work area or scale factor.
     void watchDisplays();
+    // Whether the desktop blends translucent windows over what lies beneath them, asked afresh;
+    // a test puts an answer of its own in place of the platform's.
+    bool desktopComposites() const;
+    void setCompositingProbe(std::function<bool()> probe) { m_compositingProbe = std::move(probe); }
 
 private:
     void runUnloadHandlers();
@@ -60,6 +64,7 @@ private:
     std::map<int, std::function<void()>> m_unload;
     int m_nextUnload = 0;
     bool m_unloaded = false;
+    std::function<bool()> m_compositingProbe;
 };
 
 }  // namespace stintbar::host

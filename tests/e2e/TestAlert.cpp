@@ -1,6 +1,8 @@
-// The alert of the real program on a 1920 x 1080 display with a window manager: with nothing
-// being logged it covers the work area soon after start and every click goes through it to the
-// window below; resuming tracking from the tray hides it at once; screenshots of both themes.
+// The alert of the real program on a 1920 x 1080 display with a window manager, with or without
+// a compositing manager (STINTBAR_E2E_COMPOSITOR=1): with nothing being logged it covers the
+// work area soon after start and every click goes through it to the window below; it lies under
+// the strip and never darkens the desktop outside its frame where nothing composites; resuming
+// tracking from the tray hides it at once; screenshots of both themes.
 #include <QtTest>
 
 #include <QApplication>
@@ -10,6 +12,8 @@
 #include <QWidget>
 
 #include <iostream>
+
+#include <xcb/xcb.h>
 
 #include "E2e.h"
 #include "TrayHost.h"
@@ -74,6 +78,54 @@ std::string pausedState() {
     return core::toJson(s).dump();
 }
 
+bool composited() {
+    return qEnvironmentVariable("STINTBAR_E2E_COMPOSITOR") == QLatin1String("1");
+}
+
+// Whether a compositing manager owns _NET_WM_CM_S0 on the test's display.
+bool compositorRunning() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    bool owned = false;
+    const char name[] = "_NET_WM_CM_S0";
+    if (auto* atom =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr)) {
+        if (auto* owner =
+                xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr)) {
+            owned = owner->owner != XCB_NONE;
+            free(owner);
+        }
+        free(atom);
+    }
+    xcb_disconnect(c);
+    return owned;
+}
+
+// The managed windows from the bottom of the stack to its top.
+QList<qulonglong> stackingOrder() {
+    QList<qulonglong> ids;
+    const QString out = run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+    const qsizetype hash = out.indexOf('#');
+    if (hash < 0) return ids;
+    for (const QString& id : out.mid(hash + 1).split(',', Qt::SkipEmptyParts))
+        ids << id.trimmed().toULongLong(nullptr, 16);
+    return ids;
+}
+
+QImage screenshot(const QString& name) {
+    const QString file = QCoreApplication::applicationDirPath() + "/" + name + ".png";
+    QFile::remove(file);
+    run("import", {"-window", "root", file});
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+double lightness(QRgb c) {
+    return 0.2126 * qRed(c) + 0.7152 * qGreen(c) + 0.0722 * qBlue(c);
+}
+
 }  // namespace
 
 class TestAlert : public QObject {
@@ -114,6 +166,80 @@ private slots:
                                     .arg(QString::fromUtf8(target.readAll()))));
         }
         QVERIFY(coversTheScreen());
+        QCOMPARE(program.stop(SIGTERM), 0);
+        target.kill();
+        target.waitForFinished();
+    }
+
+    // Screenshots of the desktop before the program starts and while the alert blinks: outside
+    // the frame's band and the strip, no pixel got darker where nothing composites (a glow
+    // without a compositor was a black band about 106 px wide); with a compositor the glow
+    // tints the edge. Either way the strip lies above the alert.
+    void nothingDarkerOutsideTheBandAndTheStripAbove() {
+        QVERIFY(waitFor([] { return compositorRunning() == composited(); }, 10000));
+        QProcess target;
+        target.start(QCoreApplication::applicationFilePath(), {kClickTarget});
+        QVERIFY(waitFor([] { return !windowsNamed("click-target", true).isEmpty(); }, 10000));
+        run("xdotool", {"mousemove", "960", "700"});
+        QThread::msleep(300);
+        const QImage before = screenshot("alert-desktop-before");
+        QCOMPARE(before.size(), QSize(1920, 1080));
+
+        Program program;
+        program.setStorageValue(store::kStateKey, pausedState());
+        QVERIFY2(program.start(), qPrintable(program.output()));
+        QVERIFY2(waitFor(coversTheScreen, 5000), qPrintable(program.output()));
+        const QString alertId = windowsNamed("alert", true).first();
+        QString stripId;
+        for (const QString& id : windowsNamed("Stintbar", true)) {
+            if (auto g = geometry(id); g && g->height < 100) stripId = id;
+        }
+        QVERIFY(!stripId.isEmpty());
+        QVERIFY2(waitFor(
+                     [&] {
+                         const auto order = stackingOrder();
+                         const auto a = order.indexOf(alertId.toULongLong());
+                         const auto s = order.indexOf(stripId.toULongLong());
+                         return a >= 0 && s > a;
+                     },
+                     5000),
+                 qPrintable(run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"})));
+        const Geometry strip = *geometry(stripId);
+        const QRect stripRect(strip.x, strip.y, strip.width, strip.height);
+        constexpr int kBand = 7;
+        const QRect inside(kBand, kBand, 1920 - 2 * kBand, 1080 - 2 * kBand);
+        // A few shots over one period of the blink.
+        for (int shot = 0; shot < 4; ++shot) {
+            QThread::msleep(260);
+            const QImage after = screenshot("alert-desktop-after");
+            QCOMPARE(after.size(), before.size());
+            int darker = 0;
+            QPoint first;
+            for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+                const auto* now = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+                for (int x = inside.left(); x <= inside.right(); ++x) {
+                    if (stripRect.contains(x, y)) continue;
+                    if (lightness(now[x]) + 2 < lightness(was[x])) {
+                        if (darker++ == 0) first = QPoint(x, y);
+                    }
+                }
+            }
+            if (!composited()) {
+                QVERIFY2(darker == 0, qPrintable(QStringLiteral("%1 pixels darker, first at %2,%3")
+                                                     .arg(darker)
+                                                     .arg(first.x())
+                                                     .arg(first.y())));
+            }
+            // Just inside the band: untouched without a compositor, tinted red with one.
+            const QRgb was = before.pixel(kBand + 3, 540);
+            const QRgb now = after.pixel(kBand + 3, 540);
+            if (composited()) {
+                QVERIFY2(qRed(now) > qRed(was), qPrintable(QColor(now).name()));
+            } else {
+                QCOMPARE(QColor(now), QColor(was));
+            }
+        }
         QCOMPARE(program.stop(SIGTERM), 0);
         target.kill();
         target.waitForFinished();
@@ -163,15 +289,19 @@ private slots:
         const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
         QDir().mkpath(folder);
         const QString file = folder + "/alert-" + theme + ".png";
-        // The frame blinks: of a few shots over one period, the one with the brightest edge.
+        // The frame blinks (by opacity, or by paling where nothing composites): of a few shots
+        // over one period, the one with the reddest edge.
         QImage shot;
         for (int i = 0; i < 6; ++i) {
             const QString candidate = folder + "/alert-candidate.png";
             run("import", {"-window", "root", "-resize", "50%", candidate});
             QImage image(candidate);
             QVERIFY2(!image.isNull(), qPrintable(candidate));
-            if (shot.isNull() || image.pixelColor(1, image.height() / 2).red() >
-                                     shot.pixelColor(1, shot.height() / 2).red()) {
+            const auto redness = [](const QImage& i) {
+                const QColor c = i.pixelColor(1, i.height() / 2);
+                return c.red() - c.green();
+            };
+            if (shot.isNull() || redness(image) > redness(shot)) {
                 shot = image;
                 QFile::remove(file);
                 QFile::copy(candidate, file);

@@ -81,6 +81,10 @@ public:
     virtual AutostartFacility* autostart() { return nullptr; }
     // Whether the desktop reports idleness; none outside the desktop host.
     virtual IdleReportFacility* idleReport() { return nullptr; }
+    // Whether the desktop blends translucent windows over what lies beneath them, asked afresh
+    // on each call. Without it (a plain X11 window manager) every transparent pixel of a window
+    // shows black, so a view that covers other programs draws only opaque pixels.
+    virtual bool desktopComposites() { return true; }
 };
 
 // co_await hostCall(host, wire::command::kStateFileRead) inside a QCoro task; the typed calls of

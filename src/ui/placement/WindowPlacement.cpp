@@ -181,7 +181,12 @@ bridge::Subscription keepOverlaysOnTop(bridge::HostBridge& host, int intervalMs)
     auto* timer = new QTimer();
     timer->setInterval(intervalMs);
     QObject::connect(timer, &QTimer::timeout, [&host] {
-        for (wire::Window overlay : wire::kOverlayWindows) {
+        // The alert first: each window asserted on top comes above those before it, and the
+        // alert lies under the others.
+        std::array<wire::Window, wire::kOverlayWindows.size()> order = wire::kOverlayWindows;
+        std::stable_partition(order.begin(), order.end(),
+                              [](wire::Window w) { return w == wire::Window::Alert; });
+        for (wire::Window overlay : order) {
             try {
                 if (bridge::WindowHandle* window = bridge::findWindow(host, overlay)) {
                     window->setAlwaysOnTop(false);

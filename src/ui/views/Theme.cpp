@@ -10,6 +10,7 @@
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QSlider>
+#include <QToolTip>
 #include <QWidget>
 
 namespace stintbar::views {
@@ -177,7 +178,8 @@ QPalette themePalette(const Theme& t) {
 }
 
 QString sliderStyleSheet(const Theme& t) {
-    // The thumb is a 14 px circle with a 3 px ring outside it: 20 px over a 4 px track.
+    // The thumb is a 14 px circle with a 3 px ring outside it: kSliderHandlePx over a 4 px track.
+    static_assert(kSliderHandlePx == 14 + 2 * 3);
     return QStringLiteral(
                "QSlider::groove:horizontal { height: 4px; border-radius: 4px; background: %1; }\n"
                "QSlider::handle:horizontal { width: 14px; height: 14px; margin: -8px 0;"
@@ -210,6 +212,8 @@ QString baseStyleSheet(const Theme& t) {
 
 void styleSlider(QSlider* slider, const Theme& t) {
     slider->setStyleSheet(sliderStyleSheet(t));
+    // As high as the handle with its ring, so that no row cuts it flat.
+    slider->setMinimumHeight(kSliderHandlePx);
 }
 
 void styleScrollBars(QAbstractScrollArea* area, const Theme& t) {
@@ -226,6 +230,10 @@ void applyBaseStyle(QWidget* view, const Theme& t) {
     // under a style sheet of their own resolve their palette from the application's.
     if (QApplication::palette() != palette) QApplication::setPalette(palette);
     view->setPalette(palette);
+    // Tooltips are windows of their own and take neither: they get the program's face and
+    // colours here.
+    QToolTip::setFont(bodyFont(12));
+    QToolTip::setPalette(palette);
 }
 
 QPropertyAnimation* startSlideDown(QWidget* widget, int durationMs) {

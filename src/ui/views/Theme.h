@@ -85,6 +85,8 @@ QString sliderStyleSheet(const Theme& theme);
 QString scrollBarStyleSheet(const Theme& theme);
 // All of them in one sheet, for a window that styles its parts by a sheet of its own.
 QString baseStyleSheet(const Theme& theme);
+// A slider's handle with its ring, across and up and down: the least height of a slider.
+inline constexpr int kSliderHandlePx = 20;
 void styleSlider(QSlider* slider, const Theme& theme);
 void styleScrollBars(QAbstractScrollArea* area, const Theme& theme);
 // The body font and the palette on a view's root widget (no style sheet); call again with the

@@ -246,10 +246,10 @@ private slots:
         auto keeper = placement::keepOverlaysOnTop(host, 30);
         QTRY_VERIFY(host.operations.size() >= 6);
         // The panel does not exist here: the others go on without it; the main window is no
-        // overlay.
-        const std::vector<std::string> round = {"strip:notOnTop",   "strip:onTop",
-                                                "hotspot:notOnTop", "hotspot:onTop",
-                                                "alert:notOnTop",   "alert:onTop"};
+        // overlay. The alert goes first, so that the others come above it.
+        const std::vector<std::string> round = {"alert:notOnTop",   "alert:onTop",
+                                                "strip:notOnTop",   "strip:onTop",
+                                                "hotspot:notOnTop", "hotspot:onTop"};
         QCOMPARE(std::vector<std::string>(host.operations.begin(), host.operations.begin() + 6),
                  round);
         keeper.cancel();

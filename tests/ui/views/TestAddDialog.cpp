@@ -232,27 +232,34 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("lookup");  // empty: none
         QTest::addColumn<QString>("error");   // empty: added and closed
+        QTest::addColumn<bool>("button");     // the button rather than Enter
         QTest::newRow("digits and Enter") << "123456"
                                           << "T123456"
-                                          << "";
+                                          << "" << false;
         QTest::newRow("number inside a word") << "Test1"
                                               << "T1"
-                                              << "";
-        QTest::newRow("no number") << "oprava"
-                                   << ""
-                                   << "V textu se nepodařilo najít číslo požadavku (Txxxxx).";
+                                              << "" << false;
+        QTest::newRow("no number")
+            << "oprava"
+            << ""
+            << "V textu se nepodařilo najít číslo požadavku (Txxxxx)." << false;
         QTest::newRow("unknown on the server") << "T999"
                                                << "T999"
-                                               << "Požadavek T999 neexistuje.";
+                                               << "Požadavek T999 neexistuje." << false;
+        QTest::newRow("unknown on the server, by the button")
+            << "T999"
+            << "T999"
+            << "Požadavek T999 neexistuje." << true;
         QTest::newRow("answer without a number")
             << "T55"
             << "T55"
-            << "Server poslal odpověď, které Stintbar nerozumí.";
+            << "Server poslal odpověď, které Stintbar nerozumí." << false;
     }
     void addByNumber() {
         QFETCH(QString, typed);
         QFETCH(QString, lookup);
         QFETCH(QString, error);
+        QFETCH(bool, button);
         Desk desk;
         for (const char* tno : {"T123456", "T1"})
             desk.backend.known[tno] = {tno, 1, 1, "Požadavek", "Projekt", "Úkol", false, "none"};
@@ -260,11 +267,19 @@ private slots:
         desk.backend.known["T55"] = {"", 1, 1, "Požadavek", "Projekt", "Úkol", false, "none"};
         desk.open();
         auto* field = desk.find<QLineEdit>("addNumber");
-        auto* button = desk.find<QPushButton>("addNumberButton");
-        QVERIFY(!button->isEnabled());
-        QTest::keyClicks(field, typed);
-        QVERIFY(button->isEnabled());
-        QTest::keyClick(field, Qt::Key_Return);
+        auto* addButton = desk.find<QPushButton>("addNumberButton");
+        // The number field has the keyboard from the start: a typed number is never lost.
+        QCOMPARE(desk.dialog->focusWidget(), field);
+        QVERIFY(!addButton->isEnabled());
+        QTest::keyClicks(desk.dialog->focusWidget(), typed);
+        QCOMPARE(field->text(), typed);
+        QVERIFY(addButton->isEnabled());
+        if (button) {
+            addButton->setFocus();
+            QTest::mouseClick(addButton, Qt::LeftButton);
+        } else {
+            QTest::keyClick(field, Qt::Key_Return);
+        }
         QTRY_VERIFY(desk.closes > 0 || !desk.text("addError").isEmpty());
         QCOMPARE(desk.backend.lookups, lookup.isEmpty() ? QStringList() : QStringList{lookup});
         if (error.isEmpty()) {
@@ -278,8 +293,10 @@ private slots:
             QCOMPARE(desk.closes, 0);
             QCOMPARE(desk.text("addError"), error);
             QCOMPARE(field->text(), typed);
-            QVERIFY(field->isEnabled() && button->isEnabled());
-            QCOMPARE(button->accessibleName(), QString("Přidat & aktivovat"));
+            QVERIFY(field->isEnabled() && !field->isReadOnly() && addButton->isEnabled());
+            QCOMPARE(addButton->accessibleName(), QString("Přidat & aktivovat"));
+            // After the failure the keyboard is back in the field, to correct the number.
+            QCOMPARE(desk.dialog->focusWidget(), field);
         }
     }
 

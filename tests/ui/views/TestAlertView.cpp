@@ -185,6 +185,69 @@ private slots:
         QCOMPARE(desk.window()->frameGeometry(), QRect(0, 0, 640, height));
     }
 
+    // Where the desktop composites nothing, a translucent pixel shows black: the alert then
+    // covers only its thin frame, opaque, and blinks by paling its colour instead of fading.
+    // Whether the desktop composites is asked again each time the alert covers the work area.
+    void withoutACompositorOnlyAThinOpaqueFrame() {
+        Desk desk;
+        bool composites = false;
+        desk.host.shell.setCompositingProbe([&composites] { return composites; });
+        desk.workArea = json::array({0, 30, 800, 500});
+        QTRY_VERIFY(desk.shown());
+        QVERIFY(!desk.view()->glows());
+        const int f = views::AlertView::kFramePx;
+        const QRegion thin = desk.window()->mask();
+        QVERIFY(thin.contains(QPoint(f - 1, 250)));
+        QVERIFY(!thin.contains(QPoint(f, 250)));
+        QVERIFY(!thin.contains(QPoint(f + 50, 250)));
+        // Every pixel the window shows is opaque, at each step of the blink.
+        for (const auto& blink : desk.view()->blinks()) QVERIFY(blink->isRunning());
+        for (QWidget* band : desk.view()->findChildren<QWidget*>("alertBand")) {
+            QVERIFY(!band->graphicsEffect());
+            const QImage image = band->grab().toImage();
+            for (QPoint at : {QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1)})
+                QCOMPARE(image.pixelColor(at).alpha(), 255);
+        }
+        const QColor danger = views::Theme::dark().danger;
+        for (double level : {0.15, 0.5, 0.95}) {
+            const QColor c = views::opaqueBlinkColour(danger, level);
+            QCOMPARE(c.alpha(), 255);
+            QVERIFY(c.red() >= danger.red() && c.green() >= danger.green() &&
+                    c.blue() >= danger.blue());
+        }
+        QVERIFY(views::opaqueBlinkColour(danger, 0.15).green() >
+                views::opaqueBlinkColour(danger, 0.95).green());
+
+        // A compositing manager started meanwhile: the next cover brings the glow back.
+        desk.setState({active("T1")}, false);
+        QTRY_VERIFY(!desk.shown());
+        composites = true;
+        desk.setState({active("T1")}, true);
+        QTRY_VERIFY(desk.shown());
+        QVERIFY(desk.view()->glows());
+        QVERIFY(desk.window()->mask().contains(QPoint(f + 50, 250)));
+    }
+
+    // The frame's top band leaves the strip (and the hotspot on it) free: the alert never
+    // covers or tints it, whichever of the two windows the system stacks higher.
+    void leavesTheStripFree() {
+        Desk desk;
+        QTRY_VERIFY(desk.shown());
+        host::HostWindow* strip = desk.host.shell.window("strip");
+        QTRY_VERIFY(strip->isVisible() && strip->y() == 0 && strip->x() > 0);
+        const QRect onStrip = strip->frameGeometry().translated(-desk.window()->pos());
+        QTRY_VERIFY(!desk.window()->mask().intersects(onStrip));
+        const QRegion shape = desk.window()->mask();
+        QVERIFY(shape.contains(QPoint(onStrip.left() - 1, 2)));
+        QVERIFY(shape.contains(QPoint(onStrip.right() + 1, 2)));
+        QVERIFY(!shape.contains(onStrip.center()));
+        // The strip changes its width with a request: the free part follows it.
+        desk.setState({active("T1")}, true);
+        QTRY_VERIFY(strip->frameGeometry().width() != onStrip.width());
+        const QRect resized = strip->frameGeometry().translated(-desk.window()->pos());
+        QTRY_VERIFY(!desk.window()->mask().intersects(resized));
+    }
+
     void frameIsTheDangerColourWithAGlowInside_data() {
         QTest::addColumn<QString>("theme");
         QTest::newRow("dark") << "dark";
@@ -208,6 +271,15 @@ private slots:
         QVERIFY(qAbs(glow.alphaF() - 0.45 * 0.5) < 0.03);
         QVERIFY(image.pixelColor(f + 30, 150).alpha() < glow.alpha());
         QCOMPARE(image.pixelColor(200, 150).alpha(), 0);
+
+        // Without the glow only the frame is drawn: inside it nothing at all.
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            views::paintAlertFrame(p, image.size(), danger, false);
+        }
+        QCOMPARE(image.pixelColor(f - 1, 150), danger);
+        QCOMPARE(image.pixelColor(f, 150).alpha(), 0);
     }
 };
 

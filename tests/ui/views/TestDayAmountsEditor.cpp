@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "support/SliderHandle.h"
 #include "ui/views/Theme.h"
 #include "ui/views/review/DayAmountsEditor.h"
 
@@ -83,6 +84,7 @@ private slots:
         QVERIFY(!Desk::in<QLabel>(desk.editor, "dayEditorEmpty")->isVisible());
 
         auto* slider = Desk::in<QSlider>(desk.row("2026-12-14"), "dayEditorSlider");
+        QVERIFY(testing::handleDrawnWhole(slider));
         slider->setValue(5000);  // as far right as it goes
         QCOMPARE(slider->value(), 600);
         QTest::keyClick(slider, Qt::Key_PageDown);

@@ -7,6 +7,7 @@
 
 #include <QSlider>
 
+#include "support/SliderHandle.h"
 #include "TestSendDesk.h"
 #include "ui/views/dialogs/FinishDialog.h"
 #include "ui/views/dialogs/NoteField.h"
@@ -157,6 +158,7 @@ private slots:
         // A paused request: "Odeslat".
         QCOMPARE(desk.button("finishContinue")->accessibleName(), QString("Odeslat"));
         // Half on the slider: the share and the discarded rest follow.
+        QVERIFY(testing::handleDrawnWhole(desk.find<QSlider>("finishSlider")));
         desk.find<QSlider>("finishSlider")->setValue(1800);
         QCOMPARE(desk.text("finishShare"), QString("50%"));
         QCOMPARE(desk.text("finishDiscard"), QString("zahodí se 30:00"));

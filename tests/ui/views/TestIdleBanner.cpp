@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "support/SliderHandle.h"
 #include "ReviewRig.h"
 #include "ui/views/review/DayAmountsEditor.h"
 #include "ui/views/review/IdleBanner.h"
@@ -54,6 +55,7 @@ private slots:
         QCOMPARE(part<QLabel>(banner, "reviewNote")->text(), QString("bez myši a klávesnice"));
         QCOMPARE(part<QLabel>(banner, "reviewShareLabel")->text(), QString("odečíst"));
         auto* slider = part<QSlider>(banner, "reviewShare");
+        QVERIFY(testing::handleDrawnWhole(slider));
         QCOMPARE(slider->value(), 100);
         QCOMPARE(part<QLabel>(banner, "reviewAmount")->text(), QString("−10:00"));
 

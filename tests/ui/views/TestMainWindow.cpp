@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSlider>
 
+#include "support/SliderHandle.h"
 #include "BuildConfig.h"
 #include "TestMainWindowDesk.h"
 #include "support/RequestBuilder.h"
@@ -136,6 +137,7 @@ private slots:
         desk.setRequests({mainRequest("T1", 600), mainRequest("T2", 1200),
                           mainRequest("T3", 1800, RequestStatus::Paused)});
         auto* slider = desk.inRow<QSlider>("T1", "shareSlider");
+        QVERIFY(testing::handleDrawnWhole(slider));
         QCOMPARE(slider->value(), 17);
         slider->setValue(50);  // as a drag or the keyboard would
         QVERIFY(desk.settles([](const core::TrackerState& s) {

@@ -487,8 +487,15 @@ private slots:
         auto* action = banner->findChild<QPushButton*>("warningAction");
         QCOMPARE(action->toolTip(), QString("Otevře přihlášení přes Google v prohlížeči"));
 
-        // Pinned: the panel steps aside for the browser but stays pinned; the refusal shows.
         desk.show();
+        // The pin in the card's corner stays clear of the banner below it.
+        QTRY_VERIFY(banner->isVisible());
+        QWidget* pin = desk.find("pinButton");
+        QCOMPARE(pin->parentWidget(), desk.card());
+        QVERIFY(!pin->geometry().intersects(
+            QRect(banner->mapTo(desk.card(), QPoint(0, 0)), banner->size())));
+
+        // Pinned: the panel steps aside for the browser but stays pinned; the refusal shows.
         desk.view()->togglePin();
         QTest::mouseClick(action, Qt::LeftButton);
         QCOMPARE(action->text(), QString("Přihlašuji…"));

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "support/SliderHandle.h"
 #include "TestMainWindowDesk.h"
 #include "ui/views/main/MainWindowView.h"
 
@@ -76,6 +77,7 @@ private slots:
         desk.setRequests({mainRequest("T1", 600)});
         desk.click(desk.inRow<QPushButton>("T1", "editButton"));
         auto* slider = desk.inRow<QSlider>("T1", "editorSlider");
+        QVERIFY(testing::handleDrawnWhole(slider));
         QCOMPARE(slider->minimum(), 0);
         QCOMPARE(slider->maximum(), 600 + 28800);
         QCOMPARE(slider->value(), 600);

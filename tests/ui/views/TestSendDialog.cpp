@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QSlider>
 
+#include "support/SliderHandle.h"
 #include "TestSendDesk.h"
 #include "ui/views/dialogs/SendDialog.h"
 
@@ -61,6 +62,8 @@ private slots:
         QVERIFY(opened(desk));
         auto shown = rows(desk);
         QCOMPARE(shown.size(), 4);
+        for (QWidget* row : shown)
+            QVERIFY(testing::handleDrawnWhole(in<QSlider>(row, "sendRowSlider")));
         QCOMPARE(desk.text("dialogTitle"), QString("Odeslat zalogovaný čas"));
         QVERIFY(desk.find<QCheckBox>("sendIncludeAll")->isChecked());
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "ui/views/Theme.h"
@@ -19,6 +20,18 @@ private slots:
         loadBundledFonts();
         QCOMPARE(QFontInfo(bodyFont()).family(), QString("Stintbar Sans"));
         QCOMPARE(QFontInfo(monoFont(9.5, QFont::DemiBold)).family(), QString("Stintbar Mono"));
+    }
+
+    // Tooltips are windows of their own: a view's base style gives them the program's face and
+    // the theme's colours too, and a switch of theme follows.
+    void tooltipsInTheProgramsFaceAndTheme() {
+        for (const Theme* theme : {&Theme::light(), &Theme::dark()}) {
+            QWidget view;
+            applyBaseStyle(&view, *theme);
+            QCOMPARE(QFontInfo(QToolTip::font()).family(), QString("Stintbar Sans"));
+            QCOMPARE(QToolTip::palette().color(QPalette::ToolTipText), theme->text);
+            QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), theme->surfaceSolid);
+        }
     }
 
     // Every character the program shows comes from its own faces, never from whatever the

@@ -196,6 +196,7 @@ void AddRequestDialog::buildPage(Page page) {
     renderToolbar();
     renderLists(true);
     m_frame->show();
+    m_toolbar->focusNumber();
 }
 
 QWidget* AddRequestDialog::buildColumn(bool plan) {
@@ -436,6 +437,7 @@ QCoro::Task<> AddRequestDialog::addByNumber() {
     m_addError = failure->isEmpty() ? QString::fromUtf8(kLoadFailed) : *failure;
     m_adding = false;
     renderToolbar();
+    if (m_toolbar) m_toolbar->focusNumber();
 }
 
 void AddRequestDialog::restyle() {

@@ -99,7 +99,8 @@ AddToolbar::AddToolbar(const QString& number, const QString& search, Handlers ha
 }
 
 void AddToolbar::render(bool numberEmpty, bool adding, const std::optional<QString>& error) {
-    m_number->setEnabled(!adding);
+    // Read-only rather than disabled: a disabled field would hand the keyboard to the search.
+    m_number->setReadOnly(adding);
     const bool enabled = !numberEmpty && !adding;
     m_addButton->setEnabled(enabled);
     const QString label =
@@ -141,6 +142,10 @@ void AddToolbar::setTheme(const Theme& t) {
 
 void AddToolbar::clearNumber() {
     m_number->clear();
+}
+
+void AddToolbar::focusNumber() {
+    m_number->setFocus(Qt::OtherFocusReason);
 }
 
 void AddToolbar::paintEvent(QPaintEvent*) {

@@ -37,6 +37,9 @@ public:
     void render(bool numberEmpty, bool adding, const std::optional<QString>& error);
     void setTheme(const Theme& t);
     void clearNumber();
+    // The keyboard to the number field: when the dialog opens and after a failed add, so that
+    // the user types (or corrects) the number at once.
+    void focusNumber();
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -10,6 +10,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace stintbar::views {
@@ -35,38 +36,57 @@ QLinearGradient glowGradient(QPointF from, QPointF to) {
 }
 
 // One side of the frame. Each side paints its share of the whole frame, so that the blink can
-// fade four small layers rather than one the size of the display.
+// fade four small layers rather than one the size of the display. Without the glow the side
+// is opaque and blinks by its colour (`level`), not by its opacity.
 class AlertBand : public QWidget {
 public:
     AlertBand(const Theme* const* theme, QWidget* parent) : QWidget(parent), m_theme(theme) {
         setObjectName(QStringLiteral("alertBand"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    bool glow = true;
+    void setLevel(double level) {
+        if (level == m_level) return;
+        m_level = level;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.translate(-pos());
-        paintAlertFrame(p, parentWidget()->size(), (*m_theme)->danger);
+        const QColor danger = (*m_theme)->danger;
+        paintAlertFrame(p, parentWidget()->size(),
+                        glow ? danger : opaqueBlinkColour(danger, m_level), glow);
     }
 
 private:
     const Theme* const* m_theme;
+    double m_level = 1;
 };
 
 }  // namespace
 
-void paintAlertFrame(QPainter& p, QSize size, const QColor& danger) {
+QColor opaqueBlinkColour(const QColor& danger, double opacity) {
+    // At the blink's faintest (.15) the colour is 60 % white, at its strongest nearly itself.
+    const double pale = std::clamp((1.0 - opacity) * 0.7, 0.0, 1.0);
+    const auto mix = [pale](int c) { return static_cast<int>(std::lround(c + (255 - c) * pale)); };
+    return QColor(mix(danger.red()), mix(danger.green()), mix(danger.blue()));
+}
+
+void paintAlertFrame(QPainter& p, QSize size, const QColor& danger, bool glow) {
     const double w = size.width();
     const double h = size.height();
     const double f = AlertView::kFramePx;
     const double g = AlertView::kGlowPx;
     // The glow lies inside the border. Drawn one side over the other, two sides meet in the
     // corners as the blurred shadow does: 1 - (1 - a)(1 - b).
-    p.fillRect(QRectF(f, f, w - 2 * f, g), glowGradient({0, f}, {0, f + g}));
-    p.fillRect(QRectF(f, h - f - g, w - 2 * f, g), glowGradient({0, h - f}, {0, h - f - g}));
-    p.fillRect(QRectF(f, f, g, h - 2 * f), glowGradient({f, 0}, {f + g, 0}));
-    p.fillRect(QRectF(w - f - g, f, g, h - 2 * f), glowGradient({w - f, 0}, {w - f - g, 0}));
+    if (glow) {
+        p.fillRect(QRectF(f, f, w - 2 * f, g), glowGradient({0, f}, {0, f + g}));
+        p.fillRect(QRectF(f, h - f - g, w - 2 * f, g), glowGradient({0, h - f}, {0, h - f - g}));
+        p.fillRect(QRectF(f, f, g, h - 2 * f), glowGradient({f, 0}, {f + g, 0}));
+        p.fillRect(QRectF(w - f - g, f, g, h - 2 * f), glowGradient({w - f, 0}, {w - f - g, 0}));
+    }
     p.fillRect(QRectF(0, 0, w, f), danger);
     p.fillRect(QRectF(0, h - f, w, f), danger);
     p.fillRect(QRectF(0, f, f, h - 2 * f), danger);
@@ -81,9 +101,8 @@ AlertView::AlertView(ViewContext context, QWidget* parent)
         auto* band = new AlertBand(&m_theme, this);
         band->hide();
         m_bands.push_back(band);
-        m_blinks.push_back(std::make_unique<OpacityLoop>(band, kBlinkMs, OpacityLoop::kBlinkFrom,
-                                                         OpacityLoop::kBlinkMid));
     }
+    makeBlinks();
     m_showTimer.setSingleShot(true);
     m_showTimer.setInterval(kShowDelayMs);
     connect(&m_showTimer, &QTimer::timeout, this, [this] { coverAndShow(m_generation); });
@@ -98,7 +117,76 @@ AlertView::AlertView(ViewContext context, QWidget* parent)
                          &bridge::events::onDisplaysChanged}) {
         m_subscriptions.push_back(listen(context.host, [this](const Payload&) { recover(); }));
     }
+    // The frame leaves the strip free wherever the strip goes.
+    if (context.host.insideHost()) {
+        if (bridge::WindowHandle* own = context.host.ownWindow())
+            m_subscriptions.push_back(own->onMoved([this] { layoutBands(); }));
+        for (wire::Window kept : {wire::Window::Strip, wire::Window::Hotspot}) {
+            if (bridge::WindowHandle* w = bridge::findWindow(context.host, kept)) {
+                m_subscriptions.push_back(w->onMoved([this] { layoutBands(); }));
+                m_subscriptions.push_back(w->onResized([this] { layoutBands(); }));
+            }
+        }
+    }
     render();
+}
+
+void AlertView::makeBlinks() {
+    const bool wasOn = !m_blinks.empty() && m_blinks.front()->isOn();
+    m_blinks.clear();
+    for (QWidget* w : m_bands) {
+        auto* band = static_cast<AlertBand*>(w);
+        band->glow = m_glows;
+        OpacityLoop::Apply apply;
+        if (!m_glows) {
+            // Opaque: no graphics effect, whose offscreen copy has an alpha channel.
+            band->setGraphicsEffect(nullptr);
+            apply = [band](double level) { band->setLevel(level); };
+        }
+        m_blinks.push_back(std::make_unique<OpacityLoop>(band, kBlinkMs, OpacityLoop::kBlinkFrom,
+                                                         OpacityLoop::kBlinkMid, apply));
+        band->update();
+    }
+    if (wasOn) startBlink();
+}
+
+void AlertView::setGlows(bool glows) {
+    if (glows == m_glows) return;
+    m_glows = glows;
+    makeBlinks();
+    layoutBands();
+}
+
+void AlertView::keepOthersAbove() {
+    for (wire::Window other : wire::kWindows) {
+        if (other == wire::Window::Alert) continue;
+        bridge::WindowHandle* w = bridge::findWindow(m_context.host, other);
+        if (!w || !w->isVisible() || !w->isAlwaysOnTop()) continue;
+        w->setAlwaysOnTop(false);
+        w->setAlwaysOnTop(true);
+    }
+}
+
+QRegion AlertView::keptFree() const {
+    QRegion free;
+    bridge::HostBridge& host = m_context.host;
+    bridge::WindowHandle* own = host.insideHost() ? host.ownWindow() : nullptr;
+    if (!own) return free;
+    const double scale = own->scaleFactor() > 0 ? own->scaleFactor() : 1.0;
+    const bridge::Point origin = own->outerPosition();
+    for (wire::Window kept : {wire::Window::Strip, wire::Window::Hotspot}) {
+        bridge::WindowHandle* w = bridge::findWindow(host, kept);
+        if (!w) continue;
+        const bridge::Point p = w->outerPosition();
+        const bridge::Size s = w->outerSize();
+        // Whole logical pixels that cover the window, rounded outwards.
+        const int left = static_cast<int>(std::floor((p.x - origin.x) / scale));
+        const int top = static_cast<int>(std::floor((p.y - origin.y) / scale));
+        const int right = static_cast<int>(std::ceil((p.x + s.width - origin.x) / scale));
+        const int bottom = static_cast<int>(std::ceil((p.y + s.height - origin.y) / scale));
+        free += QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    }
+    return free;
 }
 
 AlertView::~AlertView() {
@@ -135,14 +223,20 @@ void AlertView::dueChanged() {
 QCoro::Task<> AlertView::coverAndShow(int generation) {
     auto alive = m_alive;
     bridge::HostBridge& host = m_context.host;
+    setGlows(host.desktopComposites());
     co_await placement::coverWorkArea(host, m_context.settings.currentSettings());
     if (!*alive || generation != m_generation || !due()) co_return;
-    if (bridge::WindowHandle* window = host.ownWindow()) window->show();
+    layoutBands();
+    if (bridge::WindowHandle* window = host.ownWindow()) {
+        window->show();
+        keepOthersAbove();
+    }
 }
 
 void AlertView::recover() {
     // Only while due: a hidden alert is placed when it next becomes due.
     if (!core::isAlertDue(m_context.store.currentState(), m_context.host.clock().nowMs())) return;
+    setGlows(m_context.host.desktopComposites());
     placement::coverWorkArea(m_context.host, m_context.settings.currentSettings());
 }
 
@@ -154,7 +248,7 @@ void AlertView::resizeEvent(QResizeEvent* event) {
 void AlertView::layoutBands() {
     const int w = width();
     const int h = height();
-    const int band = std::min({kFramePx + kGlowPx, w / 2, h / 2});
+    const int band = std::min({m_glows ? kFramePx + kGlowPx : kFramePx, w / 2, h / 2});
     const QRect rects[] = {QRect(0, 0, w, band), QRect(0, h - band, w, band),
                            QRect(0, band, band, h - 2 * band),
                            QRect(w - band, band, band, h - 2 * band)};
@@ -163,6 +257,7 @@ void AlertView::layoutBands() {
         m_bands[i]->setGeometry(rects[i]);
         shape += rects[i];
     }
+    shape -= keptFree().translated(-mapTo(window(), QPoint(0, 0)));
     // The window is shaped to the frame: on a desktop that composites nothing, the middle of a
     // transparent window would otherwise hide the work area behind black.
     QWidget* surface = m_context.host.surface();

@@ -1,5 +1,7 @@
 // The alert: a blinking red frame around the overlay display's work area while nothing is being
-// logged and no snooze runs. It lets every click through; it is only there to be noticed.
+// logged and no snooze runs. It lets every click through; it is only there to be noticed. It
+// lies under every other Stintbar window and leaves the strip free, and where the desktop does
+// not composite it draws only a thin opaque frame: transparency there would show black.
 #pragma once
 
 #include <memory>
@@ -32,6 +34,9 @@ public:
 
     // isAlertDue of the state last received, at the moment it was received.
     bool due() const { return m_due.value_or(false); }
+    // Whether the frame is drawn with its translucent glow: the desktop composited when the
+    // alert last covered the work area.
+    bool glows() const { return m_glows; }
     const std::vector<std::unique_ptr<OpacityLoop>>& blinks() const { return m_blinks; }
 
 protected:
@@ -45,6 +50,14 @@ private:
     void layoutBands();
     void startBlink();
     void stopBlink();
+    // Follows the desktop's compositing: the glow and the blink by opacity, or neither.
+    void setGlows(bool glows);
+    void makeBlinks();
+    // Re-asserts on top each other shown Stintbar window that stays on top, so that each lies
+    // above the alert.
+    void keepOthersAbove();
+    // The strip's and hotspot's windows in this window's logical coordinates.
+    QRegion keptFree() const;
 
     ViewContext m_context;
     const Theme* m_theme;
@@ -53,6 +66,7 @@ private:
     // Counts due changes, so that a cover that was waiting for the host shows nothing when the
     // alert stopped being due meanwhile.
     int m_generation = 0;
+    bool m_glows = true;
     std::vector<QWidget*> m_bands;
     // One blink per band, on while due; each steps only while the window is shown.
     std::vector<std::unique_ptr<OpacityLoop>> m_blinks;
@@ -60,7 +74,11 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-// The frame and its glow over an area of `size`, in the theme's --danger.
-void paintAlertFrame(QPainter& painter, QSize size, const QColor& danger);
+// The frame and its glow over an area of `size`, in the theme's --danger; without the glow, the
+// frame alone.
+void paintAlertFrame(QPainter& painter, QSize size, const QColor& danger, bool glow = true);
+// The opaque frame's colour at a step of the blink (.15 to .95): the danger colour paled towards
+// white, never towards black, so it blinks without any transparency.
+QColor opaqueBlinkColour(const QColor& danger, double opacity);
 
 }  // namespace stintbar::views

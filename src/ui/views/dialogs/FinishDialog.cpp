@@ -124,7 +124,7 @@ FinishDialog::FinishDialog(std::string id, Mode mode, std::function<void()> onCl
     m_slider = new QSlider(Qt::Horizontal, body);
     m_slider->setObjectName(QStringLiteral("finishSlider"));
     m_slider->setAccessibleName(QStringLiteral("Odeslat na požadavek"));
-    m_slider->setFixedHeight(18);
+    m_slider->setFixedHeight(kSliderHandlePx);
     b->addSpacing(4);
     b->addWidget(m_slider);
     b->addSpacing(15);

@@ -38,11 +38,15 @@ const QString kRegisterTooltip =
     QStringLiteral("Nastaví Stintbar jako obsluhu odkazů stintbar: pro tohoto uživatele");
 #endif
 
-// A conditional part of the card with the space that follows it; hidden, it takes none.
-QWidget* spacedBox(QWidget* content, int below, QWidget* parent) {
+// What the top lines of the card leave free at their right for the pin in the corner.
+constexpr int kPinClearance = 22;
+
+// A conditional part of the card with the space that follows it (and, for the lines at the top,
+// the room at the right kept for the pin); hidden, it takes none.
+QWidget* spacedBox(QWidget* content, int below, QWidget* parent, int right = 0) {
     auto* box = new QWidget(parent);
     auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, below);
+    layout->setContentsMargins(0, 0, right, below);
     layout->setSpacing(0);
     layout->addWidget(content);
     return box;
@@ -108,8 +112,9 @@ PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
     column->setContentsMargins(14, 12, 14, 13);
     column->setSpacing(0);
 
+    // The banners stand clear of the pin, as the header does.
     auto* updateBanner = new UpdateBanner(*m_update, theme, this);
-    column->addWidget(updateBanner);
+    column->addWidget(spacedBox(updateBanner, 0, this, kPinClearance));
 
     WarningBanner::Options signIn;
     signIn.title = QStringLiteral("Nejsi přihlášen(a)");
@@ -124,7 +129,7 @@ PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
     };
     m_signInBanner = new WarningBanner(std::move(signIn), theme, this);
     m_signInBanner->setObjectName(QStringLiteral("signInBanner"));
-    m_signInBox = spacedBox(m_signInBanner, 11, this);
+    m_signInBox = spacedBox(m_signInBanner, 11, this, kPinClearance);
     m_signInBox->hide();
     column->addWidget(m_signInBox);
 
@@ -137,7 +142,7 @@ PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
     scheme.action = [this] { registerScheme(); };
     m_schemeBanner = new WarningBanner(std::move(scheme), theme, this);
     m_schemeBanner->setObjectName(QStringLiteral("schemeBanner"));
-    m_schemeBox = spacedBox(m_schemeBanner, 11, this);
+    m_schemeBox = spacedBox(m_schemeBanner, 11, this, kPinClearance);
     m_schemeBox->hide();
     column->addWidget(m_schemeBox);
 
@@ -149,7 +154,7 @@ PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("panelHeader"));
     auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 22, 0);
+    headerRow->setContentsMargins(0, 0, kPinClearance, 0);
     headerRow->setSpacing(10);
     m_statusDot = new StatusDot(theme, header);
     QFont statusFont = bodyFont(11, QFont::DemiBold);

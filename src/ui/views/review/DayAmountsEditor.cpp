@@ -206,6 +206,7 @@ void DayAmountsEditor::styleRow(const Row& row) {
     remove->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     // The editor covers a whole window, outside the view whose style sheet shapes sliders.
     row.slider->setStyleSheet(baseStyleSheet(t));
+    row.slider->setMinimumHeight(kSliderHandlePx);
 }
 
 void DayAmountsEditor::setTheme(const Theme& theme) {

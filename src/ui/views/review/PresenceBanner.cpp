@@ -93,7 +93,7 @@ PresenceBanner::PresenceBanner(Kind kind, ViewContext context, const Theme& them
     m_slider->setRange(0, 100);
     m_slider->setValue(100);
     m_slider->setPageStep(10);
-    m_slider->setFixedHeight(14);
+    m_slider->setFixedHeight(kSliderHandlePx);
     m_slider->setAccessibleName(m_sliderLabel->text());
     m_amount = plainLabel(QStringLiteral("reviewAmount"), QString(), monoFont(11), m_middle);
     m_amount->setFixedWidth(60);
