@@ -105,10 +105,18 @@ int minisign(const std::uint8_t* data, std::size_t size) {
 
 int requestLine(const std::uint8_t* data, std::size_t size) {
     const std::string line = textOf(data, size);
-    // The receiver refuses a line that is not UTF-8 before it looks for the target.
-    if (!host::oauth::isValidUtf8(line)) return 0;
+    // The receiver takes a line that is not UTF-8 for no request at all.
+    if (!host::oauth::isValidUtf8(line)) {
+        require(!host::oauth::isCallbackRequest(line), "a request that is not UTF-8 accepted");
+        return 0;
+    }
     const std::string target = host::oauth::requestTarget(line);
     require(line.find(target) != std::string::npos, "a target that is not part of the line");
+    // Only a GET of the redirect path, with or without a query, ends the receiver's wait.
+    if (host::oauth::isCallbackRequest(line))
+        require(target.rfind(host::oauth::kCallbackPath, 0) == 0 &&
+                    (target.size() == 9 || target[9] == '?'),
+                "a request taken for the callback that asks for another path");
     return 0;
 }
 

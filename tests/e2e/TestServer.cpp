@@ -8,6 +8,8 @@
 // program started again renew it without the browser, and no file of the home holds a token.
 #include <QtTest>
 
+#include <unistd.h>
+
 #include <QDate>
 #include <QFile>
 #include <QUrlQuery>
@@ -106,22 +108,16 @@ private slots:
         Program program;
         // The system browser: notes the command line it was started with, reads the page file it
         // is handed, fetches the consent page that the file leads to and follows its redirect to
-        // the program.
+        // the program. Run as root, it first lets another local user try to hijack the sign-in.
         const QString browser = program.home() + "/browser";
         const QString browserArgs = program.home() + "/browser-arguments";
+        const QString probeOut = program.home() + "/probe-result";
         {
             QFile script(browser);
             QVERIFY(script.open(QIODevice::WriteOnly));
             script.write("#!/bin/sh\necho \"$@\" >> '" + browserArgs.toUtf8() +
-                         "'\nexec /usr/bin/python3 -c '\n"
-                         "import html, os, re, sys, urllib.request\n"
-                         "url = sys.argv[1]\n"
-                         "if os.path.isfile(url):\n"
-                         "    page = open(url, encoding=\"utf-8\").read()\n"
-                         "    url = html.unescape(re.search(r\"content=\\\"0;url=([^\\\"]*)\\\"\", "
-                         "page).group(1))\n"
-                         "urllib.request.urlopen(url).read()\n"
-                         "' \"$1\"\n");
+                         "'\nexec /usr/bin/python3 " STINTBAR_E2E_DIR "/fake_browser.py \"$1\" '" +
+                         probeOut.toUtf8() + "'\n");
             script.close();
             script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
@@ -162,6 +158,21 @@ private slots:
                          !started.contains("127.0.0.1"),
                      qPrintable(started));
             QVERIFY2(!QFileInfo::exists(started), qPrintable(started));
+        }
+        // Another local user found the sign-in's state and challenge in no command line, and
+        // its own code, delivered with the right state, got no answer and signed nothing in: the
+        // sign-in above is the user's own.
+        if (::geteuid() == 0) {
+            QFile probe(probeOut);
+            QVERIFY(probe.open(QIODevice::ReadOnly));
+            const QByteArray text = probe.readAll();
+            const json found = json::parse(text.toStdString(), nullptr, false);
+            QVERIFY2(found.is_object(), text.constData());
+            QCOMPARE(found["uid"], json(65534));
+            QCOMPARE(found["seen"], json::array());
+            QCOMPARE(found["answer"], json(0));
+        } else {
+            qInfo("not root: the other local user's attempt is left out");
         }
         auto refreshGrants = [&] {
             int n = 0;

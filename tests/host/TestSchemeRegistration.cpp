@@ -129,14 +129,35 @@ private slots:
         QVERIFY(!isUrlSchemeRegistered(exe));
     }
 
+    // What an interrupted registration may have left where the link is made first: nothing, a
+    // file, or a folder (with something in it).
+    void aPathWithBlanksIsRegisteredThroughALink_data() {
+        QTest::addColumn<QString>("leftover");
+        QTest::newRow("nothing left") << "";
+        QTest::newRow("a file stintbar.new") << "file";
+        QTest::newRow("a folder stintbar.new") << "folder";
+        QTest::newRow("a dangling link stintbar.new") << "link";
+    }
     void aPathWithBlanksIsRegisteredThroughALink() {
+        QFETCH(QString, leftover);
         FreshHome home;
         const QString exe = home.path("Moje programy/stintbar");
         QVERIFY(QDir().mkpath(QFileInfo(exe).path()));
         QVERIFY(QFile::copy("/bin/true", exe));
+        const QString data = home.path("home/.local/share/cz.stintbar.desktop");
+        const QString stale = data + "/stintbar.new";
+        QVERIFY(QDir().mkpath(data));
+        if (leftover == "file") {
+            QFile f(stale);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (leftover == "folder") {
+            QVERIFY(QDir().mkpath(stale + "/inside"));
+        } else if (leftover == "link") {
+            QVERIFY(QFile::link(data + "/nowhere", stale));
+        }
         const SchemeAnswer answer = registerUrlScheme(exe);
         QVERIFY2(answer.ok, answer.text.c_str());
-        const QString data = home.path("home/.local/share/cz.stintbar.desktop");
+        QVERIFY(!QFileInfo(stale).exists() && !QFileInfo(stale).isSymLink());
         QFile entry(home.path("home/.local/share/applications/") + kDesktopEntryName);
         QVERIFY(entry.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(entry.readAll()).contains("\nExec=" + data + "/stintbar %u\n"));

@@ -168,6 +168,10 @@ private slots:
         QTest::newRow("version is no semantic version")
             << 200 << with({{"version", "latest"}}) << ""
             << "Verze v záznamu o vydání není platná: latest";
+        // A valid record behind 17 MiB of notes: not read that far.
+        QTest::newRow("record past 16 MiB")
+            << 200 << with({{"notes", std::string(17 << 20, 'x')}}) << ""
+            << "Odpověď serveru aktualizací je příliš velká (víc než 16 MiB).";
     }
     void checkReadsTheReleaseRecord() {
         QFETCH(int, status);

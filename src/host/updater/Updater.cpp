@@ -18,6 +18,9 @@
 namespace stintbar::host::updater {
 
 namespace {
+// The largest answer of the update check that is read at all.
+constexpr qsizetype kMaxRecordBytes = 16 * 1024 * 1024;
+
 struct LaterDelete {
     // Its signals stop with the coroutine that owns it; the object goes on the next loop turn.
     void operator()(QNetworkReply* reply) const {
@@ -83,10 +86,27 @@ QCoro::Task<std::optional<Update>> Updater::check(Headers headers,
                      QNetworkRequest::SameOriginRedirectPolicy);
     req.setRawHeader("Accept", "application/json");
     ReplyPtr reply(m_network.get(req));
+    // A release record is a few hundred bytes: an answer past the bound is cut off as it comes.
+    bool tooLarge = false;
+    QByteArray body;
+    auto take = [&](const QByteArray& chunk) {
+        if (tooLarge) return;
+        if (body.size() + chunk.size() > kMaxRecordBytes) {
+            tooLarge = true;
+            body.clear();
+            reply->abort();
+            return;
+        }
+        body += chunk;
+    };
+    connect(reply.get(), &QNetworkReply::readyRead, this, [&] { take(reply->readAll()); });
     if (!co_await qCoro(reply.get()).waitForFinished(timeout)) {
         reply->abort();
         throw UpdateError("Kontrola aktualizací překročila časový limit.");
     }
+    if (tooLarge)
+        throw UpdateError("Odpověď serveru aktualizací je příliš velká (víc než 16 MiB).");
+    if (reply->isOpen()) take(reply->readAll());
     const int status = httpStatus(*reply);
     if (status == 204) co_return std::nullopt;
     if (status != 0 && (status < 200 || status > 299))
@@ -96,9 +116,10 @@ QCoro::Task<std::optional<Update>> Updater::check(Headers headers,
                           reply->errorString().toStdString());
     requireHttps(reply->url(), "Adresa pro kontrolu aktualizací");
 
-    const nlohmann::json body = parseBoundedJson(reply->readAll().toStdString());
-    if (body.is_discarded()) throw UpdateError("Odpověď serveru aktualizací není platný JSON.");
-    auto release = newerRelease(ReleaseRecord::parse(body, m_config.target + "-" + m_config.arch),
+    const nlohmann::json record =
+        parseBoundedJson(std::string_view(body.constData(), std::size_t(body.size())));
+    if (record.is_discarded()) throw UpdateError("Odpověď serveru aktualizací není platný JSON.");
+    auto release = newerRelease(ReleaseRecord::parse(record, m_config.target + "-" + m_config.arch),
                                 m_config.currentVersion);
     if (!release) co_return std::nullopt;
     co_return Update{std::move(*release), m_config.currentVersion, std::move(headers), timeout,

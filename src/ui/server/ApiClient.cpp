@@ -12,6 +12,7 @@
 #include <qcoronetworkreply.h>
 
 #include "common/BoundedJson.h"
+#include "ui/server/BoundedBody.h"
 
 namespace stintbar::server {
 
@@ -101,6 +102,7 @@ ApiClient::~ApiClient() {
 QCoro::Task<std::optional<json>> ApiClient::requestJson(std::string path, ApiOptions options) {
     const ApiAnswer answer = co_await sendWithRetry(std::move(path), std::move(options));
     if (answer.status == 204) co_return std::nullopt;
+    if (answer.bodyTooLarge) throw ApiError(answer.status, kAnswerTooLargeMessage);
     // An answer nested deeper than any the server sends is as unreadable as one that is not JSON.
     json parsed = parseBoundedJson(answer.body);
     if (parsed.is_discarded()) throw ApiError::invalidAnswer(answer.status);
@@ -173,6 +175,7 @@ QCoro::Task<ApiAnswer> ApiClient::attempt(std::string path, ApiOptions options,
 
     QPointer<QNetworkReply> reply =
         m_network.sendCustomRequest(request, QByteArray::fromStdString(options.method), body);
+    const auto answerBody = BoundedBody::collect(reply.data());
     // A redirect with 301, 302 or 303 turns a write into a GET without its body: the call never
     // reached the server, whatever the new address answers.
     auto bodyDropped = std::make_shared<int>(0);
@@ -190,12 +193,17 @@ QCoro::Task<ApiAnswer> ApiClient::attempt(std::string path, ApiOptions options,
     if (*bodyDropped) co_return ApiAnswer{*bodyDropped, std::string()};
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Cut off past the bound: the status stands (a write the server accepted stays accepted).
+    if (answerBody->tooLarge()) {
+        if (!status.isValid()) throw std::runtime_error(kAnswerTooLargeMessage);
+        co_return ApiAnswer{status.toInt(), std::string(), true};
+    }
     // Nothing else cancels a call: a cancelled one ran into the inactivity time-out.
     if (reply->error() == QNetworkReply::OperationCanceledError ||
         reply->error() == QNetworkReply::TimeoutError)
         throw std::runtime_error(kTimeoutMessage);
     if (!status.isValid()) throw std::runtime_error(networkFailureMessage(reply->error()));
-    co_return ApiAnswer{status.toInt(), reply->readAll().toStdString()};
+    co_return ApiAnswer{status.toInt(), answerBody->take(reply).toStdString()};
 }
 
 QCoro::Task<ApiAnswer> ApiClient::attemptOnce(QUrl url, ApiOptions options,

@@ -34,6 +34,8 @@ struct ApiOptions {
 struct ApiAnswer {
     int status = 0;
     std::string body;
+    // The body passed kMaxAnswerBytes and was dropped (`body` is empty).
+    bool bodyTooLarge = false;
 };
 
 // Failures: ApiError for a refused call or an answer that is not JSON; AuthError from the sign-in;

@@ -13,6 +13,7 @@
 
 #include "common/BoundedJson.h"
 #include "ui/server/ApiError.h"
+#include "ui/server/BoundedBody.h"
 #include "ui/server/Pkce.h"
 #include "wire/WireNames.h"
 
@@ -319,15 +320,20 @@ QCoro::Task<std::string> AuthService::exchangeIdToken(std::string idToken) {
                          QNetworkRequest::SameOriginRedirectPolicy);
     QPointer<QNetworkReply> reply =
         m_network.post(request, QByteArray::fromStdString(json{{"idToken", idToken}}.dump()));
+    const auto answerBody = BoundedBody::collect(reply.data());
     co_await reply.get();
     ensureAlive(alive);
     if (!reply) throw std::runtime_error("sign-in ended");
     reply->deleteLater();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() && answerBody->tooLarge()) throw AuthError(kAnswerTooLargeMessage);
     if (!status.isValid()) throw std::runtime_error(networkFailureMessage(reply->error()));
     const int code = status.toInt();
-    const QByteArray body = reply->readAll();
+    // A refusal's body past the bound counts as none; a success's cannot hold a session.
+    const QByteArray body = answerBody->take(reply);
+    if (answerBody->tooLarge() && code >= 200 && code <= 299)
+        throw AuthError(kAnswerTooLargeMessage);
     if (code == 403) {
         const json parsed = parseBoundedJson(std::string_view(body.constData(), body.size()));
         auto detail = textField(parsed, "detail");

@@ -2,7 +2,11 @@
 // and the error every refused or unreadable answer becomes.
 #include <QtTest>
 
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include "support/ServerRig.h"
+#include "ui/server/BoundedBody.h"
 
 using namespace stintbar;
 using nlohmann::json;
@@ -18,6 +22,66 @@ std::optional<QByteArray> bodyOf(const QString& text) {
     if (text.isNull()) return std::nullopt;
     return text.toUtf8();
 }
+
+// A server that answers every request with a body of `total` bytes inside a JSON text, written
+// in chunks as the client takes them: announced with its length, or chunked without one. It
+// counts what it managed to write before the client went away.
+class StreamingServer : public QObject {
+public:
+    StreamingServer(qint64 total, bool announced) : m_total(total), m_announced(announced) {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = m_server.nextPendingConnection()) serve(s);
+        });
+    }
+    std::string baseUrl() const {
+        return "http://127.0.0.1:" + std::to_string(m_server.serverPort());
+    }
+    qint64 written = 0;
+
+private:
+    void serve(QTcpSocket* s) {
+        auto request = std::make_shared<QByteArray>();
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        connect(s, &QTcpSocket::readyRead, s, [this, s, request] {
+            *request += s->readAll();
+            if (!request->contains("\r\n\r\n") || request->isEmpty()) return;
+            request->clear();
+            QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+            head += m_announced ? "Content-Length: " + QByteArray::number(m_total + 8) + "\r\n"
+                                : QByteArray("Transfer-Encoding: chunked\r\n");
+            s->write(head + "\r\n");
+            send(s, "{\"a\":\"");
+            next(s);
+            connect(s, &QTcpSocket::bytesWritten, s, [this, s] {
+                if (s->bytesToWrite() < kChunk) next(s);
+            });
+        });
+    }
+    void next(QTcpSocket* s) {
+        if (m_sent >= m_total) return;
+        const qint64 n = std::min(kChunk, m_total - m_sent);
+        m_sent += n;
+        send(s, QByteArray(n, 'x'));
+        if (m_sent >= m_total) {
+            send(s, "\"}");
+            if (!m_announced) s->write("0\r\n\r\n");
+        }
+    }
+    void send(QTcpSocket* s, const QByteArray& bytes) {
+        written += bytes.size();
+        if (m_announced) {
+            s->write(bytes);
+        } else {
+            s->write(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
+        }
+    }
+    static constexpr qint64 kChunk = 1 << 20;
+    QTcpServer m_server;
+    qint64 m_total;
+    bool m_announced;
+    qint64 m_sent = 0;
+};
 
 }  // namespace
 
@@ -176,6 +240,56 @@ private slots:
         QVERIFY(settled(get));
         QVERIFY(get->apiError);
         QCOMPARE(get->apiError->message(), std::string(ApiError::kInvalidAnswerMessage));
+    }
+
+    // An answer is read as it arrives and given up past 16 MiB, so a server that sends 300 MB
+    // (or never stops) costs the program at most that much: a call that reads the answer fails
+    // in Czech, a call that does not (sending worklogs) keeps the server's success, so accepted
+    // time is never sent twice.
+    void answerPastTheBound_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<bool>("readsAnswer");
+        QTest::addColumn<bool>("fails");
+        const qint64 bound = server::kMaxAnswerBytes;
+        QTest::newRow("300 MB announced") << qint64(300'000'000) << true << true << true;
+        QTest::newRow("300 MB without a length") << qint64(300'000'000) << false << true << true;
+        QTest::newRow("just past the bound") << bound - 7 << false << true << true;
+        QTest::newRow("at the bound") << bound - 8 << false << true << false;
+        QTest::newRow("300 MB after a send that was accepted")
+            << qint64(300'000'000) << false << false << false;
+    }
+    void answerPastTheBound() {
+        QFETCH(qint64, size);
+        QFETCH(bool, announced);
+        QFETCH(bool, readsAnswer);
+        QFETCH(bool, fails);
+        StreamingServer big(size, announced);
+        server::ApiClient client(big.baseUrl(), nullptr);
+        ApiOptions options;
+        options.authenticated = false;
+        if (readsAnswer) {
+            auto get = call(client.apiRequest("/api/v1/assignable", options));
+            QVERIFY(settled(get, 60000));
+            if (fails) {
+                QVERIFY(get->apiError);
+                QCOMPARE(get->apiError->status(), 200);
+                QCOMPARE(get->apiError->message(), std::string(server::kAnswerTooLargeMessage));
+            } else {
+                QVERIFY2(get->value, get->error.value_or("").c_str());
+                QCOMPARE(qint64((**get->value)["a"].get_ref<const std::string&>().size()), size);
+            }
+        } else {
+            options.method = "POST";
+            options.body = json{{"entries", json::array()}};
+            auto sent = call(client.send("/api/v1/worklogs", options));
+            QVERIFY(settled(sent, 60000));
+            QVERIFY2(sent->value, sent->error.value_or("").c_str());
+            QCOMPARE(sent->value->status, 200);
+            QVERIFY(sent->value->bodyTooLarge);
+        }
+        qInfo("the server wrote %lld of %lld bytes", big.written, size + 8);
+        if (fails || !readsAnswer) QVERIFY(big.written < 64 * 1024 * 1024);
     }
 
     void networkFailureIsSaidInCzech() {

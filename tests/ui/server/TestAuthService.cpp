@@ -160,6 +160,13 @@ private slots:
         QTest::newRow("token answer not JSON")
             << 20 << "Přihlášení selhalo: Google poslal odpověď, které Stintbar nerozumí."
             << "";
+        // A session that would be valid, buried at the end of 17 MiB: not read that far.
+        QTest::newRow("session answer past 16 MiB")
+            << 21 << "Server poslal příliš velkou odpověď (víc než 16 MiB)."
+            << "";
+        QTest::newRow("403 with a body past 16 MiB")
+            << 22 << "Tento účet nemá přístup (není v kartexu)."
+            << "not_in_kartex";
     }
     void failuresCarryTheirMessages() {
         QFETCH(int, setup);
@@ -234,6 +241,15 @@ private slots:
                 break;
             case 20:
                 rig.google.answerTokenRequestsWithText(200, "<html>Přihlaste se k Wi-Fi</html>");
+                break;
+            case 21:
+                rig.company.failSignIn(200, "{\"padding\":\"" + QByteArray(17 << 20, 'x') +
+                                                "\",\"token\":\"s\",\"expiresAt\":"
+                                                "\"2099-01-01T00:00:00Z\"}");
+                break;
+            case 22:
+                rig.company.failSignIn(403, "{\"padding\":\"" + QByteArray(17 << 20, 'x') +
+                                                "\",\"detail\":\"Účet je zablokován.\"}");
                 break;
         }
         auto auth = rig.service(config);

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +47,11 @@ bool isBare(const QString& path) {
 std::optional<QString> placeLink(const QString& link, const QString& target) {
     const QByteArray path = QFile::encodeName(link);
     const QByteArray temporary = path + ".new";
+    // Whatever an interrupted registration (or anything else) left under the temporary name goes,
+    // a folder too: the name is the program's own, in a folder only the user may enter.
+    struct stat st {};
+    if (::lstat(temporary.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        QDir(QFile::decodeName(temporary)).removeRecursively();
     ::unlink(temporary.constData());
     if (::symlink(QFile::encodeName(target).constData(), temporary.constData()) != 0 ||
         ::rename(temporary.constData(), path.constData()) != 0) {
