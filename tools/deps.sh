@@ -9,6 +9,7 @@ packages=(
   xdg-utils xvfb xauth openbox libxcb1-dev xdotool x11-utils imagemagick minisign openssl sqlite3
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core python3-fonttools clang-format
   libxcb-screensaver0-dev qtkeychain-qt6-dev libwayland-dev libwayland-bin wayland-protocols
+  plasma-wayland-protocols
   mutter xwayland kwin-x11
   at-spi2-core python3-pyatspi dbus-x11 dbus-daemon gnome-keyring libsecret-tools desktop-file-utils
   appstream man-db
