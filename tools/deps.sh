@@ -10,7 +10,7 @@ packages=(
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core python3-fonttools clang-format
   libxcb-screensaver0-dev qtkeychain-qt6-dev libwayland-dev libwayland-bin wayland-protocols
   plasma-wayland-protocols
-  mutter xwayland kwin-x11
+  mutter xwayland kwin-x11 sway x11-xserver-utils
   at-spi2-core python3-pyatspi dbus-x11 dbus-daemon gnome-keyring libsecret-tools desktop-file-utils
   appstream man-db
   # The fuzzers: clang and libFuzzer's runtime (tools/test.sh builds them when both are there).
