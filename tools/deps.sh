@@ -9,7 +9,8 @@ packages=(
   xdg-utils xvfb xauth openbox xcompmgr libxcb1-dev xdotool x11-utils imagemagick minisign openssl sqlite3
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core python3-fonttools clang-format
   libxcb-screensaver0-dev qtkeychain-qt6-dev libwayland-dev libwayland-bin wayland-protocols
-  mutter xwayland kwin-x11
+  plasma-wayland-protocols
+  mutter xwayland kwin-x11 sway x11-xserver-utils
   at-spi2-core python3-pyatspi dbus-x11 dbus-daemon gnome-keyring libsecret-tools desktop-file-utils
   appstream man-db
   # The fuzzers: clang and libFuzzer's runtime (tools/test.sh builds them when both are there).

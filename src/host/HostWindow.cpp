@@ -113,6 +113,8 @@ void HostWindow::focusWindow() {
 
 void HostWindow::setAlwaysOnTop(bool on) {
     setWindowFlagLive(Qt::WindowStaysOnTopHint, on);
+    // No manager keeps an unmanaged window on top: it is raised over whatever came above it.
+    if (on && isVisible() && desktop::bypassesManager(windowHandle())) raise();
 }
 
 bool HostWindow::isAlwaysOnTop() const {

@@ -1,10 +1,17 @@
-// Work areas from the window system's displays (on X11, Qt reads them from _NET_WORKAREA).
+// Work areas from the window system's displays. On X11 Qt reads them from _NET_WORKAREA, which
+// covers the whole screen: with several displays Qt gives each display's whole rectangle, and
+// some managers (i3) publish none. There the program reads the panels' reservations itself.
 #include "host/WorkArea.h"
 
 #include <cmath>
 
 #include <QGuiApplication>
 #include <QScreen>
+
+#include "host/StrutWorkArea.h"
+#ifdef Q_OS_LINUX
+#include "host/platform/linux/X11WorkArea.h"
+#endif
 
 namespace stintbar::host {
 
@@ -28,7 +35,17 @@ WorkAreaRect workAreaAt(std::int32_t x, std::int32_t y) {
         const QRect g = screen->geometry();
         const WorkAreaRect full = physicalWorkArea(g, g, scale);
         const QRect physical(full[0], full[1], full[2], full[3]);
-        if (physical.contains(x, y)) return physicalWorkArea(g, screen->availableGeometry(), scale);
+        if (!physical.contains(x, y)) continue;
+#ifdef Q_OS_LINUX
+        const auto reserved = platform::readX11Reservations();
+        if (reserved && (QGuiApplication::screens().size() > 1 || !reserved->netWorkArea)) {
+            const QRect area =
+                publishedWorkArea(physical, reserved->perDisplay)
+                    .value_or(workAreaFromStruts(physical, reserved->screen, reserved->struts));
+            return {area.x(), area.y(), area.width(), area.height()};
+        }
+#endif
+        return physicalWorkArea(g, screen->availableGeometry(), scale);
     }
     return {0, 0, 0, 0};
 }

@@ -85,6 +85,46 @@ QString activeWindow() {
     return run("xdotool", {"getactivewindow"});
 }
 
+bool unmanaged(const QString& windowId) {
+    return run("xwininfo", {"-id", windowId}).contains("Override Redirect State: yes");
+}
+
+bool listedByManager(const QString& windowId) {
+    const QString out = run("xprop", {"-root", "_NET_CLIENT_LIST"});
+    for (const QRegularExpressionMatch& m : QRegularExpression("0x[0-9a-f]+").globalMatch(out))
+        if (m.captured().toULongLong(nullptr, 16) == windowId.toULongLong()) return true;
+    return false;
+}
+
+namespace {
+
+// The window's ancestor that is a child of the root window.
+qulonglong topLevelOf(qulonglong id) {
+    const QRegularExpression parent(R"(Parent window id: (0x[0-9a-f]+)(.*))");
+    for (int depth = 0; depth < 8; ++depth) {
+        const QString tree = run("xwininfo", {"-id", QString::number(id), "-tree"});
+        const QRegularExpressionMatch m = parent.match(tree);
+        if (!m.hasMatch() || m.captured(2).contains("(the root window)")) return id;
+        id = m.captured(1).toULongLong(nullptr, 16);
+    }
+    return id;
+}
+
+}  // namespace
+
+bool stackedAbove(const QString& upper, const QString& lower) {
+    // xwininfo lists the root's children from the top of the stack down.
+    const QString out = run("xwininfo", {"-root", "-children"});
+    QList<qulonglong> topDown;
+    for (const QRegularExpressionMatch& m :
+         QRegularExpression(R"(^\s+(0x[0-9a-f]+) )", QRegularExpression::MultilineOption)
+             .globalMatch(out))
+        topDown << m.captured(1).toULongLong(nullptr, 16);
+    const qsizetype u = topDown.indexOf(topLevelOf(upper.toULongLong()));
+    const qsizetype l = topDown.indexOf(topLevelOf(lower.toULongLong()));
+    return u >= 0 && l >= 0 && u < l;
+}
+
 bool waitFor(const std::function<bool()>& check, int timeoutMs) {
     QElapsedTimer t;
     t.start();

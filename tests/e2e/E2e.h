@@ -39,6 +39,13 @@ QString run(const QString& program, const QStringList& args, int timeoutMs = 100
 QStringList windowsNamed(const QString& title, bool onlyVisible = false);
 std::optional<Geometry> geometry(const QString& windowId);
 QString activeWindow();
+// Whether the window bypasses the window manager (override-redirect).
+bool unmanaged(const QString& windowId);
+// Whether the window manager lists the window among its clients (what task bars read).
+bool listedByManager(const QString& windowId);
+// Whether `upper` is stacked above `lower` on screen: their top-level windows (a managed
+// window's frame, an unmanaged window itself) in the X server's stacking order.
+bool stackedAbove(const QString& upper, const QString& lower);
 // Polls `check` every 50 ms until it holds or `timeoutMs` passes.
 bool waitFor(const std::function<bool()>& check, int timeoutMs);
 // Polls `check` every 50 ms for `ms`, running this process's event loop; false as soon as it

@@ -218,17 +218,6 @@ QString mappedId(const QString& title) {
     return {};
 }
 
-// Whether the window manager stacks the window `upper` above the window `lower`.
-bool stackedAbove(const QString& upper, const QString& lower) {
-    const QString out = run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
-    QList<qulonglong> bottomToTop;
-    for (const QRegularExpressionMatch& m : QRegularExpression("0x[0-9a-f]+").globalMatch(out))
-        bottomToTop << m.captured().toULongLong(nullptr, 16);
-    const qsizetype u = bottomToTop.indexOf(upper.toULongLong());
-    const qsizetype l = bottomToTop.indexOf(lower.toULongLong());
-    return u >= 0 && l >= 0 && u > l;
-}
-
 // The work area that the window manager gives X clients (_NET_WORKAREA of the first desktop).
 std::optional<Geometry> workArea() {
     const QString out = run("xprop", {"-root", "_NET_WORKAREA"});
@@ -299,7 +288,9 @@ private slots:
                      },
                      5000),
                  qPrintable(program.output()));
-        QVERIFY(run("xprop", {"-id", stripId(), "_NET_WM_STATE"}).contains("_NET_WM_STATE_ABOVE"));
+        // Unmanaged, so that no window the compositor stacks comes over it.
+        QVERIFY(unmanaged(stripId()));
+        QVERIFY(stackedAbove(stripId(), mappedId("click-target")));
 
         // A click on the strip reaches the window below it.
         const std::optional<Geometry> below = shown("click-target");

@@ -1,7 +1,7 @@
 // The real program under KWin on X11: the strip, the hotspot and the alert are mapped (KWin keeps
 // a window minimised that is transient for a hidden window), none of the overlays asks for
-// attention or shows in a task list, the strip stays above another application's window, and
-// resting the pointer on the hotspot opens the panel while that application keeps the keyboard.
+// attention or shows in a task list, they stay above another application's window, and resting
+// the pointer on the hotspot opens the panel while that application keeps the keyboard.
 #include <QtTest>
 
 #include "E2e.h"
@@ -38,9 +38,12 @@ QString netWmState(const QString& id) {
     return run("xprop", {"-id", id, "_NET_WM_STATE"});
 }
 
-// Mapped, in the normal state and asking for nothing; kept off task bars and pagers.
+// Mapped and off task bars and pagers: unmanaged and so in no list of the manager's, or managed
+// in the normal state, asking for nothing and saying that it skips them.
 QString wrongState(const QString& id) {
     if (id.isEmpty()) return QStringLiteral("not mapped");
+    if (unmanaged(id))
+        return listedByManager(id) ? QStringLiteral("unmanaged but listed") : QString();
     const QString state = netWmState(id);
     if (!run("xprop", {"-id", id, "WM_STATE"}).contains("window state: Normal"))
         return "not in the normal state: " + state;
@@ -50,16 +53,6 @@ QString wrongState(const QString& id) {
     for (const char* unwanted : {"_NET_WM_STATE_DEMANDS_ATTENTION", "_NET_WM_STATE_HIDDEN"})
         if (state.contains(QLatin1String(unwanted))) return QString("%1: %2").arg(unwanted, state);
     return {};
-}
-
-bool stackedAbove(const QString& upper, const QString& lower) {
-    const QString out = run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
-    QList<qulonglong> bottomToTop;
-    for (const QRegularExpressionMatch& m : QRegularExpression("0x[0-9a-f]+").globalMatch(out))
-        bottomToTop << m.captured().toULongLong(nullptr, 16);
-    const qsizetype u = bottomToTop.indexOf(upper.toULongLong());
-    const qsizetype l = bottomToTop.indexOf(lower.toULongLong());
-    return u >= 0 && l >= 0 && u > l;
 }
 
 }  // namespace
@@ -98,6 +91,9 @@ private slots:
         QVERIFY2(waitFor(overlaysUp, 10000), qPrintable(why + "\n" + program.output()));
         const std::optional<Geometry> stripAt = geometry(strip);
         QVERIFY(stripAt && stripAt->y == 0);
+        // Raised after them, the other application's window still stays below them.
+        run("xdotool", {"windowraise", holderId});
+        run("xdotool", {"windowactivate", "--sync", holderId});
         QVERIFY(stackedAbove(strip, holderId));
         QVERIFY(stackedAbove(alert, holderId));
 

@@ -21,5 +21,7 @@ void beforeShow(QWindow* window, const WindowTraits& traits);
 // Once the window is on screen: the state again, for a manager that took the window over
 // before it saw the state of the last show.
 void afterMap(QWindow* window, const WindowTraits& traits);
+// Whether the window bypasses the window manager: it is kept on top by raising it alone.
+bool bypassesManager(const QWindow* window);
 
 }  // namespace stintbar::host::desktop

@@ -4,6 +4,13 @@
 // keeps such a window minimised once another one of the program is mapped. Under xcb the windows
 // off the task list are therefore plain windows with their window type set here, and they say
 // that they skip the task bar and the pager themselves: Qt sets neither for any window.
+//
+// The four overlays (strip, hotspot, panel, alert) bypass the window manager altogether
+// (override-redirect): managers that tile or float every window (sway, i3) would centre them,
+// grow them to a minimum size and stack a focused window over them, and xfwm4 holds small
+// windows below the top edge. Unmanaged, they sit exactly where they are put, above the managed
+// windows, in no task list, and the manager never gives them the keyboard; the program can still
+// give the panel the keyboard itself (Qt sets the input focus directly for such a window).
 #include "host/platform/DesktopWindow.h"
 
 #include <algorithm>
@@ -26,6 +33,13 @@ constexpr const char* kQtWindowTypeProperty = "_q_xcb_wm_window_type";
 constexpr int kQtTypeDock = 0x4;
 constexpr int kQtTypeUtility = 0x20;
 constexpr int kQtTypeNotification = 0x800;
+
+bool unmanaged(const WindowTraits& traits) {
+    const std::string_view label = traits.label;
+    return label == wire::label(wire::Window::Strip) ||
+           label == wire::label(wire::Window::Hotspot) ||
+           label == wire::label(wire::Window::Panel) || label == wire::label(wire::Window::Alert);
+}
 
 bool onX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
@@ -80,6 +94,7 @@ Qt::WindowType offTaskListType() {
 void prepare(QWindow* window, const WindowTraits& traits) {
     if (!window || traits.taskSwitcher || !onX11()) return;
     window->setProperty(kQtWindowTypeProperty, windowTypeFor(traits));
+    if (unmanaged(traits)) window->setFlag(Qt::BypassWindowManagerHint, true);
     // Qt writes the type whenever the flags change: one change there and back writes it now.
     const bool noFocus = window->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
     window->setFlag(Qt::WindowDoesNotAcceptFocus, !noFocus);
@@ -111,8 +126,12 @@ void beforeShow(QWindow* window, const WindowTraits& traits) {
     xcb_flush(c);
 }
 
+bool bypassesManager(const QWindow* window) {
+    return window && onX11() && window->flags().testFlag(Qt::BypassWindowManagerHint);
+}
+
 void afterMap(QWindow* window, const WindowTraits& traits) {
-    if (!window || traits.taskSwitcher || !onX11()) return;
+    if (!window || traits.taskSwitcher || !onX11() || bypassesManager(window)) return;
     xcb_connection_t* c = connection();
     if (!c) return;
     const States& s = states(c);

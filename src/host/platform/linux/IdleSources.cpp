@@ -43,6 +43,13 @@ std::vector<IdleSourceChain::Candidate> idleCandidates(const IdleSession& sessio
         const std::string display = session.waylandDisplay;
         candidates.push_back({"the compositor's ext-idle-notify-v1",
                               [display] { return std::make_unique<WaylandIdleProbe>(display); }});
+        // wlroots up to 0.16 (sway 1.7) and older KWin offer only KDE's older protocol.
+        candidates.push_back({"the compositor's org_kde_kwin_idle", [display] {
+                                  return std::make_unique<WaylandIdleProbe>(
+                                      display, WaylandIdleProbe::kNoticeAfterMs,
+                                      std::function<std::int64_t()>{},
+                                      WaylandIdleProbe::Protocol::KdeIdle);
+                              }});
     } else {
         candidates.push_back(
             {"the X server's MIT-SCREEN-SAVER", [] { return std::make_unique<X11IdleProbe>(); }});

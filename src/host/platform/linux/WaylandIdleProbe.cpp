@@ -1,5 +1,5 @@
-// The ext-idle-notify-v1 client: one idle notification on the first seat, read without waiting
-// once a round.
+// The idle protocols' client: one idle notification (ext-idle-notify-v1) or idle timeout
+// (org_kde_kwin_idle) on the first seat, read without waiting once a round.
 #include "host/platform/linux/WaylandIdleProbe.h"
 
 #include <poll.h>
@@ -12,6 +12,7 @@
 #include <wayland-client.h>
 
 #include "ext-idle-notify-v1-client-protocol.h"
+#include "kde-idle-client-protocol.h"
 
 namespace stintbar::host {
 
@@ -42,6 +43,21 @@ void resumed(void* data, ext_idle_notification_v1*) {
 
 const ext_idle_notification_v1_listener kNotificationListener = {idled, resumed};
 
+void kdeIdled(void* data, org_kde_kwin_idle_timeout*) {
+    static_cast<WaylandIdleProbe*>(data)->onIdled();
+}
+
+void kdeResumed(void* data, org_kde_kwin_idle_timeout*) {
+    static_cast<WaylandIdleProbe*>(data)->onResumed();
+}
+
+const org_kde_kwin_idle_timeout_listener kTimeoutListener = {kdeIdled, kdeResumed};
+
+const char* protocolName(WaylandIdleProbe::Protocol protocol) {
+    return protocol == WaylandIdleProbe::Protocol::KdeIdle ? "org_kde_kwin_idle"
+                                                           : "ext-idle-notify-v1";
+}
+
 void synced(void* data, wl_callback*, std::uint32_t) {
     *static_cast<bool*>(data) = true;
 }
@@ -51,8 +67,9 @@ const wl_callback_listener kSyncListener = {synced};
 }  // namespace
 
 WaylandIdleProbe::WaylandIdleProbe(std::string display, std::uint32_t noticeAfterMs,
-                                   std::function<std::int64_t()> monotonicMs)
+                                   std::function<std::int64_t()> monotonicMs, Protocol protocol)
     : m_displayName(std::move(display)),
+      m_protocol(protocol),
       m_noticeAfterMs(noticeAfterMs),
       m_monotonicMs(monotonicMs ? std::move(monotonicMs) : &steadyMs) {}
 
@@ -64,9 +81,14 @@ void WaylandIdleProbe::onGlobal(wl_registry* registry, std::uint32_t name, const
     // Version 1 of both is all that is used; the first seat is the user's.
     if (!m_seat && std::strcmp(interface, wl_seat_interface.name) == 0)
         m_seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-    else if (!m_notifier && std::strcmp(interface, ext_idle_notifier_v1_interface.name) == 0)
+    else if (m_protocol == Protocol::ExtIdleNotify && !m_notifier &&
+             std::strcmp(interface, ext_idle_notifier_v1_interface.name) == 0)
         m_notifier = static_cast<ext_idle_notifier_v1*>(
             wl_registry_bind(registry, name, &ext_idle_notifier_v1_interface, 1));
+    else if (m_protocol == Protocol::KdeIdle && !m_kdeIdle &&
+             std::strcmp(interface, org_kde_kwin_idle_interface.name) == 0)
+        m_kdeIdle = static_cast<org_kde_kwin_idle*>(
+            wl_registry_bind(registry, name, &org_kde_kwin_idle_interface, 1));
 }
 
 void WaylandIdleProbe::onIdled() {
@@ -86,11 +108,16 @@ void WaylandIdleProbe::lose(std::string reason) {
 void WaylandIdleProbe::disconnect() {
     if (m_notification) ext_idle_notification_v1_destroy(m_notification);
     if (m_notifier) ext_idle_notifier_v1_destroy(m_notifier);
+    if (m_kdeTimeout) org_kde_kwin_idle_timeout_release(m_kdeTimeout);
+    // The protocol gives the manager no destructor request: only the proxy goes.
+    if (m_kdeIdle) org_kde_kwin_idle_destroy(m_kdeIdle);
     if (m_seat) wl_seat_destroy(m_seat);
     if (m_registry) wl_registry_destroy(m_registry);
     if (m_display) wl_display_disconnect(m_display);
     m_notification = nullptr;
     m_notifier = nullptr;
+    m_kdeTimeout = nullptr;
+    m_kdeIdle = nullptr;
     m_seat = nullptr;
     m_registry = nullptr;
     m_display = nullptr;
@@ -111,17 +138,22 @@ bool WaylandIdleProbe::connect() {
         lose(failure);
         return false;
     }
-    if (!m_notifier) {
-        lose("the compositor does not offer ext-idle-notify-v1");
+    if (!m_notifier && !m_kdeIdle) {
+        lose(std::string("the compositor does not offer ") + protocolName(m_protocol));
         return false;
     }
     if (!m_seat) {
         lose("the compositor has no seat");
         return false;
     }
-    m_notification =
-        ext_idle_notifier_v1_get_idle_notification(m_notifier, m_noticeAfterMs, m_seat);
-    ext_idle_notification_v1_add_listener(m_notification, &kNotificationListener, this);
+    if (m_notifier) {
+        m_notification =
+            ext_idle_notifier_v1_get_idle_notification(m_notifier, m_noticeAfterMs, m_seat);
+        ext_idle_notification_v1_add_listener(m_notification, &kNotificationListener, this);
+    } else {
+        m_kdeTimeout = org_kde_kwin_idle_get_idle_timeout(m_kdeIdle, m_seat, m_noticeAfterMs);
+        org_kde_kwin_idle_timeout_add_listener(m_kdeTimeout, &kTimeoutListener, this);
+    }
     if (wl_display_flush(m_display) < 0 && errno != EAGAIN) {
         lose("the compositor closed the connection");
         return false;

@@ -1,5 +1,6 @@
-// Input idleness from a Wayland compositor that offers ext-idle-notify-v1 (wlroots compositors,
-// KWin), over a Wayland connection of its own beside Qt's X11 one.
+// Input idleness from a Wayland compositor that offers ext-idle-notify-v1 (wlroots 0.17 and
+// later, KWin 5.27) or KDE's older org_kde_kwin_idle (wlroots up to 0.16, as in sway 1.7, and
+// older KWin), over a Wayland connection of its own beside Qt's X11 one.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +14,16 @@ struct wl_registry;
 struct wl_seat;
 struct ext_idle_notifier_v1;
 struct ext_idle_notification_v1;
+struct org_kde_kwin_idle;
+struct org_kde_kwin_idle_timeout;
 
 namespace stintbar::host {
 
 class WaylandIdleProbe final : public IdleProbe {
 public:
+    // Both say "idle" after a timeout without input and "resumed" at the next input.
+    enum class Protocol { ExtIdleNotify, KdeIdle };
+
     // The compositor says "idle" once nobody has touched anything for this long; below it the
     // figure is 0, which is below every idle threshold (at least a minute).
     static constexpr std::uint32_t kNoticeAfterMs = 5000;
@@ -29,7 +35,8 @@ public:
     // question, which comes on the monitor's thread.
     explicit WaylandIdleProbe(std::string display = {},
                               std::uint32_t noticeAfterMs = kNoticeAfterMs,
-                              std::function<std::int64_t()> monotonicMs = {});
+                              std::function<std::int64_t()> monotonicMs = {},
+                              Protocol protocol = Protocol::ExtIdleNotify);
     ~WaylandIdleProbe() override;
     WaylandIdleProbe(const WaylandIdleProbe&) = delete;
     WaylandIdleProbe& operator=(const WaylandIdleProbe&) = delete;
@@ -54,6 +61,7 @@ private:
     void disconnect();
 
     std::string m_displayName;
+    Protocol m_protocol;
     std::uint32_t m_noticeAfterMs;
     std::function<std::int64_t()> m_monotonicMs;
     wl_display* m_display = nullptr;
@@ -61,6 +69,8 @@ private:
     wl_seat* m_seat = nullptr;
     ext_idle_notifier_v1* m_notifier = nullptr;
     ext_idle_notification_v1* m_notification = nullptr;
+    org_kde_kwin_idle* m_kdeIdle = nullptr;
+    org_kde_kwin_idle_timeout* m_kdeTimeout = nullptr;
     bool m_idle = false;
     std::int64_t m_idleSinceMs = 0;  // monotonic, when the compositor said "idle"
     std::string m_lostReason;

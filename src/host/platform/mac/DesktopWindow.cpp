@@ -10,5 +10,8 @@ Qt::WindowType offTaskListType() {
 void prepare(QWindow*, const WindowTraits&) {}
 void beforeShow(QWindow*, const WindowTraits&) {}
 void afterMap(QWindow*, const WindowTraits&) {}
+bool bypassesManager(const QWindow*) {
+    return false;
+}
 
 }  // namespace stintbar::host::desktop
