@@ -11,6 +11,8 @@
 #include "ui/views/Theme.h"
 #include "ui/views/Themed.h"
 #include "ui/views/add/AddDialogParts.h"
+#include "ui/views/widgets/AccessibleRole.h"
+#include "ui/views/widgets/KeyboardFocus.h"
 #include "ui/views/widgets/Labels.h"
 #include "ui/views/add/RequestNumberField.h"
 
@@ -62,6 +64,7 @@ AddToolbar::AddToolbar(const QString& number, const QString& search, Handlers ha
 
     auto* searchBox = new QFrame(this);
     searchBox->setObjectName(QStringLiteral("addSearchBox"));
+    setAccessibleRole(searchBox, QAccessible::Pane);
     searchBox->setMinimumWidth(240);
     searchBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* searchRow = new QHBoxLayout(searchBox);

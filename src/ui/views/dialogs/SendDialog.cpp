@@ -25,6 +25,8 @@
 #include "ui/views/widgets/Dot.h"
 #include "ui/views/widgets/ElidedLabel.h"
 #include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/TimeSlider.h"
+#include "ui/views/widgets/KeyboardFocus.h"
 
 namespace stintbar::views {
 
@@ -123,7 +125,7 @@ public:
         column->addLayout(first);
         auto* second = new QHBoxLayout();
         second->setSpacing(9);
-        slider = new QSlider(Qt::Horizontal, this);
+        slider = new TimeSlider(this);
         slider->setObjectName(QStringLiteral("sendRowSlider"));
         discard = plainLabel(QStringLiteral("sendRowDiscard"), QString(), this);
         discard->setFont(bodyFont(9.5));
@@ -235,6 +237,7 @@ SendDialog::SendDialog(Mode mode, std::function<void()> onClose,
         new DialogHeader(QStringLiteral("Odeslat zalogovaný čas"), m_onClose, theme, box()));
 
     auto* scroll = new BodyScroll(box());
+    followFocus(scroll);
     m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("sendBody"));
     scroll->setWidgetResizable(true);

@@ -36,6 +36,7 @@
 #include "ui/views/widgets/TrackingControls.h"
 #include "ui/views/widgets/TrackingStatus.h"
 #include "ui/views/widgets/UpdateBanner.h"
+#include "ui/views/widgets/KeyboardFocus.h"
 
 namespace stintbar::views {
 
@@ -150,6 +151,7 @@ QString MainWindowView::windowTitle(const std::optional<QString>& version, const
 
 void MainWindowView::buildBody() {
     m_scroll = new QScrollArea(this);
+    followFocus(m_scroll);
     m_scroll->setObjectName(QStringLiteral("mainBody"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
