@@ -155,7 +155,7 @@ private slots:
         QVERIFY2(showsControl({"Hotovo T", "push button", mainWindowTitle(), true}, 15),
                  qPrintable(program.output()));
         QVERIFY(press({"Hotovo T", "push button", {}, true}));
-        const Control archive{"Odeslat & Archivovat", "push button", {}};
+        const Control archive{"Odeslat a archivovat", "push button", {}};
         QVERIFY(showsControl(archive));
 
         // Refused: the server's message shows, nothing is committed. The main window's instance

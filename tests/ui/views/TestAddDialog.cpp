@@ -324,7 +324,7 @@ private slots:
             QCOMPARE(desk.text("addError"), error);
             QCOMPARE(field->text(), typed);
             QVERIFY(field->isEnabled() && button->isEnabled());
-            QCOMPARE(button->accessibleName(), QString("Přidat & aktivovat"));
+            QCOMPARE(button->accessibleName(), QString("Přidat a aktivovat"));
         }
     }
 

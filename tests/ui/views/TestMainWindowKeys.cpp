@@ -159,6 +159,38 @@ private slots:
         QCOMPARE(a->valueInterface()->currentValue().toInt(), 3960 + 900);
     }
 
+    // Enter presses a focused button as Space does. In the send dialog Tab goes down the screen:
+    // every card's controls come before the footer's buttons.
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<int>("enter");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void enterPressesTheFocusedButton() {
+        QFETCH(int, enter);
+        MainDesk desk;
+        desk.setRequests({mainRequest("T1", 3900), mainRequest("T2", 600)});
+        activate(desk);
+        auto* send = desk.find<QPushButton>("sendButton");
+        send->setFocus(Qt::TabFocusReason);
+        key(enter);
+        QWidget* dialog = desk.find("sendDialog");
+        QVERIFY(dialog);
+        QTRY_VERIFY(inside(dialog));
+        auto* cancel = dialog->findChild<QPushButton*>("sendCancel");
+        QList<QWidget*> sliders;
+        for (int i = 0; i < 60 && QApplication::focusWidget() != cancel; ++i) {
+            if (QApplication::focusWidget()->objectName() == "sendRowSlider")
+                sliders << QApplication::focusWidget();
+            key(Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), cancel);
+        QCOMPARE(sliders.size(), 2);
+        key(enter);
+        QTRY_VERIFY(!desk.find("sendDialog"));
+        QCOMPARE(QApplication::focusWidget(), send);
+    }
+
     // A dialog opened from a dialog hands focus back to the control in the dialog below; the one
     // below still holds Tab inside itself.
     void calendarFromTheFinishDialogReturnsToItsChip() {

@@ -405,6 +405,12 @@ void SendDialog::rebuildRows(const std::vector<const core::TrackedRequest*>& row
         m_rows.push_back(row);
         m_rowIds.push_back(r->id);
     }
+    // Rows join the Tab order at its end, after the footer; the footer goes back below them.
+    if (!m_rows.empty() && m_cancel) {
+        QWidget::setTabOrder(m_rows.back()->slider, m_cancel);
+        QWidget::setTabOrder(m_cancel, m_continue);
+        QWidget::setTabOrder(m_continue, m_finish);
+    }
 }
 
 void SendDialog::render() {

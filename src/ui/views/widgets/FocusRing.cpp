@@ -3,15 +3,18 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 
 namespace stintbar::views {
 
 namespace {
 
 // Whether the user is working by keyboard: set by a key press, cleared by a mouse press,
-// anywhere in the program. One filter for all rings; it only looks at the event's type.
+// anywhere in the program. One filter for all rings; it only looks at the event's type (and at
+// Enter on a push button, below).
 class InputMode : public QObject {
 public:
     static InputMode& instance() {
@@ -25,9 +28,11 @@ public:
     bool keyboard() const { return m_keyboard; }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* receiver, QEvent* event) override {
         switch (event->type()) {
             case QEvent::KeyPress:
+                if (!m_keyboard) changed(true);
+                return pressedByEnter(receiver, static_cast<QKeyEvent*>(event));
             case QEvent::ShortcutOverride:
                 if (!m_keyboard) changed(true);
                 break;
@@ -42,6 +47,20 @@ protected:
     }
 
 private:
+    // Enter or Return presses the focused push button, as Space does: outside a QDialog Qt
+    // leaves both keys to the button's parents, and nothing there takes them.
+    static bool pressedByEnter(QObject* receiver, const QKeyEvent* key) {
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key->isAutoRepeat())
+            return false;
+        auto* button = qobject_cast<QPushButton*>(receiver);
+        if (!button || button != QApplication::focusWidget() || !button->isEnabled() ||
+            !button->isVisible())
+            return false;
+        button->click();
+        return true;
+    }
+
     void changed(bool keyboard) {
         m_keyboard = keyboard;
         // Rings re-check on the next turn of the event loop, after the event moved focus.
