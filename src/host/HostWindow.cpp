@@ -1,6 +1,8 @@
 // Top-level windows and the operations on them.
 #include "host/HostWindow.h"
 
+#include "host/WindowRole.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,6 +11,7 @@
 namespace stintbar::host {
 
 HostWindow::HostWindow(const WindowTraits& traits) : QWidget(nullptr), m_traits(traits) {
+    installWindowRoles();
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     // Windows off the task switcher are tool windows; the others are normal windows.
     if (!traits.taskSwitcher) flags |= Qt::Tool;
