@@ -1,6 +1,8 @@
 // Top-level windows and the operations on them.
 #include "host/HostWindow.h"
 
+#include "host/WindowRole.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -12,6 +14,7 @@
 namespace stintbar::host {
 
 HostWindow::HostWindow(const WindowTraits& traits) : QWidget(nullptr), m_traits(traits) {
+    installWindowRoles();
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     // Windows off the task switcher are of the desktop's type for that; the others are normal.
     if (!traits.taskSwitcher) flags |= desktop::offTaskListType();

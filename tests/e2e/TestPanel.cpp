@@ -211,11 +211,12 @@ private slots:
             const char* window;  // the window that answers the event
             const char* title;   // and the title of the dialog it then shows
             const char* event;
+            bool partOfName = false;  // a row's button, whose name goes on with the number
         };
         const std::vector<Press> presses = {
             {"Odeslat čas", "send", "Odeslat čas", "open-send"},
             {"Přidat požadavek", "add", "Přidat požadavek", "open-add"},
-            {"Hotovo", "finish", "Dokončit požadavek", "open-finish"},
+            {"Hotovo T", "finish", "Dokončit požadavek", "open-finish", true},
         };
         // The pointer rests on the card while a button is pressed, as a user's would: left on the
         // hotspot, it would open the panel again as soon as it hides.
@@ -226,7 +227,7 @@ private slots:
         };
         for (const Press& press : presses) {
             QVERIFY2(openAndRest(), press.name);
-            QVERIFY2(::press({press.name, "push button", "panel"}), press.name);
+            QVERIFY2(::press({press.name, "push button", "panel", press.partOfName}), press.name);
             QVERIFY2(waitFor([] { return !panelShown(); }, 5000), press.name);
             // The dialog window hears the event (the trace) and shows itself.
             QVERIFY2(QTest::qWaitFor(
@@ -258,7 +259,7 @@ private slots:
         pointerTo(onTheCard(*g).x(), onTheCard(*g).y());
         QVERIFY(press({kPin, {}, "panel"}));
         QVERIFY(showsControl({kUnpin, {}, "panel"}));
-        QVERIFY(press({"Hotovo", "push button", "panel"}));
+        QVERIFY(press({"Hotovo T", "push button", "panel", true}));
         QVERIFY(waitFor([] { return !panelShown(); }, 5000));
         QVERIFY(openPanel());
         // Still pinned, as its button says; leaving it (50 ms hide delay) keeps it shown.

@@ -184,10 +184,10 @@ private slots:
         // The main window, and the finish dialog of the request held from the start (the first
         // row: the linked ones came after it).
         QCOMPARE(startAgain(program, {}), 0);
-        QVERIFY2(showsControl({"Hotovo", "push button", mainWindowTitle()}, 15),
+        QVERIFY2(showsControl({"Hotovo T", "push button", mainWindowTitle(), true}, 15),
                  qPrintable(program.output()));
-        QVERIFY(press({"Hotovo", "push button", {}}));
-        const Control archive{"Odeslat & Archivovat", "push button", {}};
+        QVERIFY(press({"Hotovo T", "push button", {}, true}));
+        const Control archive{"Odeslat a archivovat", "push button", {}};
         QVERIFY(showsControl(archive));
 
         // Refused: the server's message shows, nothing is committed. The main window's instance

@@ -1,6 +1,8 @@
 // Theme values, bundled fonts, the base style sheet and the shared animations.
 #include "ui/views/Theme.h"
 
+#include "ui/views/widgets/FocusRing.h"
+
 #include <QApplication>
 
 #include <QFontDatabase>
@@ -43,6 +45,7 @@ Theme makeDark() {
     t.shadow = rgba(0, 0, 0, .55);
     t.deskInner = QColor("#12151b");
     t.deskOuter = QColor("#090b0e");
+    t.focus = QColor("#ffd23c");
     return t;
 }
 
@@ -68,6 +71,8 @@ Theme makeLight() {
     t.shadow = rgba(15, 23, 42, .18);
     t.deskInner = QColor("#f6f8fc");
     t.deskOuter = QColor("#dde3ec");
+    // The light accent is too pale on white (2:1); a dark amber keeps its hue at 5.9:1.
+    t.focus = QColor("#8a5a00");
     return t;
 }
 
@@ -224,6 +229,7 @@ void styleScrollBars(QAbstractScrollArea* area, const Theme& t) {
 
 void applyBaseStyle(QWidget* view, const Theme& t) {
     loadBundledFonts();
+    FocusRing::attach(view, t);
     view->setFont(bodyFont());
     const QPalette palette = themePalette(t);
     // Every window shows the same theme, so the application palette carries it too: widgets

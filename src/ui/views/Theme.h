@@ -39,6 +39,8 @@ struct Theme {
     QColor shadow;     // colour of the floating cards' shadow (0 18px 50px)
     QColor deskInner;  // preview background gradient, centre and edge
     QColor deskOuter;
+    // The keyboard focus ring, at least 3:1 against the window and dialog backgrounds.
+    QColor focus;
     int radius = 14;
     int radiusSm = 10;
     int bw = 1;

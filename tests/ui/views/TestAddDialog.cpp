@@ -3,6 +3,8 @@
 // follow the owner's state, and adding by number; and the window's opening and closing.
 #include <QtTest>
 
+#include <QAccessible>
+
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,12 +129,16 @@ struct Desk {
     }
     QStringList numbers(const char* list) const {
         QStringList out;
-        for (auto* row : all<QWidget>("assignableRow", find(list))) out << row->accessibleName();
+        for (auto* row : all<QWidget>("assignableRow", find(list))) out << number(row);
         return out;
+    }
+    // The number a row shows.
+    static QString number(const QWidget* row) {
+        return row->findChild<QLabel*>("rowNumber")->text();
     }
     QWidget* row(const QString& tno) const {
         for (auto* row : all<QWidget>("assignableRow")) {
-            if (row->accessibleName() == tno) return row;
+            if (number(row) == tno) return row;
         }
         return nullptr;
     }
@@ -228,6 +234,45 @@ private slots:
         QCOMPARE(desk.owner.currentState().requests.size(), std::size_t(2));
     }
 
+    // For a screen reader the lists are lists of items named after their requests (never the
+    // "frame" of a QFrame), the row's buttons say which request they act on, and by keys alone
+    // focus stays in the row when its control turns into another.
+    void rowsByKeysAndScreenReader() {
+        Desk desk;
+        desk.open();
+        desk.dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(desk.dialog.get()));
+        QCOMPARE(QAccessible::queryAccessibleInterface(desk.find("addPlanList"))->role(),
+                 QAccessible::List);
+        QCOMPARE(QAccessible::queryAccessibleInterface(desk.find("addSearchBox"))->role(),
+                 QAccessible::Pane);
+        QWidget* t10 = desk.row("T10");
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(t10);
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QVERIFY2(row->text(QAccessible::Name).startsWith("T10, "),
+                 qPrintable(row->text(QAccessible::Name)));
+        QCOMPARE(t10->findChild<QPushButton*>("rowOpen")->accessibleName(),
+                 QString("Otevřít T10 v Kartexu"));
+        // No scroll area is a silent Tab stop.
+        for (auto* area : desk.dialog->findChildren<QAbstractScrollArea*>())
+            QCOMPARE(area->focusPolicy(), Qt::NoFocus);
+
+        auto* activate =
+            t10->findChild<QWidget*>("rowActivate")->findChild<QPushButton*>("splitMain");
+        QCOMPARE(activate->accessibleName(), QString("Aktivovat T10"));
+        activate->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(activate, Qt::Key_Space);
+        QTRY_VERIFY(t10->findChild<QPushButton*>("rowPause"));
+        auto* pause = t10->findChild<QPushButton*>("rowPause");
+        QCOMPARE(pause->accessibleName(), QString("Pozastavit T10"));
+        QTRY_COMPARE(QApplication::focusWidget(), pause);
+        QTest::keyClick(pause, Qt::Key_Space);
+        QTRY_VERIFY(t10->findChild<QWidget*>("rowResume"));
+        auto* resume = t10->findChild<QWidget*>("rowResume")->findChild<QPushButton*>("splitMain");
+        QCOMPARE(resume->accessibleName(), QString("Spustit T10"));
+        QTRY_COMPARE(QApplication::focusWidget(), resume);
+    }
+
     void addByNumber_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("lookup");  // empty: none
@@ -294,7 +339,7 @@ private slots:
             QCOMPARE(desk.text("addError"), error);
             QCOMPARE(field->text(), typed);
             QVERIFY(field->isEnabled() && !field->isReadOnly() && addButton->isEnabled());
-            QCOMPARE(addButton->accessibleName(), QString("Přidat & aktivovat"));
+            QCOMPARE(addButton->accessibleName(), QString("Přidat a aktivovat"));
             // After the failure the keyboard is back in the field, to correct the number.
             QCOMPARE(desk.dialog->focusWidget(), field);
         }

@@ -87,7 +87,8 @@ private slots:
         QVERIFY(testing::handleDrawnWhole(slider));
         slider->setValue(5000);  // as far right as it goes
         QCOMPARE(slider->value(), 600);
-        QTest::keyClick(slider, Qt::Key_PageDown);
+        // A key steps a minute.
+        QTest::keyClick(slider, Qt::Key_Left);
         QCOMPARE(slider->value(), 540);
         QCOMPARE(Desk::in<QLabel>(desk.row("2026-12-14"), "dayEditorValue")->text(),
                  QString("9:00"));

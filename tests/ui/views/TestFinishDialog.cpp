@@ -50,7 +50,7 @@ private slots:
         QCOMPARE(desk.text("finishShare"), QString("100%"));
         QCOMPARE(desk.text("finishDiscard"), QString("zahodí se 0:00"));
         QCOMPARE(desk.button("finishDays")->text(), QString("2 dny"));
-        QCOMPARE(desk.button("finishArchive")->accessibleName(), QString("Odeslat & Archivovat"));
+        QCOMPARE(desk.button("finishArchive")->accessibleName(), QString("Odeslat a archivovat"));
         QTest::keyClicks(desk.find<QWidget>("noteEdit"), "  Oprava tisku ");
 
         QTest::mouseClick(desk.button("finishArchive"), Qt::LeftButton);
@@ -110,7 +110,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(desk.text("finishError"),
                                   QString("Požadavek T124720 je uzavřen."), 10000);
         QVERIFY(!desk.find<QWidget>("finishError")->isHidden());
-        QCOMPARE(desk.button("finishArchive")->accessibleName(), QString("Odeslat & Archivovat"));
+        QCOMPARE(desk.button("finishArchive")->accessibleName(), QString("Odeslat a archivovat"));
         QVERIFY(desk.view()->dialog());
         // Nothing was committed.
         QCOMPARE(desk.owned().requests.size(), std::size_t(1));
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(desk.text("finishAmount"), QString("30:00"));
         QVERIFY(openedFor(desk, "r2"));
         QCOMPARE(desk.text("finishAmount"), QString("30:00"));
-        QCOMPARE(desk.button("finishContinue")->accessibleName(), QString("Odeslat & Pokračovat"));
+        QCOMPARE(desk.button("finishContinue")->accessibleName(), QString("Odeslat a pokračovat"));
         // A held time that shrank below the chosen amount caps it.
         desk.find<QSlider>("finishSlider")->setValue(1500);
         auto shrunk = desk.owned();
@@ -249,7 +249,7 @@ private slots:
         QTest::ignoreMessage(QtCriticalMsg,
                              QRegularExpression("Odeslání selhalo: Požadavek T1 je uzavřen\\."));
         QVERIFY(openedFor(desk, "r2"));
-        QCOMPARE(desk.button("finishArchive")->accessibleName(), QString("Odeslat & Archivovat"));
+        QCOMPARE(desk.button("finishArchive")->accessibleName(), QString("Odeslat a archivovat"));
         QVERIFY(desk.button("finishArchive")->isEnabled());
         QVERIFY(desk.button("finishCancel")->isEnabled());
         // The closed dialog's sender goes once its submission is over.

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
+#include <QSlider>
 
 #include "TestMainWindowDesk.h"
 #include "ui/views/main/MainWindowView.h"
@@ -98,6 +99,96 @@ private slots:
         key(Qt::Key_Escape);
         QTRY_VERIFY(!desk.find(dialog));
         QCOMPARE(QApplication::focusWidget(), button);
+    }
+
+    // A row is a list item named after its request; its buttons say which request they act on,
+    // Tab goes through them in the order they show (the pause button before "Hotovo"), and
+    // pausing or resuming by keys leaves focus on the row's control that took its place.
+    void rowByKeys() {
+        MainDesk desk;
+        desk.setRequests({mainRequest("T1", 3900), mainRequest("T2", 60)});
+        activate(desk);
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(desk.row("T1"));
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QCOMPARE(row->text(QAccessible::Name), QString("T1"));
+        QCOMPARE(desk.inRow("T1", "requestLink")->accessibleName(),
+                 QString("Otevřít T1 v Kartexu"));
+        auto* edit = desk.inRow<QPushButton>("T1", "editButton");
+        edit->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Tab);
+        auto* pause = desk.inRow<QPushButton>("T1", "rowPause");
+        QCOMPARE(QApplication::focusWidget(), pause);
+        QCOMPARE(pause->accessibleName(), QString("Pozastavit T1"));
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), desk.inRow("T1", "doneButton"));
+        QCOMPARE(desk.inRow("T1", "doneButton")->accessibleName(), QString("Hotovo T1"));
+
+        pause->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Space);
+        QVERIFY(desk.settles([](const core::TrackerState& s) {
+            return s.requests[0].status == RequestStatus::Paused;
+        }));
+        QTRY_COMPARE(QApplication::focusWidget()->accessibleName(), QString("Spustit T1"));
+        key(Qt::Key_Space);
+        QVERIFY(desk.settles([](const core::TrackerState& s) {
+            return s.requests[0].status == RequestStatus::Active;
+        }));
+        QTRY_COMPARE(QApplication::focusWidget(), pause);
+    }
+
+    // The total editor's slider reads its value as time in words and steps by a minute, the
+    // Page keys by a quarter of an hour.
+    void timeSliderSpeaksAndSteps() {
+        MainDesk desk;
+        desk.setRequests({mainRequest("T1", 3900)});
+        activate(desk);
+        desk.click(desk.inRow<QPushButton>("T1", "editButton"));
+        auto* slider = desk.inRow<QSlider>("T1", "editorSlider");
+        QVERIFY(slider);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(slider);
+        QCOMPARE(a->role(), QAccessible::Slider);
+        QCOMPARE(a->text(QAccessible::Name), QString("Celkový čas T1"));
+        QCOMPARE(a->text(QAccessible::Value), QString("1 hodina 5 minut"));
+        slider->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Right);
+        QCOMPARE(slider->value(), 3960);
+        QCOMPARE(a->text(QAccessible::Value), QString("1 hodina 6 minut"));
+        key(Qt::Key_PageUp);
+        QCOMPARE(slider->value(), 3960 + 900);
+        QCOMPARE(a->text(QAccessible::Value), QString("1 hodina 21 minut"));
+        QCOMPARE(a->valueInterface()->currentValue().toInt(), 3960 + 900);
+    }
+
+    // Enter presses a focused button as Space does. In the send dialog Tab goes down the screen:
+    // every card's controls come before the footer's buttons.
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<int>("enter");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void enterPressesTheFocusedButton() {
+        QFETCH(int, enter);
+        MainDesk desk;
+        desk.setRequests({mainRequest("T1", 3900), mainRequest("T2", 600)});
+        activate(desk);
+        auto* send = desk.find<QPushButton>("sendButton");
+        send->setFocus(Qt::TabFocusReason);
+        key(enter);
+        QWidget* dialog = desk.find("sendDialog");
+        QVERIFY(dialog);
+        QTRY_VERIFY(inside(dialog));
+        auto* cancel = dialog->findChild<QPushButton*>("sendCancel");
+        QList<QWidget*> sliders;
+        for (int i = 0; i < 60 && QApplication::focusWidget() != cancel; ++i) {
+            if (QApplication::focusWidget()->objectName() == "sendRowSlider")
+                sliders << QApplication::focusWidget();
+            key(Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), cancel);
+        QCOMPARE(sliders.size(), 2);
+        key(enter);
+        QTRY_VERIFY(!desk.find("sendDialog"));
+        QCOMPARE(QApplication::focusWidget(), send);
     }
 
     // A dialog opened from a dialog hands focus back to the control in the dialog below; the one

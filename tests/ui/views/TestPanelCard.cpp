@@ -556,7 +556,8 @@ private slots:
     }
 
     // Every control is announced with a button role and a name: its text, or the tooltip of a
-    // button that shows only a symbol; the pin also says whether it is pressed.
+    // button that shows only a symbol; a row's buttons say which request they act on; the pin
+    // also says whether it is pressed.
     void everyControlIsAnnounced() {
         PanelDesk desk({nullptr, true, false});
         desk.schemeAnswer = false;
@@ -579,10 +580,9 @@ private slots:
         }
         for (const char* expected :
              {"Přišpendlit — panel zůstane otevřený", "Přidat požadavek", "Rozbalit aplikaci",
-              "Odeslat čas", "Pauza", "Pozastavit", "Spustit",
-              "Spustit jen tento — pozastavit všechny ostatní aktivní", "Hotovo",
-              "Otevřít požadavek v Kartexu (prostřední tlačítko: zkopírovat odkaz)", "Přihlásit se",
-              "Zaregistrovat"})
+              "Odeslat čas", "Pauza", "Pozastavit T48213", "Spustit T48377", "Spustit jen T48377",
+              "Hotovo T48213", "Hotovo T48377", "Otevřít T48213 v Kartexu",
+              "Otevřít T47990 v Kartexu", "Přihlásit se", "Zaregistrovat"})
             QVERIFY2(names.contains(expected), expected);
 
         auto* pin = desk.find<QAbstractButton>("pinButton");

@@ -21,6 +21,8 @@
 #include "ui/views/add/AddToolbar.h"
 #include "ui/views/add/AssignableRow.h"
 #include "ui/views/add/AssignedLists.h"
+#include "ui/views/widgets/AccessibleRole.h"
+#include "ui/views/widgets/KeyboardFocus.h"
 #include "ui/views/widgets/DialogFrame.h"
 #include "ui/views/widgets/Labels.h"
 #include "ui/views/widgets/SectionHead.h"
@@ -237,8 +239,11 @@ QWidget* AddRequestDialog::buildColumn(bool plan) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     styleScrollBars(scroll, *m_theme);
+    followFocus(scroll);
     auto* list = new QWidget(scroll);
     list->setObjectName(plan ? QStringLiteral("addPlanList") : QStringLiteral("addHelpdeskList"));
+    setAccessibleRole(list, QAccessible::List);
+    list->setAccessibleName(plan ? QStringLiteral("Plán") : QStringLiteral("Helpdesk"));
     list->setAutoFillBackground(false);
     auto* listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(15, 0, 15, 15);

@@ -11,6 +11,9 @@
 #include "ui/views/Theme.h"
 #include "ui/views/Themed.h"
 #include "ui/views/add/AddDialogParts.h"
+#include "ui/views/dialogs/DialogParts.h"
+#include "ui/views/widgets/AccessibleRole.h"
+#include "ui/views/widgets/KeyboardFocus.h"
 #include "ui/views/widgets/Labels.h"
 #include "ui/views/add/RequestNumberField.h"
 
@@ -62,6 +65,7 @@ AddToolbar::AddToolbar(const QString& number, const QString& search, Handlers ha
 
     auto* searchBox = new QFrame(this);
     searchBox->setObjectName(QStringLiteral("addSearchBox"));
+    setAccessibleRole(searchBox, QAccessible::Pane);
     searchBox->setMinimumWidth(240);
     searchBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* searchRow = new QHBoxLayout(searchBox);
@@ -105,9 +109,7 @@ void AddToolbar::render(bool numberEmpty, bool adding, const std::optional<QStri
     m_addButton->setEnabled(enabled);
     const QString label =
         adding ? QStringLiteral("Načítám…") : QStringLiteral("Přidat & aktivovat");
-    // "&" would mark a keyboard shortcut in a button's text.
-    m_addButton->setText(QString(label).replace('&', QStringLiteral("&&")));
-    m_addButton->setAccessibleName(label);
+    setButtonText(m_addButton, label);
     m_addButton->setCursor(enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
     setOpacity(m_addButton, enabled ? 1.0 : 0.5);
     m_error->setText(error.value_or(QString()));

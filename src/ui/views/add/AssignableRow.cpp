@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -11,6 +12,8 @@
 #include "ui/views/widgets/Dot.h"
 #include "ui/views/widgets/ElidedLabel.h"
 #include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/AccessibleRole.h"
+#include "ui/views/widgets/KeyboardFocus.h"
 #include "ui/views/widgets/RequestLinkButton.h"
 #include "ui/views/widgets/SplitButton.h"
 
@@ -55,7 +58,8 @@ AssignableRow::AssignableRow(ViewContext context, server::AssignableItem item, K
                              const Theme& theme, QWidget* parent)
     : QFrame(parent), m_context(context), m_item(std::move(item)), m_kind(kind), m_theme(&theme) {
     setObjectName(QStringLiteral("assignableRow"));
-    setAccessibleName(QString::fromStdString(m_item.tno));
+    // A list item, not the "frame" of a QFrame, which screen readers skip as an inactive window.
+    setAccessibleRole(this, QAccessible::ListItem);
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(10, 7, 10, 7);
     m_row->setSpacing(10);
@@ -96,6 +100,10 @@ AssignableRow::AssignableRow(ViewContext context, server::AssignableItem item, K
         textColumn->addWidget(line);
     }
     m_row->addWidget(texts, 1, Qt::AlignVCenter);
+    // Named by its number and texts, so that moving into the row says which request it is.
+    QStringList spoken{tno};
+    for (const std::string& field : fields) spoken << QString::fromStdString(field);
+    setAccessibleName(spoken.join(QStringLiteral(", ")));
 
     auto* side = new QWidget(this);
     auto* sideColumn = new QVBoxLayout(side);
@@ -145,7 +153,10 @@ void AssignableRow::setTracked(std::optional<Tracked> tracked) {
 
 void AssignableRow::buildControl() {
     m_controlBuilt = true;
-    // The old control may be the one whose click led here: it goes on the next turn.
+    // The old control may be the one whose click led here: it goes on the next turn, and focus
+    // moves on to the new one in its place.
+    QPointer<QWidget> old = m_control;
+    const bool hadFocus = holdsFocus(old);
     if (m_control) {
         m_control->hide();
         m_control->setObjectName(QString());
@@ -153,12 +164,13 @@ void AssignableRow::buildControl() {
     }
     store::Store& store = m_context.store;
     const Theme& theme = *m_theme;
+    const QString tno = QString::fromStdString(m_item.tno);
     if (m_tracked && m_tracked->active) {
         auto* pause = new QPushButton(this);
         pause->setObjectName(QStringLiteral("rowPause"));
         pause->setIcon(symbolIcon(true, theme.text));
         pause->setToolTip(QStringLiteral("Pozastavit"));
-        pause->setAccessibleName(QStringLiteral("Pozastavit"));
+        pause->setAccessibleName(QStringLiteral("Pozastavit ") + tno);
         pause->setFixedSize(45, 26);
         pause->setCursor(Qt::PointingHandCursor);
         pause->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; background: %2;"
@@ -180,8 +192,9 @@ void AssignableRow::buildControl() {
             o, [&store, id] { store.resumeRow(id); }, [&store, id] { store.soloRow(id); }, theme,
             this);
         split->setObjectName(QStringLiteral("rowResume"));
-        split->mainButton()->setAccessibleName(QStringLiteral("Spustit"));
-        split->soloButton()->setAccessibleName(o.soloTooltip);
+        split->mainButton()->setAccessibleName(QStringLiteral("Spustit ") + tno);
+        split->soloButton()->setAccessibleName(QStringLiteral("Spustit jen ") + tno);
+        split->soloButton()->setAccessibleDescription(o.soloTooltip);
         m_control = split;
     } else {
         SplitButton::Options o;
@@ -197,10 +210,18 @@ void AssignableRow::buildControl() {
             [&store, item] { store.soloActivateAssignable(item.tno, item.project, item.desc, {}); },
             theme, this);
         split->setObjectName(QStringLiteral("rowActivate"));
-        split->soloButton()->setAccessibleName(o.soloTooltip);
+        split->mainButton()->setAccessibleName(QStringLiteral("Aktivovat ") + tno);
+        split->mainButton()->setAccessibleDescription(o.mainTooltip);
+        split->soloButton()->setAccessibleName(QStringLiteral("Aktivovat jen ") + tno);
+        split->soloButton()->setAccessibleDescription(o.soloTooltip);
         m_control = split;
     }
     m_row->addWidget(m_control, 0, Qt::AlignVCenter);
+    if (hadFocus) {
+        m_control->show();
+        QWidget* first = isTabStop(m_control) ? m_control.data() : firstTabStop(m_control);
+        if (first) first->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void AssignableRow::setTheme(const Theme& theme) {

@@ -15,11 +15,24 @@ QFont captionFont(double pixelSize, int weight, double spacingEm) {
     return f;
 }
 
+QString spokenLabel(const QString& text) {
+    QString spoken = text;
+    for (qsizetype at = spoken.indexOf(QStringLiteral(" & ")); at >= 0;
+         at = spoken.indexOf(QStringLiteral(" & "), at)) {
+        spoken.replace(at, 3, QStringLiteral(" a "));
+        at += 3;
+        if (at < spoken.size()) spoken[at] = spoken[at].toLower();
+    }
+    return spoken;
+}
+
 void setButtonText(QAbstractButton* button, const QString& text) {
     QString shown = text;
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     if (button->text() != shown) button->setText(shown);
-    if (button->accessibleName() != text) button->setAccessibleName(text);
+    // Read aloud, "&" is "ampersand": the name says "a" ("Odeslat a pokračovat").
+    const QString spoken = spokenLabel(text);
+    if (button->accessibleName() != spoken) button->setAccessibleName(spoken);
 }
 
 QIcon calendarIcon(const QColor& color) {

@@ -14,6 +14,8 @@ namespace stintbar::views {
 QFont captionFont(double pixelSize, int weight, double spacingEm);
 // Shows `text` on the button as written ("&" is not a shortcut mark) and names it so.
 void setButtonText(QAbstractButton* button, const QString& text);
+// A label as it is read aloud: " & " becomes " a ", the next word in lower case.
+QString spokenLabel(const QString& text);
 
 // A small calendar glyph for the day chips, drawn in the colour.
 QIcon calendarIcon(const QColor& color);

@@ -22,6 +22,7 @@
 #include "ui/views/widgets/DialogButtons.h"
 #include "ui/views/widgets/ElidedLabel.h"
 #include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/TimeSlider.h"
 
 namespace stintbar::views {
 
@@ -121,7 +122,7 @@ FinishDialog::FinishDialog(std::string id, Mode mode, std::function<void()> onCl
     b->addLayout(amountRow);
     b->addSpacing(5);
 
-    m_slider = new QSlider(Qt::Horizontal, body);
+    m_slider = new TimeSlider(body);
     m_slider->setObjectName(QStringLiteral("finishSlider"));
     m_slider->setAccessibleName(QStringLiteral("Odeslat na požadavek"));
     m_slider->setFixedHeight(kSliderHandlePx);

@@ -30,6 +30,8 @@
 #include "ui/views/widgets/Dot.h"
 #include "ui/views/widgets/ElidedLabel.h"
 #include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/TimeSlider.h"
+#include "ui/views/widgets/KeyboardFocus.h"
 
 namespace stintbar::views {
 
@@ -128,7 +130,7 @@ public:
         column->addLayout(first);
         auto* second = new QHBoxLayout();
         second->setSpacing(9);
-        slider = new QSlider(Qt::Horizontal, this);
+        slider = new TimeSlider(this);
         slider->setObjectName(QStringLiteral("sendRowSlider"));
         discard = plainLabel(QStringLiteral("sendRowDiscard"), QString(), this);
         discard->setFont(bodyFont(9.5));
@@ -255,6 +257,7 @@ SendDialog::SendDialog(Mode mode, std::function<void()> onClose,
         new DialogHeader(QStringLiteral("Odeslat zalogovaný čas"), m_onClose, theme, box()));
 
     auto* scroll = new BodyScroll(box());
+    followFocus(scroll);
     m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("sendBody"));
     scroll->setWidgetResizable(true);
@@ -432,6 +435,12 @@ void SendDialog::rebuildRows(const std::vector<const core::TrackedRequest*>& row
         row->show();
         m_rows.push_back(row);
         m_rowIds.push_back(r->id);
+    }
+    // Rows join the Tab order at its end, after the footer; the footer goes back below them.
+    if (!m_rows.empty() && m_cancel) {
+        QWidget::setTabOrder(m_rows.back()->slider, m_cancel);
+        QWidget::setTabOrder(m_cancel, m_continue);
+        QWidget::setTabOrder(m_continue, m_finish);
     }
 }
 

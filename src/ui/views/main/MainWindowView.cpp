@@ -37,6 +37,7 @@
 #include "ui/views/widgets/TrackingControls.h"
 #include "ui/views/widgets/TrackingStatus.h"
 #include "ui/views/widgets/UpdateBanner.h"
+#include "ui/views/widgets/KeyboardFocus.h"
 
 namespace stintbar::views {
 
@@ -151,6 +152,7 @@ QString MainWindowView::windowTitle(const std::optional<QString>& version, const
 
 void MainWindowView::buildBody() {
     m_scroll = new QScrollArea(this);
+    followFocus(m_scroll);
     m_scroll->setObjectName(QStringLiteral("mainBody"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);

@@ -15,10 +15,13 @@
 #include "ui/views/main/FieldLines.h"
 #include "ui/views/main/MainIcons.h"
 #include "ui/views/main/MainParts.h"
+#include "ui/views/widgets/AccessibleRole.h"
 #include "ui/views/widgets/Dot.h"
+#include "ui/views/widgets/KeyboardFocus.h"
 #include "ui/views/widgets/RequestLinkButton.h"
 #include "ui/views/widgets/SectionHead.h"
 #include "ui/views/widgets/SplitButton.h"
+#include "ui/views/widgets/TimeSlider.h"
 
 namespace stintbar::views {
 
@@ -28,6 +31,13 @@ constexpr double kPausedOpacity = 0.82;
 constexpr int kBadgeOutside = 5;
 const QString kLinkTooltip =
     QStringLiteral("Otevřít požadavek v Kartexu (prostřední tlačítko: zkopírovat odkaz)");
+
+// A row's symbol button: named by what it does to which request; its tooltip stays the
+// longer description.
+void nameForRequest(QPushButton* button, const QString& action, const QString& tno) {
+    button->setAccessibleDescription(button->toolTip());
+    button->setAccessibleName(action + QLatin1Char(' ') + tno);
+}
 
 int wholeSeconds(double seconds) {
     return static_cast<int>(std::lround(std::max(0.0, seconds)));
@@ -46,6 +56,9 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
     setObjectName(QStringLiteral("requestRow"));
     setProperty("requestId", QString::fromStdString(m_id));
     setAttribute(Qt::WA_StyledBackground);
+    // A list item named after its request, so that moving into a row says which one it is.
+    setAccessibleRole(this, QAccessible::ListItem);
+    setAccessibleName(QString::fromStdString(m_tno));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(11, 8, 11, 8);
     column->setSpacing(0);
@@ -95,6 +108,7 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
     const QString calendarTip = QStringLiteral("Dny rozložení času (kalendář)");
     m_calendar = makeButton(QStringLiteral("calendarButton"), {}, bodyFont(12), calendarTip, this);
     m_calendar->setFixedSize(24, 24);
+    nameForRequest(m_calendar, QStringLiteral("Dny rozložení času"), tno);
     m_calendar->setIconSize(QSize(13, 13));
     connect(m_calendar, &QPushButton::clicked, this, [this] {
         if (m_handlers.openCalendar) m_handlers.openCalendar(m_id);
@@ -105,6 +119,7 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
     m_edit = makeButton(QStringLiteral("editButton"), QStringLiteral("✎"), bodyFont(12),
                         QStringLiteral("Upravit celkový čas"), this);
     m_edit->setFixedSize(24, 24);
+    nameForRequest(m_edit, QStringLiteral("Upravit celkový čas"), tno);
     connect(m_edit, &QPushButton::clicked, this, [this] {
         if (m_handlers.toggleEditor) m_handlers.toggleEditor(m_id);
     });
@@ -120,7 +135,7 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
     m_done = makeButton(QStringLiteral("doneButton"), QStringLiteral("Hotovo"),
                         bodyFont(10.5, QFont::DemiBold),
                         QStringLiteral("Hotovo — odeslat a uzavřít požadavek"), this);
-    m_done->setAccessibleName(QStringLiteral("Hotovo"));
+    nameForRequest(m_done, QStringLiteral("Hotovo"), tno);
     connect(m_done, &QPushButton::clicked, this, [this] {
         if (m_handlers.openFinish) m_handlers.openFinish(m_id);
     });
@@ -142,8 +157,12 @@ void RequestRow::buildPause() {
         makeButton(QStringLiteral("rowPause"), QStringLiteral("❚❚"), bodyFont(10, QFont::DemiBold),
                    QStringLiteral("Pozastavit — přestane sbírat čas"), this);
     m_pause->setFixedSize(45, 26);
+    nameForRequest(m_pause, QStringLiteral("Pozastavit"), QString::fromStdString(m_tno));
     connect(m_pause, &QPushButton::clicked, this, [this] { m_store.pauseRow(m_id); });
     m_controls->addWidget(m_pause, 0, Qt::AlignVCenter);
+    // Built later than the rest of the row, but reached by Tab where it shows: before "Hotovo".
+    setTabOrder(m_edit, m_pause);
+    setTabOrder(m_pause, m_done);
     m_pause->show();
 }
 
@@ -161,9 +180,15 @@ void RequestRow::buildResume() {
         resume, [this] { m_store.resumeRow(m_id); }, [this] { m_store.soloRow(m_id); }, *m_theme,
         this);
     m_resume->setObjectName(QStringLiteral("rowResume"));
-    m_resume->mainButton()->setAccessibleName(resume.mainTooltip);
-    m_resume->soloButton()->setAccessibleName(resume.soloTooltip);
+    const QString tno = QString::fromStdString(m_tno);
+    m_resume->mainButton()->setAccessibleName(QStringLiteral("Spustit ") + tno);
+    m_resume->mainButton()->setAccessibleDescription(resume.mainTooltip);
+    m_resume->soloButton()->setAccessibleName(QStringLiteral("Spustit jen ") + tno);
+    m_resume->soloButton()->setAccessibleDescription(resume.soloTooltip);
     m_controls->addWidget(m_resume, 0, Qt::AlignVCenter);
+    setTabOrder(m_edit, m_resume->mainButton());
+    setTabOrder(m_resume->mainButton(), m_resume->soloButton());
+    setTabOrder(m_resume->soloButton(), m_done);
     m_resume->show();
 }
 
@@ -178,12 +203,11 @@ void RequestRow::buildEditor() {
     editorLabel->setObjectName(QStringLiteral("editorLabel"));
     styleSectionLabel(editorLabel, *m_theme);
     editorLine->addWidget(editorLabel);
-    m_editorSlider = new QSlider(Qt::Horizontal, m_editor);
+    m_editorSlider = new TimeSlider(m_editor);
     m_editorSlider->setObjectName(QStringLiteral("editorSlider"));
     styleSlider(m_editorSlider, *m_theme);
-    m_editorSlider->setSingleStep(1);
-    m_editorSlider->setPageStep(60);
-    m_editorSlider->setAccessibleName(QStringLiteral("Celkový čas"));
+    m_editorSlider->setAccessibleName(QStringLiteral("Celkový čas ") +
+                                      QString::fromStdString(m_tno));
     editorLine->addWidget(m_editorSlider, 1);
     m_editorValue =
         plainLabel(QStringLiteral("editorValue"), {}, monoFont(14, QFont::DemiBold), m_editor);
@@ -247,8 +271,16 @@ void RequestRow::render(const core::TrackedRequest& request, const QColor& color
         m_paused = paused;
         if (paused && !m_resume) buildResume();
         if (!paused && !m_pause) buildPause();
-        if (m_pause) m_pause->setVisible(!paused);
-        if (m_resume) m_resume->setVisible(paused);
+        // Focus stays on the row's control when it turns into the other one.
+        if (paused) {
+            m_resume->show();
+            handOverFocus(m_pause, m_resume->mainButton());
+            if (m_pause) m_pause->hide();
+        } else {
+            m_pause->show();
+            handOverFocus(m_resume, m_pause);
+            if (m_resume) m_resume->hide();
+        }
         setOpacity(this, paused ? kPausedOpacity : 1.0);
     }
 

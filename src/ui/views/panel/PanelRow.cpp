@@ -5,6 +5,7 @@
 
 #include "ui/views/widgets/Dot.h"
 #include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/KeyboardFocus.h"
 #include "ui/views/widgets/RequestLinkButton.h"
 
 namespace stintbar::views::panel {
@@ -31,7 +32,6 @@ PanelRow::PanelRow(bridge::HostBridge& host, store::Store& store, const std::str
          QStringLiteral("Otevřít požadavek v Kartexu (prostřední tlačítko: zkopírovat odkaz)"),
          false},
         theme, this);
-    link->setAccessibleName(link->toolTip());
     m_dot = new Dot(kDotPx, this);
     m_dot->setObjectName(QStringLiteral("rowDot"));
 
@@ -55,7 +55,7 @@ PanelRow::PanelRow(bridge::HostBridge& host, store::Store& store, const std::str
     m_pause = new QPushButton(QStringLiteral("❚❚"), this);
     m_pause->setObjectName(QStringLiteral("rowPause"));
     m_pause->setToolTip(QStringLiteral("Pozastavit"));
-    m_pause->setAccessibleName(m_pause->toolTip());
+    m_pause->setAccessibleName(QStringLiteral("Pozastavit ") + tno);
     m_pause->setFont(bodyFont(9));
     m_pause->setFixedSize(36, 17);
     connect(m_pause, &QPushButton::clicked, this, [this, &store] { store.pauseRow(m_id); });
@@ -74,13 +74,16 @@ PanelRow::PanelRow(bridge::HostBridge& host, store::Store& store, const std::str
         start, [this, &store] { store.resumeRow(m_id); }, [this, &store] { store.soloRow(m_id); },
         theme, this);
     m_start->setObjectName(QStringLiteral("rowStart"));
-    m_start->mainButton()->setAccessibleName(start.mainTooltip);
-    m_start->soloButton()->setAccessibleName(start.soloTooltip);
+    m_start->mainButton()->setAccessibleName(QStringLiteral("Spustit ") + tno);
+    m_start->soloButton()->setAccessibleName(QStringLiteral("Spustit jen ") + tno);
+    m_start->soloButton()->setAccessibleDescription(start.soloTooltip);
     m_start->hide();
 
     m_finish = new QPushButton(QStringLiteral("Hotovo"), this);
     m_finish->setObjectName(QStringLiteral("rowFinish"));
     m_finish->setToolTip(QStringLiteral("Hotovo — odeslat a uzavřít"));
+    m_finish->setAccessibleName(QStringLiteral("Hotovo ") + tno);
+    m_finish->setAccessibleDescription(m_finish->toolTip());
     m_finish->setFont(bodyFont(10, QFont::DemiBold));
     m_finish->setFixedHeight(20);
     connect(m_finish, &QPushButton::clicked, this,
@@ -110,8 +113,16 @@ void PanelRow::setData(const Data& d) {
     if (m_share->text() != share) m_share->setText(share);
     if (d.active != m_active || m_pause->isHidden() == m_start->isHidden()) {
         m_active = d.active;
-        m_pause->setVisible(d.active);
-        m_start->setVisible(!d.active);
+        // Focus stays on the row's control when it turns into the other one.
+        if (d.active) {
+            m_pause->show();
+            handOverFocus(m_start, m_pause);
+            m_start->hide();
+        } else {
+            m_start->show();
+            handOverFocus(m_pause, m_start->mainButton());
+            m_pause->hide();
+        }
     }
 }
 

@@ -19,6 +19,8 @@
 #include "ui/views/widgets/DialogButtons.h"
 #include "ui/views/widgets/Labels.h"
 #include "ui/views/widgets/PaintedBox.h"
+#include "ui/views/widgets/TimeSlider.h"
+#include "ui/views/widgets/KeyboardFocus.h"
 
 namespace stintbar::views {
 
@@ -70,6 +72,7 @@ DayAmountsEditor::DayAmountsEditor(Options options,
 
     // The list, newest day first, scrolling beyond its height.
     auto* scroll = new QScrollArea(box());
+    followFocus(scroll);
     scroll->setObjectName(QStringLiteral("dayEditorScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -145,12 +148,10 @@ void DayAmountsEditor::addRow(const core::DateKey& day, double value) {
 
     // Only lowering: the slider ends at the value that the day had when the editor opened.
     const int opened = static_cast<int>(std::lround(std::max(0.0, value)));
-    row.slider = new QSlider(Qt::Horizontal, box);
+    row.slider = new TimeSlider(box);
     row.slider->setObjectName(QStringLiteral("dayEditorSlider"));
     row.slider->setRange(0, std::max(1, opened));
     row.slider->setValue(opened);
-    row.slider->setSingleStep(1);
-    row.slider->setPageStep(60);
     row.slider->setAccessibleName(row.day->text());
     layout->addWidget(row.slider, 1);
 

@@ -21,6 +21,7 @@
 #include "ui/views/review/LineIconButton.h"
 #include "ui/views/widgets/Dot.h"
 #include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/TimeSlider.h"
 
 namespace stintbar::views {
 
@@ -88,13 +89,18 @@ PresenceBanner::PresenceBanner(Kind kind, ViewContext context, const Theme& them
     m_sliderLabel = plainLabel(QStringLiteral("reviewShareLabel"),
                                idle ? QStringLiteral("odečíst") : QStringLiteral("přidat"),
                                bodyFont(10.5), m_middle);
-    m_slider = new QSlider(Qt::Horizontal, m_middle);
+    // A share in per cent, read aloud as the time it offers.
+    auto* slider = new TimeSlider(m_middle);
+    slider->setSecondsOf([this](int share) { return core::percentOf(m_total, share); });
+    m_slider = slider;
     m_slider->setObjectName(QStringLiteral("reviewShare"));
     m_slider->setRange(0, 100);
     m_slider->setValue(100);
+    m_slider->setSingleStep(1);
     m_slider->setPageStep(10);
     m_slider->setFixedHeight(kSliderHandlePx);
-    m_slider->setAccessibleName(m_sliderLabel->text());
+    m_slider->setAccessibleName(idle ? QStringLiteral("Odečíst z nečinnosti")
+                                     : QStringLiteral("Přidat z nepřítomnosti"));
     m_amount = plainLabel(QStringLiteral("reviewAmount"), QString(), monoFont(11), m_middle);
     m_amount->setFixedWidth(60);
     m_amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -11,6 +11,7 @@
 #include "ui/views/settings/LookSection.h"
 #include "ui/views/settings/SettingRows.h"
 #include "ui/views/settings/SettingsHeader.h"
+#include "ui/views/widgets/KeyboardFocus.h"
 
 #include <QPushButton>
 #include <QShortcut>
@@ -36,6 +37,7 @@ SettingsView::SettingsView(ViewContext context, QWidget* parent)
     m_frame->content()->addWidget(m_header);
 
     m_scroll = new QScrollArea(m_frame->box());
+    followFocus(m_scroll);
     m_scroll->setObjectName(QStringLiteral("settingsScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

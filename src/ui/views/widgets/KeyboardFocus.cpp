@@ -2,6 +2,7 @@
 #include "ui/views/widgets/KeyboardFocus.h"
 
 #include <QApplication>
+#include <QScrollArea>
 
 namespace stintbar::views {
 
@@ -32,6 +33,25 @@ bool moveFocusWithin(QWidget* scope, bool next) {
         }
     }
     return start != scope && isTabStop(start);
+}
+
+void followFocus(QScrollArea* area) {
+    area->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
+        QWidget* content = area->widget();
+        if (now && content && content->isAncestorOf(now)) area->ensureWidgetVisible(now, 8, 8);
+    });
+}
+
+bool holdsFocus(const QWidget* widget) {
+    QWidget* focus = QApplication::focusWidget();
+    return widget && focus && (widget == focus || widget->isAncestorOf(focus));
+}
+
+void handOverFocus(const QWidget* from, QWidget* to) {
+    if (!to || !holdsFocus(from)) return;
+    QWidget* target = isTabStop(to) ? to : firstTabStop(to);
+    if (target) target->setFocus(Qt::OtherFocusReason);
 }
 
 void FocusReturn::capture(const QWidget* within) {

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QScrollArea;
+
 namespace stintbar::views {
 
 // Whether Tab can stop on the widget now: shown, enabled and taking focus by Tab.
@@ -16,6 +18,18 @@ QWidget* firstTabStop(QWidget* scope);
 // Moves focus to the next (or previous) Tab stop under `scope`, wrapping from the last to the
 // first; focus never leaves the scope. False when the scope holds no Tab stop.
 bool moveFocusWithin(QWidget* scope, bool next);
+
+// A scroll area that is no Tab stop of its own and scrolls a control that takes focus inside
+// it into view, however focus came there (Tab wrapping round, a dialog giving it back).
+void followFocus(QScrollArea* area);
+
+// Whether focus is on `widget` or inside it.
+bool holdsFocus(const QWidget* widget);
+
+// Before `from` is hidden or deleted for `to`, which takes its place (a pause button that
+// becomes a start button): when `from` holds focus, `to` (its first Tab stop) takes it, so that
+// focus stays where the user acted instead of jumping on to the next control.
+void handOverFocus(const QWidget* from, QWidget* to);
 
 // The control that had focus when something opened over it. Once that closes, focus goes back
 // to it — only when focus was inside what closed (or nowhere), and only when the control can

@@ -34,6 +34,10 @@ RequestLinkButton::RequestLinkButton(bridge::HostBridge& host, const QString& tn
     setObjectName(QStringLiteral("requestLink"));
     setFixedSize(m_options.size, m_options.size);
     setToolTip(m_options.tooltip);
+    // Every row has one: the name says which request, the description what the middle button
+    // does (a tooltip alone is read the same on every row).
+    setAccessibleName(QStringLiteral("Otevřít %1 v Kartexu").arg(tno));
+    setAccessibleDescription(QStringLiteral("Prostřední tlačítko zkopíruje odkaz"));
     setCursor(Qt::PointingHandCursor);
     connect(this, &QPushButton::clicked, this, &RequestLinkButton::open);
     setTheme(theme);

@@ -1,0 +1,32 @@
+// A slider over an amount of time in whole seconds. The keys step it by a minute (Page keys by
+// a quarter of an hour), and assistive technology reads its value in words ("1 hodina 5 minut")
+// rather than as a count of seconds.
+#pragma once
+
+#include <functional>
+
+#include <QSlider>
+#include <QString>
+
+namespace stintbar::views {
+
+class TimeSlider : public QSlider {
+    Q_OBJECT
+public:
+    static constexpr int kStepSeconds = 60;
+    static constexpr int kPageSeconds = 15 * 60;
+
+    explicit TimeSlider(QWidget* parent = nullptr);
+
+    // For a slider whose value is not seconds (a percentage of a total): the seconds it stands
+    // for. By default the value itself.
+    void setSecondsOf(std::function<double(int)> secondsOf);
+    double secondsOf(int value) const;
+    // The value as read aloud.
+    QString spokenValue() const;
+
+private:
+    std::function<double(int)> m_secondsOf;
+};
+
+}  // namespace stintbar::views
