@@ -147,7 +147,7 @@ int reportStartFailure(int argc, char** argv, const StartFailure& failure) {
     if (!QCoreApplication::instance()) {
         static int appArgc = argc;
         QtEnvironment environment;
-        environment.prepare();
+        environment.prepare(argc, argv);
         ownApp = std::make_unique<QApplication>(appArgc, argv);
         environment.handBack();
         QApplication::setApplicationName(QStringLiteral("Stintbar"));
