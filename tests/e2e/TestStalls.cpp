@@ -41,11 +41,12 @@ private slots:
         program.setStorageValue(kStateKey, core::toJson(s).dump());
         QVERIFY2(program.start(), qPrintable(program.output()));
 
-        // The first periodic save (10 s after the start) tells the time held at that moment.
+        // The first periodic save (10 s after the start) tells the time held at that moment. It
+        // is read from the storage while the program writes it, as another program may.
         double first = 0;
         QVERIFY2(waitFor(
                      [&] {
-                         first = heldIn(program.stateFile()).value_or(0);
+                         first = heldIn(program.storageValue(kStateKey)).value_or(0);
                          return first > 100;
                      },
                      20000),

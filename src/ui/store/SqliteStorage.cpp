@@ -63,9 +63,9 @@ bridge::StorageFailure failureOf(sqlite3* db) {
 }
 }  // namespace
 
-SqliteStorage::SqliteStorage(const std::string& path, int busyTimeoutMs)
+SqliteStorage::SqliteStorage(const std::string& path, int busyTimeoutMs, bool makeFilesPrivate)
     : m_path(path), m_busyTimeoutMs(busyTimeoutMs) {
-    makePrivate(path);
+    if (makeFilesPrivate) makePrivate(path);
     if (sqlite3_open_v2(path.c_str(), &m_db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -113,7 +113,11 @@ std::unique_ptr<bridge::KeyValueStorage> SqliteStorage::connectAgain() {
     // A database in memory belongs to its one connection.
     if (m_path.empty() || m_path == ":memory:" || m_path.find("mode=memory") != std::string::npos)
         return nullptr;
-    return std::make_unique<SqliteStorage>(m_path, m_busyTimeoutMs);
+    // Closing a descriptor of the file drops every POSIX lock this process holds on it, the first
+    // connection's too: another program's connection could then take the storage for unused,
+    // checkpoint it and delete the write-ahead log under this one, whose later writes would go
+    // to a deleted file. The first connection made the files private already.
+    return std::make_unique<SqliteStorage>(m_path, m_busyTimeoutMs, false);
 }
 
 void SqliteStorage::fail() {

@@ -23,7 +23,10 @@ public:
 
     // Opens (creating when missing) the database file; throws StorageError when it cannot,
     // StorageDamaged when the file is not a usable database.
-    explicit SqliteStorage(const std::string& path, int busyTimeoutMs = kBusyTimeoutMs);
+    // `makeFilesPrivate`: tighten the files' modes first, which opens and closes the database
+    // file; never while this process holds another connection to it (see connectAgain).
+    explicit SqliteStorage(const std::string& path, int busyTimeoutMs = kBusyTimeoutMs,
+                           bool makeFilesPrivate = true);
 
     // Opens the program's storage. A damaged file is renamed aside (kept for inspection, its name
     // in `setAside`) and a new one is started, so the program still starts and the state can be

@@ -289,13 +289,14 @@ private slots:
         QCOMPARE(storage->get(kStateBackupKey).value(), textOf(a));
         QCOMPARE(stateFileText(), textOf(b));
 
-        // The unload save completes inside the call: nothing is left for an event loop that
-        // will not run again.
+        // The unload save needs no event loop that will not run again: the state file is
+        // written inside the call, the storage before the flush returns.
         const TrackerState c = stateWith("T3", 30);
         owner.store().setTrackerState(c, false, false);
         owner.store().saveNow();
-        QCOMPARE(storage->get(kStateKey).value(), textOf(c));
         QCOMPARE(stateFileText(), textOf(c));
+        owner.store().flushSaves();
+        QCOMPARE(storage->get(kStateKey).value(), textOf(c));
     }
 
     void backupKeepsTheLastDifferentReadableState() {

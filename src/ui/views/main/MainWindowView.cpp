@@ -168,7 +168,7 @@ void MainWindowView::buildBody() {
     store::Store& store = m_context.store;
 
     // Tracked time that cannot be saved comes first, above everything else.
-    auto* saveTrouble = new SaveTroubleBanner(store, theme, 0, m_body);
+    auto* saveTrouble = new SaveTroubleBanner(store, theme, 0, 14, m_body);
     column->addWidget(saveTrouble);
 
     // 1. The update banner joins here once the first check has run.

@@ -147,7 +147,7 @@ PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
     column->addWidget(m_schemeBox);
 
     // Tracked time that cannot be saved comes before everything else the user could do.
-    auto* saveTrouble = new SaveTroubleBanner(context.store, theme, 11, this);
+    auto* saveTrouble = new SaveTroubleBanner(context.store, theme, 11, 0, this);
     column->addWidget(saveTrouble);
 
     // Header: status, and the unlogged total at the right, clear of the pin.

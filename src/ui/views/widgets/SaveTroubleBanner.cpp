@@ -8,15 +8,15 @@
 
 namespace stintbar::views {
 
-SaveTroubleBanner::SaveTroubleBanner(store::Store& store, const Theme& theme, int spacing,
+SaveTroubleBanner::SaveTroubleBanner(store::Store& store, const Theme& theme, int above, int below,
                                      QWidget* parent)
     : QWidget(parent), m_store(store) {
     setObjectName(QStringLiteral("saveTroubleBanner"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 0, 0, below);
     WarningBanner::Options options;
     options.title = QString::fromUtf8(store::kSaveTroubleTitle);
-    options.extraSpacing = spacing;
+    options.extraSpacing = above;
     m_banner = new WarningBanner(std::move(options), theme, this);
     column->addWidget(m_banner);
     m_subscription = store.subscribeSaveTrouble([this] { render(); });

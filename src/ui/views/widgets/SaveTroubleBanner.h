@@ -16,8 +16,8 @@ class WarningBanner;
 
 class SaveTroubleBanner : public QWidget, public Themed {
 public:
-    // `spacing`: the space above the banner, in px.
-    SaveTroubleBanner(store::Store& store, const Theme& theme, int spacing,
+    // `above` and `below`: the space around the banner while it shows, in px.
+    SaveTroubleBanner(store::Store& store, const Theme& theme, int above, int below,
                       QWidget* parent = nullptr);
     void setTheme(const Theme& theme) override;
 
