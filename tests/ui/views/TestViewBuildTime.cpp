@@ -13,7 +13,6 @@
 #include "ui/UiInstance.h"
 #include "ui/placement/Placement.h"
 #include "ui/placement/WindowPlacement.h"
-#include "ui/views/widgets/UpdateBanner.h"
 
 using namespace stintbar;
 
@@ -174,8 +173,9 @@ private slots:
         // Shown at last, the view offers what the instance found, without a check of its own.
         sign.host.shell.window(l)->showWindow();
         QVERIFY(instance.view());
-        QTRY_VERIFY(instance.view()->findChild<views::UpdateBanner*>());
-        QTRY_VERIFY(instance.view()->findChild<views::UpdateBanner*>()->isVisible());
+        QTRY_VERIFY(instance.view()->findChild<QWidget*>(QStringLiteral("updateBanner")));
+        QTRY_VERIFY(
+            instance.view()->findChild<QWidget*>(QStringLiteral("updateBanner"))->isVisible());
         QCOMPARE(updater.checks, 1);
     }
 
