@@ -275,10 +275,10 @@ private slots:
         QVERIFY2(program.start(), qPrintable(program.output()));
 
         QCOMPARE(startAgain(program, {}), 0);
-        QVERIFY2(showsControl({"Hotovo", "push button", mainWindowTitle()}, 15),
+        QVERIFY2(showsControl({"Hotovo T", "push button", mainWindowTitle(), true}, 15),
                  qPrintable(program.output()));
-        QVERIFY(press({"Hotovo", "push button", {}}));
-        const Control archive{"Odeslat & Archivovat", "push button", {}};
+        QVERIFY(press({"Hotovo T", "push button", {}, true}));
+        const Control archive{"Odeslat a archivovat", "push button", {}};
         QVERIFY(showsControl(archive));
         QVERIFY(press(archive));
         const Control maybeSent{"Možná už odesláno: T500 10:00:00", "label", {}, true};
@@ -299,7 +299,7 @@ private slots:
         QCOMPARE(startAgain(program, {}), 0);
         QVERIFY2(shows({"možná už odesláno", "label", mainWindowTitle()}),
                  qPrintable(program.output()));
-        QVERIFY(press({"Hotovo", "push button", {}}));
+        QVERIFY(press({"Hotovo T", "push button", {}, true}));
         QVERIFY(shows(maybeSent));
         QVERIFY(press({"Nedorazilo…", "push button", {}}));
         QVERIFY(press({"Odeslat znovu", "push button", {}}));
