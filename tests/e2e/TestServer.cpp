@@ -5,7 +5,9 @@
 // and then sent once, split 5 h a day; a link handed over by a second start adds a request with
 // the server's names, in any letter case of the scheme, while links of the wrong shape change
 // nothing; the sign-in lasts through the session's secret store: the strip's instance and the
-// program started again renew it without the browser, and no file of the home holds a token.
+// program started again renew it without the browser, and no file of the home holds a token. A
+// server that stores a worklog and then closes the connection gets one POST, and the time stays
+// marked "možná už odesláno" across a restart until it is posted again under the same key.
 #include <QtTest>
 
 #include <unistd.h>
@@ -83,6 +85,30 @@ bool shows(const Control& control) {
     return QTest::qWaitFor([&] { return showsControl(control, 0.2); }, 10000);
 }
 
+// The program's server and sign-in are the fakes. The system browser notes the command line it
+// was started with (in "browser-arguments" of the home folder), reads the page file it is handed,
+// fetches the consent page that the file leads to and follows its redirect to the program.
+bool useFakes(Program& program, const fakes::FakeGoogle& google,
+              const fakes::FakeCompanyServer& company) {
+    const QString browser = program.home() + "/browser";
+    const QString browserArgs = program.home() + "/browser-arguments";
+    const QString probeOut = program.home() + "/probe-result";
+    QFile script(browser);
+    if (!script.open(QIODevice::WriteOnly)) return false;
+    script.write("#!/bin/sh\necho \"$@\" >> '" + browserArgs.toUtf8() +
+                 "'\nexec /usr/bin/python3 " STINTBAR_E2E_DIR "/fake_browser.py \"$1\" '" +
+                 probeOut.toUtf8() + "'\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    program.setEnvironment("BROWSER", browser);
+    program.setEnvironment("STINTBAR_API_BASE_URL", company.baseUrl());
+    program.setEnvironment("STINTBAR_GOOGLE_AUTH_URL", google.authUrl());
+    program.setEnvironment("STINTBAR_GOOGLE_TOKEN_URL", google.tokenUrl());
+    program.setEnvironment("STINTBAR_GOOGLE_CLIENT_ID", kClientId);
+    program.setEnvironment("STINTBAR_GOOGLE_CLIENT_SECRET", kClientSecret);
+    return true;
+}
+
 const core::TrackedRequest* find(const core::TrackerState& s, const std::string& tno) {
     for (const auto& r : s.requests)
         if (r.tno == tno) return &r;
@@ -106,27 +132,10 @@ private slots:
         company.setAnswerAnyNumber(true);
 
         Program program;
-        // The system browser: notes the command line it was started with, reads the page file it
-        // is handed, fetches the consent page that the file leads to and follows its redirect to
-        // the program. Run as root, it first lets another local user try to hijack the sign-in.
-        const QString browser = program.home() + "/browser";
+        // Run as root, the browser first lets another local user try to hijack the sign-in.
+        QVERIFY(useFakes(program, google, company));
         const QString browserArgs = program.home() + "/browser-arguments";
         const QString probeOut = program.home() + "/probe-result";
-        {
-            QFile script(browser);
-            QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write("#!/bin/sh\necho \"$@\" >> '" + browserArgs.toUtf8() +
-                         "'\nexec /usr/bin/python3 " STINTBAR_E2E_DIR "/fake_browser.py \"$1\" '" +
-                         probeOut.toUtf8() + "'\n");
-            script.close();
-            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        program.setEnvironment("BROWSER", browser);
-        program.setEnvironment("STINTBAR_API_BASE_URL", company.baseUrl());
-        program.setEnvironment("STINTBAR_GOOGLE_AUTH_URL", google.authUrl());
-        program.setEnvironment("STINTBAR_GOOGLE_TOKEN_URL", google.tokenUrl());
-        program.setEnvironment("STINTBAR_GOOGLE_CLIENT_ID", kClientId);
-        program.setEnvironment("STINTBAR_GOOGLE_CLIENT_SECRET", kClientSecret);
         program.setStorageValue(store::kStateKey, tenHoursOverTwoDays());
         QVERIFY2(program.start(), qPrintable(program.output()));
 
@@ -246,6 +255,68 @@ private slots:
         QVERIFY(!find(*saved, "T1"));
         QVERIFY(find(*saved, "T88"));
         QCOMPARE(saved->requests.size(), std::size_t(3));
+    }
+
+    // The server stores the worklog and closes the connection without answering: the program
+    // posts once, keeps the time held and marked "možná už odesláno", also after it is started
+    // again; posted again with the user's word, the server stores it once and it is archived.
+    void uncertainSendSurvivesARestart() {
+#if !defined(STINTBAR_ENDPOINTS_FROM_ENVIRONMENT)
+        QSKIP("the program of this build does not read its server from the environment");
+#endif
+        fakes::FakeGoogle google(kClientId, kClientSecret);
+        google.setAccount(kUser);
+        fakes::FakeCompanyServer company;
+        company.addUser(kUser, {{"email", kUser.toStdString()}});
+        company.closeAfterStoringWorklogs(true);
+        Program program;
+        QVERIFY(useFakes(program, google, company));
+        program.setStorageValue(store::kStateKey, tenHoursOverTwoDays());
+        QVERIFY2(program.start(), qPrintable(program.output()));
+
+        QCOMPARE(startAgain(program, {}), 0);
+        QVERIFY2(showsControl({"Hotovo T", "push button", mainWindowTitle(), true}, 15),
+                 qPrintable(program.output()));
+        QVERIFY(press({"Hotovo T", "push button", {}, true}));
+        const Control archive{"Odeslat a archivovat", "push button", {}};
+        QVERIFY(showsControl(archive));
+        QVERIFY(press(archive));
+        const Control maybeSent{"Možná už odesláno: T500 10:00:00", "label", {}, true};
+        QVERIFY2(shows(maybeSent), qPrintable(program.output()));
+        QTest::qWait(1000);
+        QCOMPARE(company.receivedWorklogs().size(), 1);
+        QCOMPARE(company.storedWorklogs().size(), 1);
+        QCOMPARE(program.stop(SIGTERM), 0);
+        auto saved = savedState(program);
+        QVERIFY(saved && find(*saved, "T500"));
+        QCOMPARE(find(*saved, "T500")->held, 36000.0);
+        QCOMPARE(saved->outgoing.size(), std::size_t(1));
+
+        // Started again, the row is still marked; the user says it did not arrive and posts it
+        // again: the same key, so the server keeps one.
+        company.closeAfterStoringWorklogs(false);
+        QVERIFY2(program.start(), qPrintable(program.output()));
+        QCOMPARE(startAgain(program, {}), 0);
+        QVERIFY2(shows({"možná už odesláno", "label", mainWindowTitle()}),
+                 qPrintable(program.output()));
+        QVERIFY(press({"Hotovo T", "push button", {}, true}));
+        QVERIFY(shows(maybeSent));
+        QVERIFY(press({"Nedorazilo…", "push button", {}}));
+        QVERIFY(press({"Odeslat znovu", "push button", {}}));
+        QVERIFY2(QTest::qWaitFor([&] { return company.receivedWorklogs().size() == 2; }, 30000),
+                 qPrintable(program.output()));
+        QVERIFY(QTest::qWaitFor([&] { return controlGone(archive, 0.2); }, 10000));
+        QCOMPARE(company.storedWorklogs().size(), 1);
+        const auto posts = company.server().requestsTo(fakes::FakeCompanyServer::kWorklogsPath);
+        QCOMPARE(posts[0].header("Idempotency-Key"), posts[1].header("Idempotency-Key"));
+        QTest::qWait(1000);
+        QCOMPARE(program.stop(SIGTERM), 0);
+        saved = savedState(program);
+        QVERIFY(saved);
+        QVERIFY(!find(*saved, "T500"));
+        QVERIFY(saved->outgoing.empty());
+        QCOMPARE(saved->history.size(), std::size_t(1));
+        QCOMPARE(saved->history[0].logged, 36000.0);
     }
 };
 

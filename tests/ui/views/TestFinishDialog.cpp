@@ -407,7 +407,7 @@ private slots:
         if (cancel) {
             QTRY_VERIFY(desk.shown("submissionSignIn"));
             QCOMPARE(desk.shown<QLabel>("submissionSignInText")->text(),
-                     QString("Přihlaste se v prohlížeči. Čas se odešle, jakmile přihlášení "
+                     QString("Přihlas se v prohlížeči. Čas se odešle, jakmile přihlášení "
                              "skončí."));
             QTest::mouseClick(desk.shown<QPushButton>("submissionCancelSignIn"), Qt::LeftButton);
         }

@@ -147,6 +147,39 @@ private slots:
         QCOMPARE(desk.owned().awayDays, (core::DayMap{{"2026-12-14", 120}}));
     }
 
+    // A bulk send whose answer never came: its rows say "možná už odesláno", the dialog offers to
+    // settle it, and a send of the same rows is refused. "Dorazilo" commits exactly what that
+    // send would have committed, without posting again.
+    void uncertainBulkSendIsMarkedAndSettled() {
+        SendDesk desk("send");
+        desk.setRequests(
+            {dialogRequest("a", "T1", 3600, kToday), dialogRequest("b", "T2", 1800, kToday)});
+        QVERIFY(desk.signIn());
+        QVERIFY(opened(desk));
+        desk.rig.company.closeAfterStoringWorklogs(true);
+        QTest::mouseClick(desk.button("sendArchive"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(desk.shown("submissionUncertain"), 10000);
+        QVERIFY(desk.shown<QLabel>("submissionUncertainText")
+                    ->text()
+                    .startsWith("Možná už odesláno: T1, T2 1:30:00"));
+        for (QWidget* row : rows(desk)) {
+            QVERIFY(in<QLabel>(row, "sendRowMark")->isVisibleTo(row));
+            QCOMPARE(in<QLabel>(row, "sendRowMark")->text(), QString("možná už odesláno"));
+        }
+        QTest::mouseClick(desk.button("sendContinue"), Qt::LeftButton);
+        QCOMPARE(desk.text("sendError"), QString("Čas požadavku T1 možná už odešel. Nejdřív "
+                                                 "rozhodni, zda na server dorazil."));
+        QCOMPARE(desk.worklogPosts(), 1);
+
+        QTest::mouseClick(desk.shown<QPushButton>("submissionArrived"), Qt::LeftButton);
+        QTRY_VERIFY(desk.owned().requests.empty());
+        QCOMPARE(desk.owned().history.size(), std::size_t(2));
+        QCOMPARE(desk.owned().history[0].logged + desk.owned().history[1].logged, 5400.0);
+        QVERIFY(desk.owned().outgoing.empty());
+        QCOMPARE(desk.worklogPosts(), 1);
+        QTRY_VERIFY(!desk.shown("submissionUncertain"));
+    }
+
     void rowButtonSendsThatRowAndStaysOpen() {
         SendDesk desk("send");
         desk.setRequests(

@@ -46,7 +46,7 @@ public:
     static constexpr const char* kNoAnswerError =
         "Odeslání se nepodařilo zahájit. Zkus to prosím znovu.";
     static constexpr const char* kSignInNotice =
-        "Přihlaste se v prohlížeči. Čas se odešle, jakmile přihlášení skončí.";
+        "Přihlas se v prohlížeči. Čas se odešle, jakmile přihlášení skončí.";
     static constexpr const char* kSignInCanceled = "Přihlášení bylo zrušeno, nic se neodeslalo.";
     static constexpr const char* kSignInExpired =
         "Přihlášení v prohlížeči se nedokončilo včas, nic se neodeslalo.";
