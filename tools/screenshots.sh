@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the documentation's screenshots anew in docs/: every view in the dark and the light theme,
-# under a virtual X display with the real fonts. The strip, panel, alert and settings come from
-# the real program (their end-to-end tests save them); the main window with its banners, the
-# per-day editor, the send, finish and calendar dialogs and the add dialog from their view tests.
+# under a virtual X display with the real fonts. The strip, panel, alert, settings and the recovery
+# notice come from the real program (their end-to-end tests save them); the main window with its
+# banners, the per-day editor, the send, finish and calendar dialogs and the add dialog from their
+# view tests.
 # Usage: tools/screenshots.sh   (builds first; needs the packages of tools/deps.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,9 +19,9 @@ done
 
 shots=build/tests/screenshots
 rm -rf "$shots"
-ctest --test-dir build -R 'e2e_Test(Strip|Panel|Alert|Settings)$' --output-on-failure
+ctest --test-dir build -R 'e2e_Test(Strip|Panel|Alert|Settings|Notices)$' --output-on-failure
 for theme in dark light; do
-  for name in strip panel panel-halted alert settings; do
+  for name in strip panel panel-halted alert settings notice; do
     cp "$shots/$name-$theme.png" "$docs/$name-$theme.png"
   done
 done

@@ -273,6 +273,44 @@ private slots:
         QVERIFY(!second.held());
     }
 
+    void aLockThatIsNoFileIsNamedAtOnce_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder") << "folder"
+                                << "je to složka, ne soubor";
+        QTest::newRow("named pipe") << "fifo"
+                                    << "je to pojmenovaná roura, ne soubor";
+        QTest::newRow("symbolic link") << "link"
+                                       << "je to symbolický odkaz, ne soubor";
+    }
+    void aLockThatIsNoFileIsNamedAtOnce() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        Runtime runtime;
+        const InstancePaths paths = runtime.paths();
+        const QByteArray lockPath = QFile::encodeName(paths.lock);
+        if (kind == "folder") QVERIFY(QDir().mkdir(paths.lock));
+        if (kind == "fifo") QCOMPARE(::mkfifo(lockPath.constData(), 0600), 0);
+        if (kind == "link") QVERIFY(QFile::link(runtime.data.filePath("elsewhere"), paths.lock));
+        InstanceLock lock(paths.lock);
+        QElapsedTimer took;
+        took.start();
+        // Not the wait for a running program that does not answer: nobody could hold this lock.
+        QCOMPARE(claimInstance(paths, lock, {"stintbar://T1"}, 5000), Claim::Unusable);
+        QVERIFY2(took.elapsed() < 1000, qPrintable(QString::number(took.elapsed())));
+        QVERIFY(!lock.held());
+        QCOMPARE(QString::fromStdString(lock.unusable().value_or("")), reason);
+        // Left as it was: the user decides what it is.
+        QFileInfo after(paths.lock);
+        QVERIFY(after.exists() || after.isSymLink());
+        QVERIFY(!QFileInfo::exists(runtime.data.filePath("elsewhere")));
+
+        // Once the user has removed it, the next start takes the lock.
+        QVERIFY(kind == "folder" ? QDir().rmdir(paths.lock) : QFile::remove(paths.lock));
+        QCOMPARE(claimInstance(paths, lock, {}, 1000), Claim::Owner);
+        QVERIFY(!lock.unusable());
+    }
+
     void garbageSilenceAndOversizeAreDropped_data() {
         QTest::addColumn<QByteArray>("send");
         QTest::newRow("garbage") << QByteArray("GET / HTTP/1.1\r\n\r\n");

@@ -237,6 +237,26 @@ private slots:
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
+    void errorNoticeReachesThePresenterWhole() {
+        host::HostCommands commands;
+        QStringList shown;
+        host::registerFileCommands(commands, [&](const QString& title, const QString& message) {
+            shown << title << message;
+        });
+        QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+        g_records.clear();
+        CommandAnswer answer;
+        commands.invoke("show_error_dialog",
+                        {{"title", "Stintbar — obnova dat"}, {"message", "První.\n\nDruhý."}},
+                        [&](CommandAnswer a) { answer = std::move(a); });
+        qInstallMessageHandler(previous);
+        QVERIFY(answer.ok && answer.value.is_null());
+        // The window gets the paragraphs with their line breaks; the log its one record.
+        QCOMPARE(shown, QStringList({"Stintbar — obnova dat", "První.\n\nDruhý."}));
+        QCOMPARE(g_records.size(), std::size_t(1));
+        QCOMPARE(g_records[0].text, QString("Stintbar — obnova dat: První.\n\nDruhý."));
+    }
+
     void argumentsAreCheckedBeforeAnythingRuns() {
         // Arguments are still checked before anything runs.
         QVERIFY(!call("secret_set", {{"key", "k"}}).ok);

@@ -133,10 +133,8 @@ void NoticeBox::restyle() {
     header->update();
     setTextColor(m_title, t.text);
     for (QLabel* label : m_paragraphs) setTextColor(label, t.text2);
-    // The focused button shows a ring in the text colour, so the keyboard's place can be seen.
-    m_ok->setStyleSheet(
-        buttonStyleSheet(ButtonStyle::AccentFilled, t) +
-        QStringLiteral(" QPushButton:focus { border: 2px solid %1; }").arg(css(t.text)));
+    // The keyboard's place shows by the view's focus ring (applyBaseStyle).
+    m_ok->setStyleSheet(buttonStyleSheet(ButtonStyle::AccentFilled, t));
 }
 
 void NoticeBox::showEvent(QShowEvent* event) {
