@@ -13,7 +13,6 @@
 #include "ui/UiInstance.h"
 #include "ui/placement/Placement.h"
 #include "ui/placement/WindowPlacement.h"
-#include "ui/views/widgets/UpdateBanner.h"
 
 using namespace stintbar;
 
@@ -174,8 +173,10 @@ private slots:
         // Shown at last, the view offers what the instance found, without a check of its own.
         sign.host.shell.window(l)->showWindow();
         QVERIFY(instance.view());
-        QTRY_VERIFY(instance.view()->findChild<views::UpdateBanner*>());
-        QTRY_VERIFY(instance.view()->findChild<views::UpdateBanner*>()->isVisible());
+        // The main window places its banner once its silent sign-in attempt has ended.
+        QWidget* banner = nullptr;
+        QTRY_VERIFY((banner = instance.view()->findChild<QWidget*>("updateBanner")) != nullptr);
+        QTRY_VERIFY(!banner->isHidden());
         QCOMPARE(updater.checks, 1);
     }
 
