@@ -83,6 +83,17 @@ inline constexpr const char* kOauthCancel = "oauth_cancel";
 inline constexpr const char* kOauthTokenRequest = "oauth_token_request";
 }  // namespace command
 
+// The errors with which the secret commands fail when the system's secret store does not serve
+// (Czech): the user interface tells from them why a sign-in is not remembered.
+namespace secret_error {
+// No secret store answers: no session bus, no keyring daemon or service on it.
+inline constexpr const char* kUnavailable = "Systémové úložiště hesel není dostupné.";
+// The store refused, as a locked keyring does when its unlock prompt is dismissed.
+inline constexpr const char* kDenied = "Přístup do systémového úložiště hesel byl odepřen.";
+// The store did not answer in time, as a locked keyring whose prompt nobody answers.
+inline constexpr const char* kNoAnswer = "Systémové úložiště hesel neodpovídá.";
+}  // namespace secret_error
+
 // The ten windows of the program, in the host's creation order.
 enum class Window { Strip, Hotspot, Panel, Finish, Send, Add, Settings, Update, Alert, Main };
 

@@ -76,6 +76,17 @@ public:
         return QTest::qWaitFor([] { return serviceOnBus(); }, 10000);
     }
 
+    // Locks the login keyring, as the desktop does after a while or on a lock of the session.
+    // With no display, its unlock prompt can never be answered.
+    static bool lockKeyring() {
+        QProcess p;
+        p.start("dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.secrets",
+                              "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
+                              "array:objpath:/org/freedesktop/secrets/collection/login"});
+        p.waitForFinished(5000);
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
     // Ends the daemon: from now on no store answers on the bus.
     void stopKeyring() {
         if (m_keyring.state() == QProcess::NotRunning) return;

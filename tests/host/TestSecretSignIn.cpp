@@ -1,9 +1,13 @@
 // A sign-in that lasts, end to end short of the windows: the real host commands (receiver, token
 // request, secret commands on a gnome-keyring-daemon), one real AuthService per window, the fake
 // Google and the fake company server over HTTP, and a browser that follows the consent page. A
-// restart is a new host with new windows; the fakes and the keyring live on, as they would.
+// restart is a new host with new windows; the fakes and the keyring live on, as they would. A
+// locked keyring or none at all holds no sign-in: the windows say so, and the sign-in goes on.
 #include <QApplication>
 #include <QtTest>
+
+#include <cstdio>
+#include <cstring>
 
 #include "fakes/FakeBrowser.h"
 #include "fakes/FakeCompanyServer.h"
@@ -18,6 +22,8 @@
 #include "ui/server/ApiClient.h"
 #include "ui/server/AuthService.h"
 #include "ui/server/ServerBackend.h"
+#include "ui/views/widgets/KeyringNotice.h"
+#include "ui/views/widgets/WarningBanner.h"
 
 using namespace stintbar;
 using testing::PrivateKeyring;
@@ -27,6 +33,7 @@ namespace {
 const QString kService = QStringLiteral("cz.stintbar.desktop");
 const QString kKey = QStringLiteral("google_refresh_token");
 PrivateKeyring* g_keyring = nullptr;
+constexpr const char* kLockedChild = "--child-with-locked-keyring";
 
 struct Fakes {
     Fakes() : google(testing::kClientId, testing::kClientSecret) {
@@ -95,6 +102,13 @@ int storeWarnings() {
     return int(logText().count(QStringLiteral("[WARN] Systémové úložiště hesel")));
 }
 
+// The reason a window's keyring notice gives, or nothing while it is hidden.
+std::optional<QString> noticeReason(const views::KeyringNotice& notice) {
+    if (notice.isHidden()) return std::nullopt;
+    auto* reason = notice.findChild<QLabel*>("warningError");
+    return reason ? reason->text() : QString();
+}
+
 }  // namespace
 
 class TestSecretSignIn : public QObject {
@@ -114,10 +128,16 @@ private slots:
         Fakes& f = *m_fakes;
         {
             Run first(f);
+            QWidget window;
+            views::KeyringNotice notice(&first.window("main"), true, 0, views::Theme::dark(),
+                                        &window);
             auto token = settle(first.window("main").ensureToken());
             QVERIFY2(token->value, token->error.value_or("").c_str());
             QCOMPARE(first.opened.size(), 1);
             QVERIFY(!PrivateKeyring::lookup(kService, kKey).isEmpty());
+            // A keyring that works is not worth a word.
+            QCOMPARE(first.window("main").secretStoreProblem(), std::nullopt);
+            QCOMPARE(noticeReason(notice), std::nullopt);
 
             // Another window of the same run renews silently from the stored token.
             auto addToken = settle(first.window("add").ensureToken());
@@ -177,24 +197,82 @@ private slots:
         QCOMPARE(storeWarnings(), 0);
     }
 
+    // A keyring locked after the sign-in was stored: its unlock prompt cannot be answered here.
+    // A program started then waits a few seconds for the stored token, goes on in the browser,
+    // and tells why the sign-in will not be remembered. It runs as a child process of its own:
+    // the keyring's unanswered job would hold up every later call of this process.
+    void aLockedKeyringIsToldAndTheSignInGoesOn() {
+        Fakes& f = *m_fakes;
+        {
+            Run earlier(f);
+            QVERIFY(settle(earlier.window("main").ensureToken())->value);
+            QVERIFY(!PrivateKeyring::lookup(kService, kKey).isEmpty());
+        }
+        QVERIFY(PrivateKeyring::lockKeyring());
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kLockedChild)});
+        QVERIFY(child.waitForFinished(30000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        QCOMPARE(out, QStringLiteral("signed in, browser opened 1 time\n"
+                                     "problem: Úložiště hesel (klíčenka) je zamčené a nebylo "
+                                     "odemčeno.\n"
+                                     "put away: hidden\n"
+                                     "next sign-in: hidden\n"));
+        QCOMPARE(child.exitCode(), 0);
+    }
     void withoutAKeyringTheBrowserSignsInAndOneWarningIsLogged() {
         Fakes& f = *m_fakes;
         g_keyring->stopKeyring();
+        const int warningsBefore = storeWarnings();
         Run run(f);
+        QWidget window;
+        views::KeyringNotice panel(&run.window("panel"), true, 0, views::Theme::dark(), &window);
+        views::KeyringNotice settings(&run.window("settings"), false, 0, views::Theme::dark(),
+                                      &window);
         auto token = settle(run.window("main").ensureToken());
         QVERIFY2(token->value, token->error.value_or("").c_str());
         QCOMPARE(run.opened.size(), 1);
+        // The panel learns it on its first silent attempt, the settings by asking the store.
+        settle(run.window("panel").trySilent());
+        run.window("settings").probeSecretStore();
+        const QString none =
+            "Systém nemá žádné úložiště hesel (klíčenku), kam by se přihlášení uložilo.";
+        QCOMPARE(noticeReason(panel), std::optional(none));
+        QTRY_COMPARE(noticeReason(settings), std::optional(none));
+        QVERIFY(!settings.findChild<QPushButton*>("warningAction"));
         // Nothing was kept, so another window signs in through the browser too.
         auto addToken = settle(run.window("add").ensureToken());
         QVERIFY(addToken->value);
         QCOMPARE(run.opened.size(), 2);
-        QCOMPARE(storeWarnings(), 1);
+        QCOMPARE(storeWarnings(), warningsBefore + 1);
         for (const QString& secret : f.google.issuedSecrets())
             QCOMPARE(testing::filesHolding(g_keyring->home(), secret.toUtf8()), QStringList());
     }
 };
 
+// The child of aLockedKeyringIsToldAndTheSignInGoesOn, on the parent's bus, home and keyring.
+static int childWithLockedKeyring(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Fakes f;
+    Run run(f);
+    QWidget window;
+    views::KeyringNotice notice(&run.window("main"), true, 0, views::Theme::dark(), &window);
+    auto token = settle(run.window("main").ensureToken());
+    std::printf("%s, browser opened %d time\n", token->value ? "signed in" : "not signed in",
+                int(run.opened.size()));
+    (void)QTest::qWaitFor([&] { return noticeReason(notice).has_value(); }, 15000);
+    std::printf("problem: %s\n", noticeReason(notice).value_or("none").toUtf8().constData());
+    notice.findChild<QPushButton*>("warningAction")->click();
+    std::printf("put away: %s\n", noticeReason(notice) ? "shown" : "hidden");
+    settle(run.window("add").ensureToken());
+    std::printf("next sign-in: %s\n", noticeReason(notice) ? "shown" : "hidden");
+    std::fflush(stdout);
+    std::_Exit(0);  // the keyring's unanswered job would keep the event loop's end waiting
+}
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], kLockedChild) == 0)
+        return childWithLockedKeyring(argc, argv);
     // The bus and the home folder have to be in place before anything in the process uses them.
     PrivateKeyring keyring;
     g_keyring = &keyring;

@@ -91,6 +91,15 @@ public:
         c.add("secret_get", {{"key", ArgType::Text}},
               [this](const host::CommandArgs& args, host::Reply reply) {
                   secretCalls << "get:" + QString::fromStdString(args.text("key"));
+                  if (secretGetHangs) {
+                      // A locked keyring whose unlock prompt nobody answers.
+                      unansweredReads.push_back(std::move(reply));
+                      return;
+                  }
+                  if (secretGetError) {
+                      reply(CommandAnswer::failure(*secretGetError));
+                      return;
+                  }
                   auto it = secrets.find(args.text("key"));
                   reply(CommandAnswer::success(it == secrets.end() ? nlohmann::json()
                                                                    : nlohmann::json(it->second)));
@@ -141,6 +150,10 @@ public:
     Browser browser = Browser::Visits;
     SecretStore secretStore = SecretStore::Keeps;
     std::optional<std::string> openExternalError;
+    // How secret_get fails, if it does: with this error text, or by never answering.
+    std::optional<std::string> secretGetError;
+    bool secretGetHangs = false;
+    std::vector<host::Reply> unansweredReads;
     QStringList opened;
     std::map<std::string, std::string> secrets;
     QStringList secretCalls;

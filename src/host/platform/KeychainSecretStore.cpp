@@ -6,13 +6,15 @@
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
+#include "wire/WireNames.h"
+
 namespace stintbar::host::platform {
 
 namespace {
 
-constexpr const char* kUnavailable = "Systémové úložiště hesel není dostupné.";
-constexpr const char* kDenied = "Přístup do systémového úložiště hesel byl odepřen.";
-constexpr const char* kNoAnswer = "Systémové úložiště hesel neodpovídá.";
+constexpr const char* kUnavailable = wire::secret_error::kUnavailable;
+constexpr const char* kDenied = wire::secret_error::kDenied;
+constexpr const char* kNoAnswer = wire::secret_error::kNoAnswer;
 
 // Whichever comes first, the job's end or the time limit, answers; the other is dropped.
 struct Pending {

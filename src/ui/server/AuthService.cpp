@@ -5,7 +5,9 @@
 #include <coroutine>
 #include <stdexcept>
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QTimer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -52,6 +54,35 @@ public:
 
 private:
     struct State {
+        std::optional<bridge::CommandResult> result;
+        std::coroutine_handle<> waiter;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+// A host command awaited at most `waitMs`: a later answer is dropped, and the caller goes on
+// with a failure of its own.
+class BoundedCall {
+public:
+    BoundedCall(bridge::HostBridge& host, const std::string& command, json args, int waitMs)
+        : m_state(std::make_shared<State>()) {
+        host.invoke(command, std::move(args),
+                    [state = m_state](bridge::CommandResult r) { state->settle(std::move(r)); });
+        QTimer::singleShot(waitMs, QCoreApplication::instance(), [state = m_state] {
+            state->settle(bridge::CommandResult::failure(wire::secret_error::kNoAnswer));
+        });
+    }
+    bool await_ready() const noexcept { return m_state->result.has_value(); }
+    void await_suspend(std::coroutine_handle<> h) { m_state->waiter = h; }
+    bridge::CommandResult await_resume() { return std::move(*m_state->result); }
+
+private:
+    struct State {
+        void settle(bridge::CommandResult r) {
+            if (result) return;
+            result = std::move(r);
+            if (auto h = std::exchange(waiter, {})) h.resume();
+        }
         std::optional<bridge::CommandResult> result;
         std::coroutine_handle<> waiter;
     };
@@ -155,7 +186,7 @@ QCoro::Task<> AuthService::runSignIn(std::shared_ptr<Flight> flight) {
     std::optional<std::string> token;
     std::exception_ptr failure;
     try {
-        token = co_await silentSignIn();
+        token = co_await silentSignIn(true);
         if (!token) token = co_await interactiveSignIn();
     } catch (...) {
         failure = std::current_exception();
@@ -194,14 +225,24 @@ QCoro::Task<> AuthService::runRenewal(std::shared_ptr<Renewal> renewal) {
     renewal->resolve(std::move(token));
 }
 
-QCoro::Task<std::optional<std::string>> AuthService::silentSignIn() {
+QCoro::Task<std::optional<std::string>> AuthService::silentSignIn(bool bounded) {
     auto alive = m_alive;
     // Arguments are built before each co_await: GCC 12 cannot keep brace-initialised literals
     // alive across a suspension.
     json key = {{"key", kRefreshTokenKey}};
-    const bridge::CommandResult stored =
-        co_await bridge::hostCall(m_host, std::string(wire::command::kSecretGet), std::move(key));
+    // GCC 12 mishandles temporaries of co_await in a conditional: one named awaitable each.
+    std::optional<bridge::CommandResult> read;
+    if (bounded) {
+        BoundedCall call(m_host, std::string(wire::command::kSecretGet), std::move(key),
+                         kSecretReadWaitMs);
+        read = co_await call;
+    } else {
+        read = co_await bridge::hostCall(m_host, std::string(wire::command::kSecretGet),
+                                         std::move(key));
+    }
     ensureAlive(alive);
+    const bridge::CommandResult stored = std::move(*read);
+    noteSecretAnswer(stored);
     if (!stored.ok || !stored.value.is_string() || stored.value.get<std::string>().empty())
         co_return std::nullopt;
 
@@ -214,7 +255,7 @@ QCoro::Task<std::optional<std::string>> AuthService::silentSignIn() {
     const auto idToken = textField(answer, "id_token");
     if (hasErrorField(answer, "error") || !idToken) {
         // Google no longer honours the stored token: forget it so the next need opens the browser.
-        invokeIgnoringAnswer(wire::command::kSecretDelete, {{"key", kRefreshTokenKey}});
+        invokeSecret(wire::command::kSecretDelete, {{"key", kRefreshTokenKey}});
         co_return std::nullopt;
     }
     if (auto refresh = textField(answer, "refresh_token")) offerRefreshToken(*refresh);
@@ -360,12 +401,34 @@ QCoro::Task<std::string> AuthService::exchangeIdToken(std::string idToken) {
 }
 
 void AuthService::offerRefreshToken(const std::string& refreshToken) {
-    invokeIgnoringAnswer(wire::command::kSecretSet,
-                         {{"key", kRefreshTokenKey}, {"value", refreshToken}});
+    invokeSecret(wire::command::kSecretSet, {{"key", kRefreshTokenKey}, {"value", refreshToken}});
 }
 
 void AuthService::invokeIgnoringAnswer(const std::string& command, json args) {
     m_host.invoke(command, std::move(args), [](bridge::CommandResult) {});
+}
+
+void AuthService::invokeSecret(const std::string& command, json args) {
+    m_host.invoke(command, std::move(args), [this, alive = m_alive](bridge::CommandResult r) {
+        if (*alive) noteSecretAnswer(r);
+    });
+}
+
+void AuthService::noteSecretAnswer(const bridge::CommandResult& answer) {
+    std::optional<SecretStoreProblem> problem;
+    if (!answer.ok) problem = secretStoreProblemOf(answer.error);
+    if (problem == m_secretProblem) return;
+    m_secretProblem = problem;
+    emit secretStoreChanged();
+}
+
+QCoro::Task<> AuthService::probeSecretStore() {
+    if (!isConfigured()) co_return;
+    auto alive = m_alive;
+    json key = {{"key", kRefreshTokenKey}};
+    const bridge::CommandResult answer =
+        co_await bridge::hostCall(m_host, std::string(wire::command::kSecretGet), std::move(key));
+    if (*alive) noteSecretAnswer(answer);
 }
 
 void AuthService::cancel() {
@@ -377,7 +440,7 @@ void AuthService::logout() {
     m_token.reset();
     m_expiryMs = 0;
     m_user.reset();
-    invokeIgnoringAnswer(wire::command::kSecretDelete, {{"key", kRefreshTokenKey}});
+    invokeSecret(wire::command::kSecretDelete, {{"key", kRefreshTokenKey}});
 }
 
 }  // namespace stintbar::server

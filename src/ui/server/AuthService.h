@@ -16,6 +16,7 @@
 #include "ui/bridge/HostBridge.h"
 #include "ui/server/AuthConfig.h"
 #include "ui/server/AuthError.h"
+#include "ui/server/SecretStoreProblem.h"
 #include "ui/server/SessionUser.h"
 #include "ui/server/SharedResult.h"
 
@@ -28,6 +29,9 @@ class AuthService : public QObject {
 public:
     static constexpr const char* kRefreshTokenKey = "google_refresh_token";
     static constexpr std::int64_t kExpiryMarginMs = 30'000;
+    // How long a sign-in waits for the stored refresh token before it goes on to the browser: a
+    // locked keyring may wait for its unlock prompt far longer.
+    static constexpr int kSecretReadWaitMs = 3'000;
 
     AuthService(bridge::HostBridge& host, AuthConfig config, QObject* parent = nullptr);
     ~AuthService() override;
@@ -43,9 +47,19 @@ public:
 
     std::optional<SessionUser> currentUser() const { return m_user; }
     bool isConfigured() const;
+
+    // Why the secret store keeps no sign-in, as its last answer in this window said; nothing
+    // while it works or before it was asked. secretStoreChanged tells of every change.
+    std::optional<SecretStoreProblem> secretStoreProblem() const { return m_secretProblem; }
+    // Asks the secret store once, for its problem only (the stored value is dropped at once).
+    // Nothing without a configured server.
+    QCoro::Task<> probeSecretStore();
     // Releases a sign-in that waits for the browser; the next request starts a new one.
     void cancel();
     void logout();
+
+signals:
+    void secretStoreChanged();
 
 private:
     using Flight = SharedResult<std::string>;
@@ -54,7 +68,8 @@ private:
     QCoro::Task<std::string> getToken(bool force);
     QCoro::Task<> runSignIn(std::shared_ptr<Flight> flight);
     QCoro::Task<> runRenewal(std::shared_ptr<Renewal> renewal);
-    QCoro::Task<std::optional<std::string>> silentSignIn();
+    // `bounded`: the stored token is waited for only kSecretReadWaitMs (a full sign-in).
+    QCoro::Task<std::optional<std::string>> silentSignIn(bool bounded = false);
     QCoro::Task<std::string> interactiveSignIn();
     QCoro::Task<nlohmann::json> tokenRequest(FormFields form);
     QCoro::Task<std::string> exchangeIdToken(std::string idToken);
@@ -62,6 +77,9 @@ private:
     bool tokenValid() const;
     void offerRefreshToken(const std::string& refreshToken);
     void invokeIgnoringAnswer(const std::string& command, nlohmann::json args);
+    // A secret command whose answer only updates the secret store's problem.
+    void invokeSecret(const std::string& command, nlohmann::json args);
+    void noteSecretAnswer(const bridge::CommandResult& answer);
 
     bridge::HostBridge& m_host;
     AuthConfig m_config;
@@ -71,6 +89,7 @@ private:
     std::int64_t m_expiryMs = 0;
     std::optional<SessionUser> m_user;
     std::optional<std::uint16_t> m_port;
+    std::optional<SecretStoreProblem> m_secretProblem;
     std::shared_ptr<Flight> m_signIn;
     std::shared_ptr<Renewal> m_renewal;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -489,6 +489,66 @@ private slots:
         QVERIFY(!silent->value->has_value());
     }
 
+    // Why a sign-in is not remembered, as the window learns it from the secret commands' errors.
+    void secretStoreProblemsAreToldByTheirErrors_data() {
+        QTest::addColumn<QString>("error");  // empty: the store works
+        QTest::addColumn<int>("problem");    // -1: none
+        using P = server::SecretStoreProblem;
+        QTest::newRow("works") << QString() << -1;
+        QTest::newRow("no keyring")
+            << "Systémové úložiště hesel není dostupné." << int(P::Unavailable);
+        QTest::newRow("locked, prompt dismissed")
+            << "Přístup do systémového úložiště hesel byl odepřen." << int(P::Locked);
+        QTest::newRow("locked, prompt unanswered")
+            << "Systémové úložiště hesel neodpovídá." << int(P::Locked);
+        QTest::newRow("another host's text")
+            << "secure storage not supported on this platform" << int(P::Failed);
+    }
+
+    void secretStoreProblemsAreToldByTheirErrors() {
+        QFETCH(QString, error);
+        QFETCH(int, problem);
+        SignInRig rig;
+        if (!error.isEmpty()) rig.secretGetError = error.toStdString();
+        auto panel = rig.service("panel");
+        QSignalSpy changed(panel.get(), &server::AuthService::secretStoreChanged);
+        auto silent = start(panel->trySilent());
+        QVERIFY(settle(silent));
+        QCOMPARE(panel->secretStoreProblem() ? int(*panel->secretStoreProblem()) : -1, problem);
+        QCOMPARE(changed.size(), problem < 0 ? 0 : 1);
+        // Asked again with the same answer: no news.
+        panel->probeSecretStore();
+        QTRY_COMPARE(rig.secretCalls.size(), 2);
+        QTest::qWait(20);
+        QCOMPARE(changed.size(), problem < 0 ? 0 : 1);
+        if (problem < 0) return;
+        // The store works again (unlocked): the problem is gone.
+        rig.secretGetError.reset();
+        panel->probeSecretStore();
+        QTRY_VERIFY(!panel->secretStoreProblem());
+        QCOMPARE(changed.size(), 2);
+    }
+
+    // A keyring that waits for its unlock prompt holds the sign-in a few seconds, not for as long
+    // as the prompt stays up: the browser opens and the window knows why nothing is remembered.
+    void aSecretStoreThatDoesNotAnswerHoldsTheSignInOnlyBriefly() {
+        SignInRig rig;
+        rig.secretGetHangs = true;
+        auto main = rig.service("main");
+        std::vector<std::optional<server::SecretStoreProblem>> told;
+        connect(main.get(), &server::AuthService::secretStoreChanged, this,
+                [&] { told.push_back(main->secretStoreProblem()); });
+        auto token = start(main->ensureToken());
+        QTRY_VERIFY_WITH_TIMEOUT(token->done, 15000);
+        QVERIFY(token->value);
+        QCOMPARE(rig.opened.size(), 1);
+        QCOMPARE(rig.unansweredReads.size(), std::size_t(1));
+        // Told at once; the new token's write then worked, so the sign-in is remembered after all.
+        QVERIFY(!told.empty());
+        QCOMPARE(told.front(), std::optional(server::SecretStoreProblem::Locked));
+        QTRY_COMPARE(main->secretStoreProblem(), std::nullopt);
+    }
+
     void cancelReleasesTheWaitingSignIn() {
         SignInRig rig;
         rig.browser = SignInRig::Browser::StaysAway;

@@ -555,6 +555,30 @@ private slots:
         QVERIFY(mark->isHidden());
     }
 
+    // Without a working keyring the sign-in will not last: said once, with the reason.
+    void keyringNoticeSaysOnceWhyTheSignInIsNotKept() {
+        PanelDesk desk(
+            {nullptr, true, false, std::string("Systémové úložiště hesel není dostupné.")});
+        desk.setState(testing::threeRequests());
+        desk.show();
+        auto* notice = desk.find("keyringNotice");
+        QTRY_VERIFY(!notice->isHidden());
+        QCOMPARE(notice->findChild<QLabel*>("warningTitle")->text(),
+                 QString("Přihlášení se nezapamatuje"));
+        QCOMPARE(notice->findChild<QLabel*>("warningError")->text(),
+                 QString("Systém nemá žádné úložiště hesel (klíčenku), kam by se přihlášení "
+                         "uložilo."));
+        const int height = desk.card()->contentHeight();
+        QTest::mouseClick(notice->findChild<QPushButton*>("warningAction"), Qt::LeftButton);
+        QVERIFY(notice->isHidden());
+        QTRY_VERIFY(desk.card()->contentHeight() < height);
+        // The next look at the sign-in meets the same trouble and keeps quiet about it.
+        desk.enter();
+        QTRY_COMPARE(desk.rig.secretCalls.count("get:google_refresh_token"), 2);
+        QTest::qWait(20);
+        QVERIFY(notice->isHidden());
+    }
+
     // Every control is announced with a button role and a name: its text, or the tooltip of a
     // button that shows only a symbol; a row's buttons say which request they act on; the pin
     // also says whether it is pressed.

@@ -51,6 +51,8 @@ struct PanelDesk {
         nlohmann::json settings = nullptr;  // stored settings, or none
         bool signInConfigured = false;      // against the rig's fakes, signed out
         bool withOwner = false;             // a strip window owning the state
+        // How the secret store fails (secret_get's error text), if it does.
+        std::optional<std::string> secretError = std::nullopt;
     };
 
     SignInRig rig;
@@ -66,6 +68,7 @@ struct PanelDesk {
     nlohmann::json answerAfterRegistering = true;
 
     explicit PanelDesk(Options options) {
+        rig.secretGetError = options.secretError;
         if (!options.settings.is_null())
             host.storage.values["cs:settings"] = options.settings.dump();
         host.record({"open-finish", "open-send", "open-add", "cs:action"});

@@ -15,6 +15,7 @@
 #include "host/IdleSourceNotice.h"
 #include "support/FakeBridge.h"
 #include "support/TestHost.h"
+#include "support/SignInRig.h"
 #include "ui/UiInstance.h"
 #include "ui/settings/SettingsSync.h"
 #include "ui/store/Store.h"
@@ -155,6 +156,40 @@ struct Desk {
 class TestSettingsView : public QObject {
     Q_OBJECT
 private slots:
+    // The settings ask the secret store when they open and say why a sign-in is not kept.
+    void keyringTroubleIsExplained_data() {
+        QTest::addColumn<QString>("error");  // empty: the keyring works
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("works") << QString() << QString();
+        QTest::newRow("no keyring")
+            << "Systémové úložiště hesel není dostupné."
+            << "Systém nemá žádné úložiště hesel (klíčenku), kam by se přihlášení uložilo.";
+        QTest::newRow("locked") << "Přístup do systémového úložiště hesel byl odepřen."
+                                << "Úložiště hesel (klíčenka) je zamčené a nebylo odemčeno.";
+    }
+
+    void keyringTroubleIsExplained() {
+        QFETCH(QString, error);
+        QFETCH(QString, reason);
+        testing::SignInRig rig;
+        if (!error.isEmpty()) rig.secretGetError = error.toStdString();
+        rig.host.shell.createWindows();
+        ui::UiInstance settings(rig.host.bridge("settings"), rig.config());
+        settings.start();
+        auto* notice = settings.view()->findChild<QWidget*>("keyringNotice");
+        QVERIFY(notice);
+        QTRY_COMPARE(rig.secretCalls.count("get:google_refresh_token"), 1);
+        if (reason.isEmpty()) {
+            QTest::qWait(20);
+            QVERIFY(notice->isHidden());
+            return;
+        }
+        QTRY_VERIFY(!notice->isHidden());
+        QCOMPARE(notice->findChild<QLabel*>("warningError")->text(), reason);
+        // Nothing to put away here: the settings say it for as long as it is so.
+        QVERIFY(!notice->findChild<QPushButton*>("warningAction"));
+    }
+
     void typedNumbersAreReadAndLimited_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");

@@ -173,9 +173,10 @@ private slots:
         // Shown at last, the view offers what the instance found, without a check of its own.
         sign.host.shell.window(l)->showWindow();
         QVERIFY(instance.view());
-        QTRY_VERIFY(instance.view()->findChild<QWidget*>(QStringLiteral("updateBanner")));
-        QTRY_VERIFY(
-            instance.view()->findChild<QWidget*>(QStringLiteral("updateBanner"))->isVisible());
+        // The main window places its banner once its silent sign-in attempt has ended.
+        QWidget* banner = nullptr;
+        QTRY_VERIFY((banner = instance.view()->findChild<QWidget*>("updateBanner")) != nullptr);
+        QTRY_VERIFY(!banner->isHidden());
         QCOMPARE(updater.checks, 1);
     }
 

@@ -15,6 +15,7 @@
 #include "ui/core/Shares.h"
 #include "ui/views/panel/PanelRow.h"
 #include "ui/views/panel/ReviewPendingLine.h"
+#include "ui/views/widgets/KeyringNotice.h"
 #include "ui/views/widgets/Labels.h"
 #include "ui/views/widgets/PaintedBox.h"
 #include "ui/views/widgets/TrackingControls.h"
@@ -132,6 +133,11 @@ PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
     m_signInBox = spacedBox(m_signInBanner, 11, this, kPinClearance);
     m_signInBox->hide();
     column->addWidget(m_signInBox);
+
+    // A sign-in that the secret store cannot keep is said once, with the reason.
+    auto* keyring = new KeyringNotice(context.auth, true, 11, theme, this);
+    connect(keyring, &KeyringNotice::shownChanged, this, &PanelCard::contentChanged);
+    column->addWidget(keyring);
 
     WarningBanner::Options scheme;
     scheme.title = QStringLiteral("Protokol stintbar:// není zaregistrovaný");

@@ -12,6 +12,7 @@
 #include "ui/views/settings/SettingRows.h"
 #include "ui/views/settings/SettingsHeader.h"
 #include "ui/views/widgets/KeyboardFocus.h"
+#include "ui/views/widgets/KeyringNotice.h"
 
 #include <QPushButton>
 #include <QShortcut>
@@ -51,6 +52,9 @@ SettingsView::SettingsView(ViewContext context, QWidget* parent)
     auto* column = new QVBoxLayout(m_body);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(20);
+    // Whether the sign-in is remembered depends on the system's secret store: asked once here.
+    column->addWidget(new KeyringNotice(context.auth, false, 0, *m_theme, m_body));
+    if (context.auth && context.host.insideHost()) context.auth->probeSecretStore();
     m_display = new DisplaySection(
         context, *m_rows, *m_theme,
         [this] {
