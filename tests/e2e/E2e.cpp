@@ -246,6 +246,7 @@ void Program::setEnvironment(const QString& name, const QString& value) {
 }
 
 bool Program::start(int timeoutMs) {
+    if (!m_firstStart && !storageValue("cs:settings")) setStorageValue("cs:settings", "{}");
     m_process.start();
     if (!m_process.waitForStarted(timeoutMs)) return false;
     return waitFor(
