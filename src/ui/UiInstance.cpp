@@ -5,6 +5,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "ui/bridge/Messages.h"
+#include "ui/placement/WindowPlacement.h"
+#include "ui/settings/AppSettings.h"
 #include "ui/store/Persistence.h"
 #include "ui/views/ViewRouter.h"
 
@@ -40,6 +43,7 @@ void UiInstance::start(ViewTiming timing) {
     hooks.refreshNames = [this](const std::string& scope) {
         if (m_names) m_names->refreshNamesNow(scope);
     };
+    hooks.nothingStored = [this] { welcomeFirstStart(); };
     m_store = std::make_unique<store::Store>(m_host, m_backend.get(), std::move(hooks));
     m_names = std::make_unique<server::NameRefresh>(m_host, *m_store, *m_backend, *m_auth);
     // The store loads in the background; the view shows the empty state until the state arrives.
@@ -61,6 +65,22 @@ void UiInstance::start(ViewTiming timing) {
     // Links into the program are the owner's, inside the desktop host, on the loaded state.
     if (role == store::StoreRole::Owner && m_host.insideHost())
         startDeepLinks(std::move(storeStarted));
+}
+
+void UiInstance::welcomeFirstStart() {
+    if (!m_host.insideHost()) return;
+    // No state anywhere is not enough: settings or the main window's place also tell of an
+    // earlier start (its state may have been removed by hand).
+    try {
+        for (const char* key : {settings::kSettingsKey, placement::kMainGeometryKey}) {
+            if (m_host.storage().get(key)) return;
+        }
+    } catch (const std::exception&) {
+        return;
+    }
+    // The first start: the panel opens once by itself, where its empty list says how it comes
+    // back and how a request is added. It hides once the pointer has been on it and left.
+    bridge::commands::showPanel(m_host);
 }
 
 void UiInstance::buildAfterFirstPaint() {

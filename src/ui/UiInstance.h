@@ -59,6 +59,8 @@ private:
     QCoro::Task<> startDeepLinks(QCoro::Task<> storeStarted);
     void buildView();
     views::ViewContext viewContext();
+    // The owner found nothing stored: on a first start the panel opens by itself.
+    void welcomeFirstStart();
 
     bridge::HostBridge& m_host;
     server::AuthConfig m_config;

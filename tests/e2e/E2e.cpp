@@ -246,6 +246,13 @@ void Program::setEnvironment(const QString& name, const QString& value) {
 }
 
 bool Program::start(int timeoutMs) {
+    if (!m_firstStart) {
+        try {
+            if (!storageValue("cs:settings")) setStorageValue("cs:settings", "{}");
+        } catch (const std::exception&) {
+            // A storage the test damaged on purpose stays as it is.
+        }
+    }
     m_process.start();
     if (!m_process.waitForStarted(timeoutMs)) return false;
     return waitFor(

@@ -94,8 +94,11 @@ public:
     QString executable() const { return m_process.program(); }
     // The program's environment, for a second start of it.
     QProcessEnvironment environment() const { return m_process.processEnvironment(); }
-    // Starts the program and waits until its strip window is mapped.
+    // Starts the program and waits until its strip window is mapped. Unless the test asks for a
+    // first start, the program meets settings stored by an earlier one (the defaults), as a
+    // user's program does every day; a first start opens the panel by itself.
     bool start(int timeoutMs = 15000);
+    void setFirstStart(bool first) { m_firstStart = first; }
     bool running() const { return m_process.state() != QProcess::NotRunning; }
     qint64 pid() const { return m_process.processId(); }
     // Sends the signal and waits for the end; answers the exit code (-1: did not end or crashed).
@@ -117,6 +120,7 @@ public:
 private:
     QTemporaryDir m_home;
     QProcess m_process;
+    bool m_firstStart = false;
     mutable QByteArray m_output;
 };
 

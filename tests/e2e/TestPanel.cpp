@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include "E2e.h"
 #include "ui/core/Selectors.h"
@@ -195,6 +197,36 @@ private slots:
         QCOMPARE(program.stop(SIGTERM), 0);
         holder.kill();
         holder.waitForFinished();
+    }
+
+    // A first start (nothing stored at all) opens the panel once by itself: it says how it comes
+    // back and how a request is added, adding is its main button and sending is off. It goes
+    // when the pointer has been on it and left; the next start opens nothing.
+    void aFirstStartOpensThePanelOnce() {
+        Program program;
+        program.setFirstStart(true);
+        QVERIFY2(program.start(), qPrintable(program.output()));
+        QVERIFY2(waitFor(panelShown, 5000), qPrintable(program.output()));
+        QVERIFY(showsControl({"Panel se otevře, kdykoli najedeš myší na čas", {}, "panel", true}));
+        const QJsonObject add = describeControl({"Přidat požadavek", "push button", "panel", true});
+        QVERIFY(add.value("states").toArray().contains("enabled"));
+        const QJsonObject send = describeControl({"Odeslat čas", "push button", "panel"});
+        QVERIFY2(!send.isEmpty() && !send.value("states").toArray().contains("enabled"),
+                 qPrintable(QJsonDocument(send).toJson()));
+        // It stays until the user has seen it: on the card and away again.
+        QVERIFY(holdsFor(panelShown, 1000));
+        const Geometry g = *panel();
+        pointerTo(onTheCard(g).x(), onTheCard(g).y());
+        QTest::qWait(200);
+        awayFromEverything();
+        QVERIFY(waitFor([] { return !panelShown(); }, 5000));
+        QCOMPARE(program.stop(SIGTERM), 0);
+
+        // The state is stored now: the next start is no first start.
+        QVERIFY(program.storageValue(store::kStateKey).has_value());
+        QVERIFY2(program.start(), qPrintable(program.output()));
+        QVERIFY(holdsFor([] { return !panelShown(); }, 2000));
+        QCOMPARE(program.stop(SIGTERM), 0);
     }
 
     void buttonsReachTheWindowsTheyOpen() {

@@ -146,7 +146,8 @@ private slots:
     void lightThemeRepaintsTheStrip() {
         Session s;
         QVERIFY2(s.open(), qPrintable(s.program.output()));
-        const QColor lightAccent = views::Theme::light().accent;
+        // The strip's time is drawn in the accent's ink.
+        const QColor lightAccent = views::Theme::light().accentInk;
         QCOMPARE(pixelsNear(shoot(stripId(), "strip-before"), lightAccent), 0);
 
         s.press(kLight);
@@ -156,8 +157,8 @@ private slots:
         sinceStored.start();
         QVERIFY(waitFor(
             [] {
-                return pixelsNear(shoot(stripId(), "strip-after"), views::Theme::light().accent) >
-                       2;
+                return pixelsNear(shoot(stripId(), "strip-after"),
+                                  views::Theme::light().accentInk) > 2;
             },
             1000));
         qInfo("strip in the light theme %lld ms after the setting was stored",

@@ -451,6 +451,7 @@ QCoro::Task<> Store::start(StoreRole role) {
     }
     if ((loaded.corrupted || loaded.recovered) && m_hooks.recoveryNotice)
         m_hooks.recoveryNotice(loaded);
+    if (!loaded.state && !loaded.corrupted && m_hooks.nothingStored) m_hooks.nothingStored();
 
     if (m_host.insideHost()) {
         m_subscriptions.push_back(

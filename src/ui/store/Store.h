@@ -37,6 +37,8 @@ public:
         std::function<void(const LoadResult&)> recoveryNotice;
         // Seconds of inactivity after which an idle run starts (from the settings).
         std::function<double()> idleThresholdSeconds;
+        // The owner found no state in any of its copies, not even an unreadable one.
+        std::function<void()> nothingStored;
     };
 
     static constexpr int kTickMs = 1000;

@@ -88,6 +88,8 @@ private slots:
         QTest::addColumn<QStringList>("segments");
         QTest::addColumn<bool>("snooze");
         QTest::addColumn<QString>("pause");  // the bottom pause button: text, "off" when disabled
+        // The add button's text, whether sending is on, and whether the empty panel's hint shows.
+        QTest::addColumn<QString>("bottom");
 
         QTest::newRow("three requests, one paused")
             << testing::threeRequests() << "Loguje se"
@@ -97,28 +99,33 @@ private slots:
                            "Interní|Porady · Plánování sprintu|20:03|12%|active"}
             << QStringList{"61.0:" + colour(0) + ":1", "27.0:" + colour(1) + ":0",
                            "12.0:" + colour(2) + ":1"}
-            << false << "Pauza";
-        QTest::newRow("no requests: empty bar and list, snooze, pause disabled")
+            << false << "Pauza"
+            << "+|send|";
+        // Adding is what an empty panel offers first; there is nothing to send.
+        QTest::newRow("no requests: empty bar and list, snooze, pause disabled, add first")
             << core::TrackerState{} << "Žádný aktivní požadavek"
-            << "0:00" << QStringList{} << QStringList{} << true << "Pokračovat off";
+            << "0:00" << QStringList{} << QStringList{} << true << "Pokračovat off"
+            << "+  Přidat požadavek|send off|hint";
         QTest::newRow("total 0 with requests: 0 % each, zero-width segments")
             << panelState({panelRequest("T1", "A", "B", "C", 0),
                            panelRequest("T2", "D", "E", std::nullopt, 0, RequestStatus::Paused)})
             << "Loguje se"
             << "0:00" << QStringList{"A|B · C|0:00|0%|active", "D|E|0:00|0%|paused"}
-            << QStringList{"0.0:" + colour(0) + ":1", "0.0:" + colour(1) + ":0"} << false
-            << "Pauza";
+            << QStringList{"0.0:" + colour(0) + ":1", "0.0:" + colour(1) + ":0"} << false << "Pauza"
+            << "+|send off|";
         QTest::newRow("paused with active rows")
             << panelState({panelRequest("T1", "A", "B", "C", 90)}, true) << "Pozastaveno"
             << "1:30" << QStringList{"A|B · C|1:30|100%|active"}
-            << QStringList{"100.0:" + colour(0) + ":1"} << true << "Pokračovat";
+            << QStringList{"100.0:" + colour(0) + ":1"} << true << "Pokračovat"
+            << "+|send|";
         // A stored finished row is not listed, but keeps its place for the colours.
         QTest::newRow("historical rows left out, colours by list place")
             << panelState({panelRequest("T1", "A", "B", "C", 50, RequestStatus::Historical),
                            panelRequest("T2", "D", "E", "F", 30, RequestStatus::Paused)})
             << "Žádný aktivní požadavek"
             << "0:30" << QStringList{"D|E · F|0:30|100%|paused"}
-            << QStringList{"100.0:" + colour(1) + ":0"} << true << "Pokračovat off";
+            << QStringList{"100.0:" + colour(1) + ":0"} << true << "Pokračovat off"
+            << "+|send|";
         QTest::newRow("rounding of shares: one third each")
             << panelState({panelRequest("T1", "A", "", "", 10), panelRequest("T2", "B", "", "", 10),
                            panelRequest("T3", "C", "", "", 10)})
@@ -127,7 +134,8 @@ private slots:
             << QStringList{"A||0:10|33%|active", "B||0:10|33%|active", "C||0:10|33%|active"}
             << QStringList{"33.3:" + colour(0) + ":1", "33.3:" + colour(1) + ":1",
                            "33.3:" + colour(2) + ":1"}
-            << false << "Pauza";
+            << false << "Pauza"
+            << "+|send|";
     }
     void content() {
         QFETCH(core::TrackerState, state);
@@ -137,6 +145,7 @@ private slots:
         QFETCH(QStringList, segments);
         QFETCH(bool, snooze);
         QFETCH(QString, pause);
+        QFETCH(QString, bottom);
         PanelDesk desk;
         desk.setState(state);
         const auto& dark = views::Theme::dark();
@@ -149,6 +158,17 @@ private slots:
         QCOMPARE(!desk.find("snoozeRow")->parentWidget()->isHidden(), snooze);
         auto* pauseButton = desk.find<QPushButton>("pauseButton");
         QCOMPARE(pauseButton->text() + (pauseButton->isEnabled() ? "" : " off"), pause);
+        auto* send = desk.find<QPushButton>("panelSend");
+        QCOMPARE(desk.find<QPushButton>("panelAdd")->text() + "|" +
+                     (send->isEnabled() ? "send" : "send off") + "|" +
+                     (desk.find("panelHint")->isHidden() ? "" : "hint"),
+                 bottom);
+        if (bottom.endsWith("hint")) {
+            QCOMPARE(desk.text("panelHint"),
+                     QString("Panel se otevře, kdykoli najedeš myší na čas v liště u okraje "
+                             "obrazovky. Čas se začne počítat, jakmile přidáš požadavek "
+                             "tlačítkem „Přidat požadavek“."));
+        }
     }
 
     void snoozeRowWithCountdown() {

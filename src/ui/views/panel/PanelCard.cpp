@@ -192,6 +192,12 @@ PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
     m_rowsLayout->setContentsMargins(0, 0, 0, 11);
     m_rowsLayout->setSpacing(4);
     column->addWidget(m_rowsBox);
+    // In place of the rows while there are none.
+    m_hint = plainLabel(QStringLiteral("panelHint"), panel::emptyPanelHint(), bodyFont(11), this);
+    m_hint->setWordWrap(true);
+    m_hint->setContentsMargins(0, 0, 0, 11);
+    m_hint->hide();
+    column->addWidget(m_hint);
 
     // Idle or away time that waits for the review, which the main window holds.
     auto* review = new ReviewPendingLine(
@@ -263,6 +269,7 @@ PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
     bottom->addWidget(m_send, 1);
     bottom->addWidget(m_expand);
     column->addLayout(bottom);
+    m_bottom = bottom;
 
     // The pin sits in the corner above everything else, outside the column.
     m_pin = new panel::PinButton(theme, this);
@@ -451,6 +458,15 @@ void PanelCard::renderRows(const core::TrackerState& state) {
         }
     }
 
+    const bool empty = shown.empty();
+    const bool nothingToSend = !(total > 0);
+    if (empty != m_empty || nothingToSend != m_nothingToSend) {
+        m_empty = empty;
+        m_nothingToSend = nothingToSend;
+        m_hint->setVisible(empty);
+        panel::styleBottomButtons({m_add, m_send, m_bottom}, *m_theme, m_empty, m_nothingToSend);
+    }
+
     std::vector<panel::ShareBar::Segment> segments;
     segments.reserve(shown.size());
     for (std::size_t k = 0; k < shown.size(); ++k) {
@@ -550,12 +566,9 @@ void PanelCard::restyle() {
                                   " border-radius: %4px; padding: %5; }")
                                   .arg(css(t.border2), css(t.surface2), css(t.text))
                                   .arg(t.radiusSm);
-    m_add->setStyleSheet(secondary.arg(QStringLiteral("8px 12px")));
     m_expand->setStyleSheet(secondary.arg(QStringLiteral("8px 11px")));
-    m_send->setStyleSheet(QStringLiteral("QPushButton { border: none; background: %1; color: %2;"
-                                         " border-radius: %3px; padding: 8px; }")
-                              .arg(css(t.accent), css(t.accentFg))
-                              .arg(t.radiusSm));
+    panel::styleBottomButtons({m_add, m_send, m_bottom}, t, m_empty, m_nothingToSend);
+    setTextColor(m_hint, t.text2);
     update();
 }
 

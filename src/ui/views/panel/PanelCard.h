@@ -128,6 +128,10 @@ private:
     std::vector<QPushButton*> m_snoozeButtons;
     QPushButton* m_add;
     QPushButton* m_send;
+    QLabel* m_hint;  // what the empty panel says
+    QBoxLayout* m_bottom = nullptr;
+    bool m_empty = false;          // no request in the list
+    bool m_nothingToSend = false;  // the unlogged total is 0
     QPushButton* m_expand;
 
     Shape m_shape;

@@ -1,6 +1,7 @@
 // Fixed-size labels, the share bar and the pin button.
 #include "ui/views/panel/PanelParts.h"
 
+#include <QBoxLayout>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -124,6 +125,36 @@ void PinButton::paintEvent(QPaintEvent*) {
     body.closeSubpath();
     p.drawPath(body);
     p.drawLine(QPointF(12, 16.5), QPointF(12, 22));
+}
+
+void styleBottomButtons(const BottomButtons& b, const Theme& t, bool empty, bool nothingToSend) {
+    const QString filled = QStringLiteral(
+                               "QPushButton { border: none; background: %1; color: %2;"
+                               " border-radius: %3px; padding: %4; }")
+                               .arg(css(t.accent), css(t.accentFg))
+                               .arg(t.radiusSm);
+    const QString plain = QStringLiteral(
+                              "QPushButton { border: 1px solid %1; background: %2; color: %3;"
+                              " border-radius: %4px; padding: %5; }")
+                              .arg(css(t.border2), css(t.surface2), css(t.text))
+                              .arg(t.radiusSm);
+    b.add->setText(empty ? QStringLiteral("+  Přidat požadavek") : QStringLiteral("+"));
+    b.add->setFont(empty ? bodyFont(11.5, QFont::DemiBold) : bodyFont(15, QFont::DemiBold));
+    b.add->setStyleSheet((empty ? filled : plain).arg(QStringLiteral("8px 12px")));
+    b.send->setStyleSheet((empty ? plain : filled).arg(QStringLiteral("8px")));
+    if (b.row) {
+        b.row->setStretchFactor(b.add, empty ? 1 : 0);
+        b.row->setStretchFactor(b.send, empty ? 0 : 1);
+    }
+    b.send->setEnabled(!nothingToSend);
+    setOpacity(b.send, nothingToSend ? 0.5 : 1.0);
+    b.send->setToolTip(nothingToSend ? QStringLiteral("Zatím není co odeslat") : QString());
+}
+
+QString emptyPanelHint() {
+    return QStringLiteral(
+        "Panel se otevře, kdykoli najedeš myší na čas v liště u okraje obrazovky. "
+        "Čas se začne počítat, jakmile přidáš požadavek tlačítkem „Přidat požadavek“.");
 }
 
 }  // namespace stintbar::views::panel

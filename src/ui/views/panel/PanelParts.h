@@ -4,12 +4,14 @@
 
 #include <vector>
 
+#include <QBoxLayout>
 #include <QColor>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
 
+#include "ui/views/Theme.h"
 #include "ui/views/Themed.h"
 
 namespace stintbar::views::panel {
@@ -63,5 +65,19 @@ protected:
 private:
     const Theme* m_theme;
 };
+
+// The card's add and send buttons as the tracker wants them. In an empty panel adding a request
+// is the main button ("+ Přidat požadavek", filled in the accent, taking the room) and sending a
+// plain one; otherwise "Odeslat čas" is. Sending is off while there is nothing to send.
+struct BottomButtons {
+    QPushButton* add = nullptr;
+    QPushButton* send = nullptr;
+    QBoxLayout* row = nullptr;
+};
+void styleBottomButtons(const BottomButtons& buttons, const Theme& theme, bool empty,
+                        bool nothingToSend);
+
+// What the empty panel says: where the panel comes from and how a request is added.
+QString emptyPanelHint();
 
 }  // namespace stintbar::views::panel
