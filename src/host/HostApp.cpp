@@ -28,7 +28,7 @@ std::optional<std::string> HostApp::start(const std::function<void()>& loadWindo
     m_shell.installSignalHandlers();
     m_shell.watchDisplays();
     // The host commands, before any window or view exists.
-    // The consent page of a sign-in reaches the browser through the receivers' private pages.
+    // The consent page of a sign-in reaches the browser through its receiver.
     oauth::OauthHost* oauth = oauth::registerOauthCommands(m_shell.commands(), &m_shell);
     m_signInOpener = std::make_unique<oauth::SignInPageOpener>(*m_opener, oauth);
     registerHostCommands(m_shell, *m_signInOpener);

@@ -42,7 +42,7 @@ public:
 private:
     Shell& m_shell;
     std::unique_ptr<SystemOpener> m_opener;
-    // open_external's opener: `m_opener`, with consent pages handed over as private files.
+    // open_external's opener: `m_opener`, with consent pages reached through their receiver.
     std::unique_ptr<SystemOpener> m_signInOpener;
     NoticePresenter m_presentNotice;
     std::unique_ptr<Tray> m_tray;

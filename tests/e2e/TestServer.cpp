@@ -132,7 +132,9 @@ private slots:
         company.setAnswerAnyNumber(true);
 
         Program program;
-        // Run as root, the browser first lets another local user try to hijack the sign-in.
+        // The system browser (tests/e2e/fake_browser.py): notes the command line it was started
+        // with and follows the address to the consent page and back to the program. Run as root,
+        // it first lets another local user try to take over the sign-in.
         QVERIFY(useFakes(program, google, company));
         const QString browserArgs = program.home() + "/browser-arguments";
         const QString probeOut = program.home() + "/probe-result";
@@ -157,20 +159,18 @@ private slots:
                  qPrintable(program.output()));
         QTest::qWait(1500);
         QCOMPARE(google.authorizations().size(), 1);
-        // The consent page's address (its state, challenge and the receiver's port) was never on
-        // a command line, and the page file that carried it is gone.
+        // The consent page's address (its state and challenge) was never on a command line, and
+        // another local user (nobody) who opened the start address shown there, and delivered a
+        // code of its own with the right state, got no answer at all and signed nothing in: the
+        // sign-in above is the user's own.
         {
             QFile args(browserArgs);
             QVERIFY(args.open(QIODevice::ReadOnly));
             const QString started = QString::fromUtf8(args.readAll()).trimmed();
             QVERIFY2(!started.contains("state") && !started.contains("code_challenge") &&
-                         !started.contains("127.0.0.1"),
+                         started.startsWith("http://127.0.0.1:"),
                      qPrintable(started));
-            QVERIFY2(!QFileInfo::exists(started), qPrintable(started));
         }
-        // Another local user found the sign-in's state and challenge in no command line, and
-        // its own code, delivered with the right state, got no answer and signed nothing in: the
-        // sign-in above is the user's own.
         if (::geteuid() == 0) {
             QFile probe(probeOut);
             QVERIFY(probe.open(QIODevice::ReadOnly));
@@ -179,7 +179,7 @@ private slots:
             QVERIFY2(found.is_object(), text.constData());
             QCOMPARE(found["uid"], json(65534));
             QCOMPARE(found["seen"], json::array());
-            QCOMPARE(found["answer"], json(0));
+            QCOMPARE(found["answers"], json({0, 0}));
         } else {
             qInfo("not root: the other local user's attempt is left out");
         }

@@ -1,13 +1,22 @@
-# The end-to-end tests' system browser: takes the consent page's address from the page file the
-# program hands it (or the address itself), and follows it to the program's receiver. Run as root,
-# it first plays another local user of the machine (the nobody account): that user looks for the
-# sign-in's state and challenge in every process's command line and delivers a code of its own,
-# with the right state, to the receiver; what it found and got back goes to the file named second.
-import html, json, os, re, subprocess, sys, urllib.parse, urllib.request
-url, out = sys.argv[1], sys.argv[2]
-if os.path.isfile(url):
-    page = open(url, encoding="utf-8").read()
-    url = html.unescape(re.search(r"content=\"0;url=([^\"]*)\"", page).group(1))
+# The end-to-end tests' system browser: opens the address the program hands it (the sign-in
+# receiver's start address, which sends it on to the consent page) and follows the redirects back
+# to the program's receiver. Run as root, it first plays another local user of the machine (the
+# nobody account), who knows what the opener's command line shows and, to be thorough, also the
+# sign-in's state: that user looks for the state and the challenge in every process's command
+# line, opens the start address itself and delivers a code of its own, with the right state, to
+# the receiver. What it found and got back goes to the file named second.
+import http.client, json, os, subprocess, sys, urllib.parse, urllib.request
+
+start, out = sys.argv[1], sys.argv[2]
+consent = start
+parts = urllib.parse.urlparse(start)
+if parts.hostname == "127.0.0.1":
+    connection = http.client.HTTPConnection("127.0.0.1", parts.port, timeout=10)
+    connection.request("GET", parts.path)
+    answer = connection.getresponse()
+    consent = answer.getheader("Location") or start
+    connection.close()
+
 PROBE = """
 import json, os, socket, sys
 secret = json.loads(sys.stdin.read())
@@ -21,26 +30,34 @@ for pid in os.listdir("/proc"):
         continue
     if secret["state"].encode() in text or secret["challenge"].encode() in text:
         seen.append(pid)
-s = socket.create_connection(("127.0.0.1", secret["port"]), timeout=5)
-s.sendall(("GET /callback?state=" + secret["state"] + "&code=foreign HTTP/1.1\\r\\n\\r\\n").encode())
-got = b""
-try:
-    while True:
-        chunk = s.recv(4096)
-        if not chunk:
-            break
-        got += chunk
-except OSError:
-    pass
-print(json.dumps({"uid": os.getuid(), "seen": seen, "answer": len(got)}))
+
+def ask(line):
+    s = socket.create_connection(("127.0.0.1", secret["port"]), timeout=5)
+    s.sendall((line + "\\r\\n\\r\\n").encode())
+    got = b""
+    try:
+        while True:
+            chunk = s.recv(4096)
+            if not chunk:
+                break
+            got += chunk
+    except OSError:
+        pass
+    return len(got)
+
+answers = [ask("GET " + secret["start"] + " HTTP/1.1"),
+           ask("GET /callback?state=" + secret["state"] + "&code=foreign HTTP/1.1")]
+print(json.dumps({"uid": os.getuid(), "seen": seen, "answers": answers}))
 """
+
 if os.getuid() == 0:
-    query = urllib.parse.parse_qs(urllib.parse.urlparse(url).query)
+    query = urllib.parse.parse_qs(urllib.parse.urlparse(consent).query)
     back = urllib.parse.urlparse(query["redirect_uri"][0])
-    secret = json.dumps({"port": back.port, "state": query["state"][0],
+    secret = json.dumps({"port": back.port, "start": parts.path, "state": query["state"][0],
                          "challenge": query["code_challenge"][0]})
     probe = subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
                             "/usr/bin/python3", "-c", PROBE],
                            input=secret, capture_output=True, text=True)
-    open(out, "w").write(probe.stdout + probe.stderr)
-urllib.request.urlopen(url).read()
+    with open(out, "w") as result:
+        result.write(probe.stdout + probe.stderr)
+urllib.request.urlopen(consent).read()

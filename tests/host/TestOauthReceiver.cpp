@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include <QTcpSocket>
-#include <QTemporaryDir>
+#include <QRegularExpression>
 
 #include <arpa/inet.h>
 #include <grp.h>
@@ -266,90 +266,74 @@ private slots:
         QCOMPARE(found ? int(*found) : -1, owner);
     }
 
-    // The consent page's address carries the state, the challenge and the port: it reaches the
-    // opener (and so the browser) only inside a file the user alone may read, never on a command
-    // line, and the file goes when the sign-in ends, however it ends.
-    void consentPageReachesTheOpenerAsAPrivateFile_data() {
-        QTest::addColumn<QString>("ending");
-        QTest::newRow("the browser returns") << "visit";
-        QTest::newRow("the sign-in is cancelled") << "cancel";
-        QTest::newRow("cancelled before the wait began") << "cancel first";
-    }
-    void consentPageReachesTheOpenerAsAPrivateFile() {
-        QFETCH(QString, ending);
-        QTemporaryDir runtime;
-        QVERIFY(QFile::setPermissions(runtime.path(),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    // The consent page's address carries the state, the challenge and the port: the opener (and
+    // so the browser's command line) gets only the receiver's start address, and the receiver,
+    // which serves the user's own programs alone, sends the browser on from there.
+    void consentPageIsReachedThroughTheReceiver() {
         Fixture f;
         testing::RecordingOpener browser;
         host::oauth::SignInPageOpener opener(browser, &f.oauth);
         const auto port = f.listen();
-        std::shared_ptr<testing::PendingAnswer> waiting;
-        if (ending != "cancel first") waiting = f.redirect(port);
+        auto waiting = f.redirect(port);
         const QString url =
             "https://accounts.example/auth?client_id=c&redirect_uri=http%3A%2F%2F"
             "127.0.0.1%3A" +
-            QString::number(port) + "%2Fcallback&code_challenge=CHALLENGE&state=STATE<'\">";
+            QString::number(port) + "%2Fcallback&code_challenge=CHALLENGE&state=STATE";
         QCOMPARE(opener.open(url), std::nullopt);
-        if (previous.isNull())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", previous);
 
         QCOMPARE(browser.opened.size(), 1);
-        const QString page = browser.opened.first();
-        QCOMPARE(QFileInfo(page).absolutePath(), QFileInfo(runtime.path()).absoluteFilePath());
-        QVERIFY(!page.contains("STATE") && !page.contains("CHALLENGE") &&
-                !page.contains(QString::number(port)));
-        QCOMPARE(QFileInfo(page).permissions() &
-                     (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
-                 QFile::Permissions());
-        QFile file(page);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray html = file.readAll();
-        const QByteArray escaped = url.toUtf8()
-                                       .replace("&", "&amp;")
-                                       .replace("<", "&lt;")
-                                       .replace(">", "&gt;")
-                                       .replace("\"", "&quot;")
-                                       .replace("'", "&#39;");
-        QVERIFY2(html.contains("<meta http-equiv=\"refresh\" content=\"0;url=" + escaped + "\">"),
-                 html.constData());
+        const QString start = browser.opened.first();
+        const QRegularExpression shape("^http://127\\.0\\.0\\.1:" + QString::number(port) +
+                                       "(/start/[0-9a-f]{32})$");
+        const auto match = shape.match(start);
+        QVERIFY2(match.hasMatch(), qPrintable(start));
+        const QByteArray path = match.captured(1).toUtf8();
+        const QByteArray onward = "HTTP/1.1 303 See Other\r\nLocation: " + url.toUtf8() +
+                                  "\r\nCache-Control: no-store\r\nContent-Length: 0\r\n"
+                                  "Connection: close\r\n\r\n";
+        // As often as the browser comes; a guessed path is not it.
+        QCOMPARE(visit(port, "GET " + path + " HTTP/1.1\r\n\r\n"), onward);
+        QCOMPARE(visit(port, "GET " + path + " HTTP/1.1\r\n\r\n"), onward);
+        QCOMPARE(visit(port, "GET /start/0123 HTTP/1.1\r\n\r\n").left(22),
+                 QByteArray("HTTP/1.1 404 Not Found"));
+        QVERIFY(!waiting->done);
 
-        if (ending == "visit") {
-            visit(port, "GET /callback?state=s&code=c HTTP/1.1\r\n\r\n");
-            QVERIFY(waiting->wait());
-        } else {
-            f.cancel(port);
-            if (waiting) QVERIFY(waiting->wait());
-        }
-        QVERIFY(!QFileInfo::exists(page));
+        QCOMPARE(visit(port, "GET /callback?state=STATE&code=c HTTP/1.1\r\n\r\n"),
+                 expectedAnswer());
+        QVERIFY(waiting->wait());
+        QCOMPARE(waiting->answer.value.get<std::string>(),
+                 std::string("/callback?state=STATE&code=c"));
+        QVERIFY(!f.oauth.consentPage(port));
     }
 
-    // Any other address, and one whose receiver is not open, goes to the opener as it is.
+    // A consent page whose receiver is not open goes nowhere: its address would be on a command
+    // line for nothing. Every other address goes to the opener as it is.
     void otherAddressesReachTheOpenerUnchanged_data() {
         QTest::addColumn<QString>("url");
-        QTest::newRow("a web page") << "https://kartex.example/request/T1?x=1";
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("a web page") << "https://kartex.example/request/T1?x=1" << true;
         QTest::newRow("a receiver that is not open")
-            << "https://accounts.example/auth?redirect_uri=http%3A%2F%2F127.0.0.1%3A1%2Fcallback";
+            << "https://accounts.example/auth?redirect_uri=http%3A%2F%2F127.0.0.1%3A1%2Fcallback"
+            << false;
         QTest::newRow("another redirect path")
-            << "https://accounts.example/auth?redirect_uri=http%3A%2F%2F127.0.0.1%3APORT%2Fother";
+            << "https://accounts.example/auth?redirect_uri=http%3A%2F%2F127.0.0.1%3APORT%2Fother"
+            << true;
         QTest::newRow("another host")
             << "https://accounts.example/"
-               "auth?redirect_uri=http%3A%2F%2Fexample.cz%3APORT%2Fcallback";
-        QTest::newRow("a link into Kartex") << "kartex://T1";
+               "auth?redirect_uri=http%3A%2F%2Fexample.cz%3APORT%2Fcallback"
+            << true;
+        QTest::newRow("a link into Kartex") << "kartex://T1" << true;
     }
     void otherAddressesReachTheOpenerUnchanged() {
         QFETCH(QString, url);
+        QFETCH(bool, opened);
         Fixture f;
         testing::RecordingOpener browser;
         host::oauth::SignInPageOpener opener(browser, &f.oauth);
         const auto port = f.listen();
         url.replace("PORT", QString::number(port));
-        QCOMPARE(opener.open(url), std::nullopt);
-        QCOMPARE(browser.opened, QStringList{url});
+        QCOMPARE(opener.open(url).has_value(), !opened);
+        QCOMPARE(browser.opened, opened ? QStringList{url} : QStringList());
     }
 
     void portsHaveTheirOwnEntries() {

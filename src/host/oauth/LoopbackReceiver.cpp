@@ -162,6 +162,10 @@ bool isCallbackRequest(const std::string& line) {
     return method == "GET" && target.substr(0, target.find('?')) == kCallbackPath;
 }
 
+bool isGetOf(const std::string& line, const std::string& path) {
+    return isValidUtf8(line) && requestPiece(line, 1) == "GET" && requestPiece(line, 2) == path;
+}
+
 std::string requestTarget(const std::string& line) {
     return requestPiece(line, 2);
 }
@@ -182,7 +186,7 @@ std::string requestPiece(const std::string& line, int which) {
 }
 
 ReceiverOutcome runReceiver(LoopbackSocket listener, const std::atomic<bool>& canceled,
-                            const OauthLimits& limits) {
+                            const OauthLimits& limits, const ConsentPage* page) {
     const int lfd = listener.fd();
     const int flags = ::fcntl(lfd, F_GETFL);
     if (flags < 0 || ::fcntl(lfd, F_SETFL, flags | O_NONBLOCK) < 0)
@@ -231,9 +235,11 @@ ReceiverOutcome runReceiver(LoopbackSocket listener, const std::atomic<bool>& ca
                 continue;
             }
             if (!isCallbackRequest(v.line)) {
-                // Not the browser's return from the consent page (a site icon, a probe, bytes
-                // that are not a request): it is told so, and the wait goes on.
-                writeAll(v.socket.fd(), notFoundBytes());
+                // The browser on its way to the consent page, or not the browser's return from it
+                // (a site icon, a probe, bytes that are not a request): the wait goes on.
+                const std::optional<std::string> consent =
+                    page && isGetOf(v.line, page->startPath()) ? page->address() : std::nullopt;
+                writeAll(v.socket.fd(), consent ? startAnswerBytes(*consent) : notFoundBytes());
                 ::shutdown(v.socket.fd(), SHUT_RDWR);
                 v.socket.close();
                 continue;

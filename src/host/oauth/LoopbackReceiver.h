@@ -6,6 +6,7 @@
 
 #include "host/oauth/LoopbackSocket.h"
 #include "host/oauth/OauthLimits.h"
+#include "host/oauth/SignInPage.h"
 
 namespace stintbar::host::oauth {
 
@@ -29,8 +30,10 @@ struct ReceiverOutcome {
 // user), answers it with the page and ends with its request target; ends with an error on cancel,
 // at the deadline or on a socket failure. Connections of other users are closed unanswered and
 // other requests are answered 404; neither ends the wait. The listener is closed on every way out.
+// With a `page`, a GET of its start path is sent on to its consent page (once that is set) and
+// the wait goes on.
 ReceiverOutcome runReceiver(LoopbackSocket listener, const std::atomic<bool>& canceled,
-                            const OauthLimits& limits);
+                            const OauthLimits& limits, const ConsentPage* page = nullptr);
 
 // The second whitespace-separated piece of a request line, empty when there is none.
 std::string requestTarget(const std::string& line);
@@ -38,6 +41,8 @@ std::string requestTarget(const std::string& line);
 std::string requestPiece(const std::string& line, int which);
 // A request line of valid UTF-8 that asks GET for /callback, with or without a query.
 bool isCallbackRequest(const std::string& line);
+// A request line of valid UTF-8 that asks GET for exactly `path`.
+bool isGetOf(const std::string& line, const std::string& path);
 bool isValidUtf8(const std::string& text);
 
 }  // namespace stintbar::host::oauth

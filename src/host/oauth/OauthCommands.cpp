@@ -59,6 +59,7 @@ void OauthHost::listen(const Reply& reply) {
     const std::uint16_t p = std::get<std::uint16_t>(port);
     m_state.putListener(p, std::move(socket));
     m_state.putFlag(p);
+    m_pages[p] = std::make_shared<ConsentPage>();
     reply(CommandAnswer::success(p));
 }
 
@@ -75,10 +76,11 @@ void OauthHost::redirect(std::uint16_t port, const Reply& reply) {
     }
     auto listener = std::make_shared<LoopbackSocket>(std::move(*socket));
     const OauthLimits limits = m_limits;
-    m_workers.start([this, port, listener, flag, limits, reply] {
+    std::shared_ptr<ConsentPage> page = consentPage(port);
+    m_workers.start([this, port, listener, flag, page, limits, reply] {
         ReceiverOutcome outcome;
         try {
-            outcome = runReceiver(std::move(*listener), *flag, limits);
+            outcome = runReceiver(std::move(*listener), *flag, limits, page.get());
         } catch (const std::exception& e) {
             outcome = {false, e.what()};
         } catch (...) {
@@ -87,9 +89,9 @@ void OauthHost::redirect(std::uint16_t port, const Reply& reply) {
         // The answer leaves from the thread that serves command calls.
         QMetaObject::invokeMethod(
             this,
-            [this, port, flag, reply, outcome = std::move(outcome)] {
+            [this, port, flag, page, reply, outcome = std::move(outcome)] {
                 m_state.removeFlag(port, flag);
-                m_pages.remove(port);
+                dropPage(port, page);
                 reply(outcome.ok ? CommandAnswer::success(outcome.text)
                                  : CommandAnswer::failure(outcome.text));
             },
@@ -100,8 +102,19 @@ void OauthHost::redirect(std::uint16_t port, const Reply& reply) {
 void OauthHost::cancel(std::uint16_t port, const Reply& reply) {
     m_state.raiseFlag(port);
     m_state.closeListener(port);
-    m_pages.remove(port);
+    dropPage(port, consentPage(port));
     reply(CommandAnswer::success());
+}
+
+std::shared_ptr<ConsentPage> OauthHost::consentPage(std::uint16_t port) const {
+    const auto it = m_pages.find(port);
+    return it == m_pages.end() ? nullptr : it->second;
+}
+
+void OauthHost::dropPage(std::uint16_t port, const std::shared_ptr<ConsentPage>& owned) {
+    // A later listener that got the same port keeps its own page.
+    const auto it = m_pages.find(port);
+    if (it != m_pages.end() && it->second == owned) m_pages.erase(it);
 }
 
 void OauthHost::tokenRequest(const std::string& tokenUrl, const FormFields& form,

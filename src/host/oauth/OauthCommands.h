@@ -2,6 +2,9 @@
 // oauth_token_request, with the receiver registry they share.
 #pragma once
 
+#include <map>
+#include <memory>
+
 #include <QObject>
 #include <QThreadPool>
 
@@ -22,8 +25,9 @@ public:
 
     void registerCommands(HostCommands& commands);
     OauthState& state() { return m_state; }
-    // The private page files of the consent pages; a port's page goes when its sign-in ends.
-    SignInPages& pages() { return m_pages; }
+    // The start address and consent page of a port whose receiver is open (listening or waiting),
+    // or null. Called on the thread that serves command calls.
+    std::shared_ptr<ConsentPage> consentPage(std::uint16_t port) const;
 
     void listen(const Reply& reply);
     void redirect(std::uint16_t port, const Reply& reply);
@@ -33,7 +37,10 @@ public:
 private:
     OauthLimits m_limits;
     OauthState m_state;
-    SignInPages m_pages;
+    // Touched only on the thread that serves command calls; a running receiver holds its own
+    // reference to its page.
+    std::map<std::uint16_t, std::shared_ptr<ConsentPage>> m_pages;
+    void dropPage(std::uint16_t port, const std::shared_ptr<ConsentPage>& owned);
     // Receivers sleep here for up to two minutes each; a pool of their own keeps them from
     // starving the shared one.
     QThreadPool m_workers;

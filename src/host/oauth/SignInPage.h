@@ -1,13 +1,15 @@
-// The consent page handed to the browser through a private file, so that its address (which
-// carries the sign-in's state, its challenge and the receiver's port) never appears in the command
-// line of the opener or the browser, where every local user could read it.
+// The consent page reached through the sign-in receiver itself: the browser is handed only the
+// receiver's start address, and the receiver, which serves the user's own programs alone, sends
+// it on to the consent page. So the page's address (which carries the sign-in's state, its
+// challenge and the receiver's port) never appears on a command line, where every local user can
+// read it, nor in a file another program of the user would have to be allowed to read.
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include <QPointer>
 #include <QString>
@@ -22,33 +24,29 @@ class OauthHost;
 // ("http://127.0.0.1:<port>/callback"), or nothing: the address is no consent page of ours.
 std::optional<std::uint16_t> loopbackRedirectPort(const std::string& url);
 
-// A small HTML page that sends the browser on to `url` at once.
-std::string redirectPage(const std::string& url);
-
-// The pages of the sign-ins in progress, one per receiver's port, each readable by the user alone
-// (0600) in a folder only the user may enter: $XDG_RUNTIME_DIR when it is such a folder, else the
-// data folder. A page goes when its sign-in ends, and all of them with this object.
-class SignInPages {
+// One receiver's start address and the consent page it leads to, shared between the command
+// calls (which set the page) and the running receiver (which serves it).
+class ConsentPage {
 public:
-    explicit SignInPages(QString folder = {});
-    ~SignInPages();
-    SignInPages(const SignInPages&) = delete;
-    SignInPages& operator=(const SignInPages&) = delete;
-
-    // Writes the page for `url`, replacing an older one of the port; its path, or the error text.
-    std::variant<QString, std::string> write(std::uint16_t port, const std::string& url);
-    void remove(std::uint16_t port);
-
-    // The folder used when none is given.
-    static QString privateFolder();
+    // A start path no other program can guess: "/start/" and 32 random hexadecimal digits.
+    ConsentPage();
+    const std::string& startPath() const { return m_startPath; }
+    // Only an address of printable ASCII is kept: it goes into an answer's head as it stands.
+    bool setAddress(const std::string& url);
+    std::optional<std::string> address() const;
 
 private:
-    QString m_folder;
-    std::map<std::uint16_t, QString> m_pages;
+    std::string m_startPath;
+    mutable std::mutex m_lock;
+    std::optional<std::string> m_address;
 };
 
-// The system opener of open_external: the consent page of a sign-in that waits goes to the
-// browser as a private page file; everything else goes to `inner` unchanged.
+// The answer to a visit of the start address: 303 to the consent page, never cached.
+std::string startAnswerBytes(const std::string& address);
+
+// The system opener of open_external: the consent page of a sign-in whose receiver is open goes
+// to the browser as the receiver's start address, one whose receiver is not open goes nowhere;
+// everything else goes to `inner` unchanged.
 class SignInPageOpener final : public SystemOpener {
 public:
     SignInPageOpener(SystemOpener& inner, OauthHost* oauth);
