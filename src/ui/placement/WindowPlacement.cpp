@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QRect>
+#include <QScreen>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -272,6 +276,25 @@ void resetMainWindow(bridge::HostBridge& host) {
         w->show();
         w->setFocus();
     }
+}
+
+std::optional<bridge::Point> pointerPosition() {
+    // The display under the pointer keeps its corner and scales the distance from it.
+    const QPoint p = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(p);
+    if (!screen) return std::nullopt;
+    const QPoint o = screen->geometry().topLeft();
+    const double s = screen->devicePixelRatio();
+    return bridge::Point{o.x() + static_cast<int>(std::lround((p.x() - o.x()) * s)),
+                         o.y() + static_cast<int>(std::lround((p.y() - o.y()) * s))};
+}
+
+bool pointerOver(const bridge::WindowHandle* window, bridge::Point point) {
+    if (!window) return false;
+    const bridge::Point at = window->outerPosition();
+    const bridge::Size size = window->outerSize();
+    return point.x >= at.x && point.x < at.x + size.width && point.y >= at.y &&
+           point.y < at.y + size.height;
 }
 
 }  // namespace stintbar::placement

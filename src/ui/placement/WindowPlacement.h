@@ -66,6 +66,11 @@ bridge::Subscription keepOverlaysOnTop(bridge::HostBridge& host, int intervalMs 
 
 // Puts the main window where "cs:winstate:main" says.
 void restoreMainGeometry(bridge::HostBridge& host);
+
+// The pointer in the physical pixels of the window operations; none when it cannot be read.
+std::optional<bridge::Point> pointerPosition();
+// Whether the point lies on the window (its outer rectangle, right and bottom edges excluded).
+bool pointerOver(const bridge::WindowHandle* window, bridge::Point point);
 // Stores the main window's geometry 300 ms after its last move or resize: the position as the
 // window layer itself keeps it (what restoring sets again) and the inner size, both logical.
 // Stops when the result goes.
