@@ -180,27 +180,30 @@ QCoro::Task<> coverWorkArea(bridge::HostBridge& host, settings::AppSettings sett
     }
 }
 
+void reassertOverlaysOnTop(bridge::HostBridge& host) {
+    if (!host.insideHost()) return;
+    // The alert first: each window asserted on top comes above those before it, and the alert
+    // lies under the others.
+    std::array<wire::Window, wire::kOverlayWindows.size()> order = wire::kOverlayWindows;
+    std::stable_partition(order.begin(), order.end(),
+                          [](wire::Window w) { return w == wire::Window::Alert; });
+    for (wire::Window overlay : order) {
+        try {
+            if (bridge::WindowHandle* window = bridge::findWindow(host, overlay)) {
+                window->setAlwaysOnTop(false);
+                window->setAlwaysOnTop(true);
+            }
+        } catch (const std::exception&) {
+            // One window that cannot be raised must not keep the others down.
+        }
+    }
+}
+
 bridge::Subscription keepOverlaysOnTop(bridge::HostBridge& host, int intervalMs) {
     if (!host.insideHost()) return {};
     auto* timer = new QTimer();
     timer->setInterval(intervalMs);
-    QObject::connect(timer, &QTimer::timeout, [&host] {
-        // The alert first: each window asserted on top comes above those before it, and the
-        // alert lies under the others.
-        std::array<wire::Window, wire::kOverlayWindows.size()> order = wire::kOverlayWindows;
-        std::stable_partition(order.begin(), order.end(),
-                              [](wire::Window w) { return w == wire::Window::Alert; });
-        for (wire::Window overlay : order) {
-            try {
-                if (bridge::WindowHandle* window = bridge::findWindow(host, overlay)) {
-                    window->setAlwaysOnTop(false);
-                    window->setAlwaysOnTop(true);
-                }
-            } catch (const std::exception&) {
-                // One window that cannot be raised must not keep the others down.
-            }
-        }
-    });
+    QObject::connect(timer, &QTimer::timeout, [&host] { reassertOverlaysOnTop(host); });
     timer->start();
     return bridge::Subscription([timer] { delete timer; });
 }

@@ -59,9 +59,11 @@ void placeCentered(bridge::HostBridge& host, const settings::AppSettings& settin
 // Lets clicks through the calling window and spreads it over the overlay display's work area.
 QCoro::Task<> coverWorkArea(bridge::HostBridge& host, settings::AppSettings settings);
 
-// Every 10 s turns always-on-top off and on again for the alert, then the strip, hotspot and
-// panel, which brings them back above windows the system put over them, the alert lowest.
-// Stops when the result goes.
+// Turns always-on-top off and on again for the alert, then the strip, hotspot and panel, which
+// brings them back above windows the system put over them, the alert lowest; once, as the tray's
+// item does.
+void reassertOverlaysOnTop(bridge::HostBridge& host);
+// Does that every 10 s. Stops when the result goes.
 bridge::Subscription keepOverlaysOnTop(bridge::HostBridge& host, int intervalMs = kKeepOnTopMs);
 
 // Puts the main window where "cs:winstate:main" says.
