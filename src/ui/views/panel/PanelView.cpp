@@ -71,10 +71,14 @@ void PanelView::showEvent(QShowEvent* event) {
         // At full opacity the card draws directly again, not through an offscreen copy.
         setOpacity(card, 1.0);
     });
-    // The pointer that opened the panel rests on the hotspot and may leave it without ever
+    // A pointer that opened the panel rests on the hotspot and may leave it without ever
     // crossing the card (the hotspot can lie beside the card, a pointer can jump): the panel
-    // goes as after a leave unless the pointer reaches the card or stays on the hotspot.
-    if (!m_pinned) startHideDelay(false);
+    // goes as after a leave unless the pointer reaches the card or stays on the hotspot. A panel
+    // opened otherwise (from the keyboard) waits for the card's leave as before.
+    const std::optional<bridge::Point> pointer = placement::pointerPosition();
+    if (!m_pinned && pointer &&
+        placement::pointerOver(bridge::findWindow(m_context.host, wire::Window::Hotspot), *pointer))
+        startHideDelay(false);
 }
 
 void PanelView::pointerEntered() {
