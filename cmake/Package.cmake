@@ -13,7 +13,7 @@ configure_file(${PROJECT_SOURCE_DIR}/data/cz.stintbar.desktop.metainfo.xml.in
 configure_file(${PROJECT_SOURCE_DIR}/data/stintbar.1.in ${PROJECT_BINARY_DIR}/data/stintbar.1 @ONLY)
 
 install(TARGETS stintbar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/data/cz.stintbar.desktop.desktop
+install(FILES ${PROJECT_SOURCE_DIR}/data/cz.stintbar.Stintbar.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/cz.stintbar.desktop.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -71,7 +71,7 @@ echo "== Debian package"
 (cd "$build" && cpack -G DEB >/dev/null)
 deb="dist/stintbar_${version}_amd64.deb"
 cp "$build/stintbar_${version}_amd64.deb" "$deb"
-desktop-file-validate data/cz.stintbar.desktop.desktop
+desktop-file-validate data/cz.stintbar.Stintbar.desktop
 # What a software centre reads, checked as the package installs it.
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT

@@ -48,6 +48,8 @@ public:
     bridge::IdleReportFacility* idleReport() override { return m_idleReport; }
     bool desktopComposites() override { return m_shell.desktopComposites(); }
     void setIdleReport(bridge::IdleReportFacility* idleReport) { m_idleReport = idleReport; }
+    bridge::TrayFacility* tray() override { return m_tray; }
+    void setTray(bridge::TrayFacility* tray) { m_tray = tray; }
 
 private:
     host::Shell& m_shell;
@@ -58,6 +60,7 @@ private:
     bridge::DeepLinkFacility* m_deepLinks = nullptr;
     bridge::AutostartFacility* m_autostart = nullptr;
     bridge::IdleReportFacility* m_idleReport = nullptr;
+    bridge::TrayFacility* m_tray = nullptr;
     std::map<std::string, std::unique_ptr<WindowAdapter>> m_handles;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 

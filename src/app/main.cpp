@@ -24,6 +24,7 @@
 #include "app/AutostartAdapter.h"
 #include "app/GraphicalSession.h"
 #include "app/IdleReportAdapter.h"
+#include "app/TrayAdapter.h"
 #include "app/HostBridgeAdapter.h"
 #include "app/LostDisplay.h"
 #include "app/Notices.h"
@@ -202,6 +203,7 @@ int main(int argc, char* argv[]) {
     app::UpdaterAdapter updaterFacility(updater);
     app::AutostartAdapter autostartFacility(host::platform::Autostart::forThisProgram());
     app::IdleReportAdapter idleReport(hostApp.idleSource());
+    app::TrayAdapter trayFacility(hostApp);
 
     core::SystemClock clock;
 
@@ -215,6 +217,7 @@ int main(int argc, char* argv[]) {
             bridges.back()->setDeepLinks(&deepLinks);
             bridges.back()->setAutostart(&autostartFacility);
             bridges.back()->setIdleReport(&idleReport);
+            bridges.back()->setTray(&trayFacility);
             instances.push_back(std::make_unique<ui::UiInstance>(*bridges.back()));
         }
         for (auto& instance : instances) instance->start(ui::UiInstance::ViewTiming::Later);

@@ -131,11 +131,16 @@ std::optional<std::string> Tray::create() {
     return std::nullopt;
 }
 
+bool Tray::shown() const {
+    return m_icon && m_icon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void Tray::showWhenTrayAppears() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
     m_retry.stop();
     m_icon->show();
     qCInfo(lcHost) << "system tray available; tray icon shown";
+    emit shownChanged();
 }
 
 void Tray::onTrayMenu(const QString& identifier) {

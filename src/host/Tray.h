@@ -33,10 +33,15 @@ public:
     void onTrayMenu(const QString& identifier);
 
     QMenu* menu() const { return m_menu.get(); }
+    // Whether the icon is in a tray the desktop shows.
+    bool shown() const;
     QSystemTrayIcon* icon() const { return m_icon.get(); }
 
     // The 64 × 64 yellow stopwatch on a transparent background, drawn once at start.
     static QImage stopwatchImage();
+
+signals:
+    void shownChanged();
 
 private:
     void showWhenTrayAppears();

@@ -104,17 +104,6 @@ bool compositorRunning() {
     return owned;
 }
 
-// The managed windows from the bottom of the stack to its top.
-QList<qulonglong> stackingOrder() {
-    QList<qulonglong> ids;
-    const QString out = run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
-    const qsizetype hash = out.indexOf('#');
-    if (hash < 0) return ids;
-    for (const QString& id : out.mid(hash + 1).split(',', Qt::SkipEmptyParts))
-        ids << id.trimmed().toULongLong(nullptr, 16);
-    return ids;
-}
-
 QImage screenshot(const QString& name) {
     const QString file = QCoreApplication::applicationDirPath() + "/" + name + ".png";
     QFile::remove(file);
@@ -195,15 +184,9 @@ private slots:
             if (auto g = geometry(id); g && g->height < 100) stripId = id;
         }
         QVERIFY(!stripId.isEmpty());
-        QVERIFY2(waitFor(
-                     [&] {
-                         const auto order = stackingOrder();
-                         const auto a = order.indexOf(alertId.toULongLong());
-                         const auto s = order.indexOf(stripId.toULongLong());
-                         return a >= 0 && s > a;
-                     },
-                     5000),
-                 qPrintable(run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"})));
+        // The overlays bypass the window manager: the X server's stacking says which is above.
+        QVERIFY2(waitFor([&] { return stackedAbove(stripId, alertId); }, 5000),
+                 qPrintable(run("xwininfo", {"-root", "-children"})));
         const Geometry strip = *geometry(stripId);
         const QRect stripRect(strip.x, strip.y, strip.width, strip.height);
         constexpr int kBand = 7;

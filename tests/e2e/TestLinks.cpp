@@ -190,7 +190,7 @@ private slots:
         query.start("xdg-mime", {"query", "default", "x-scheme-handler/stintbar"});
         QVERIFY(query.waitForFinished(10000));
         QCOMPARE(QString::fromUtf8(query.readAllStandardOutput()).trimmed(),
-                 QString("cz.stintbar.desktop.desktop"));
+                 QString("cz.stintbar.Stintbar.links.desktop"));
 
         QProcess open;
         open.setProcessEnvironment(env);

@@ -183,11 +183,14 @@ private slots:
         QVERIFY2(answer.ok, answer.text.c_str());
         QCOMPARE(QString::fromStdString(answer.text), QString::fromUtf8(kSchemeRegisteredText));
 
-        QFile entry(home.path("home/.local/share/applications/cz.stintbar.desktop.desktop"));
+        // Under a name of its own: the package's entry, had it the same name, would be hidden.
+        QFile entry(home.path("home/.local/share/applications/cz.stintbar.Stintbar.links.desktop"));
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(entry.readAll());
-        QVERIFY(text.contains("\nExec=/opt/stintbar/bin/stintbar %u\n"));
-        QVERIFY(text.contains("\nMimeType=x-scheme-handler/stintbar;\n"));
+        for (const char* line :
+             {"Exec=/opt/stintbar/bin/stintbar %u", "Name[cs]=Stintbar", "Icon=cz.stintbar.desktop",
+              "NoDisplay=true", "MimeType=x-scheme-handler/stintbar;"})
+            QVERIFY2(text.contains("\n" + QString::fromUtf8(line) + "\n"), line);
         QCOMPARE(xdgMimeDefault(), QString::fromUtf8(kDesktopEntryName));
         QVERIFY(isUrlSchemeRegistered(exe));
         // The entry of a program that has moved since is not this program's.
@@ -195,6 +198,59 @@ private slots:
         // Registering again keeps one entry and one default.
         QVERIFY(registerUrlScheme(exe).ok);
         QVERIFY(isUrlSchemeRegistered(exe));
+    }
+
+    // The package's entry (or an earlier version's of the user's) as the default handler counts
+    // when it starts this program, by its path or through the PATH; a stranger's does not.
+    void anEntryOfOursThatStartsThisProgramCounts_data() {
+        QTest::addColumn<QString>("folder");  // where the entry lies
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("exec");
+        QTest::addColumn<bool>("registered");
+        const QString system = "system/share/applications";
+        const QString user = "home/.local/share/applications";
+        QTest::newRow("the package's, through the PATH")
+            << system << kPackageEntryName << "stintbar %u" << true;
+        QTest::newRow("the package's, by its path")
+            << system << kPackageEntryName << "@bin/stintbar %u" << true;
+        QTest::newRow("an earlier version's of the user's")
+            << user << kEarlierEntryName << "@bin/stintbar %u" << true;
+        QTest::newRow("the package's, starting another program")
+            << system << kPackageEntryName << "/usr/games/stintbar %u" << false;
+        QTest::newRow("a stranger's that starts this program") << system << "other.desktop"
+                                                               << "@bin/stintbar %u" << false;
+    }
+    void anEntryOfOursThatStartsThisProgramCounts() {
+        QFETCH(QString, folder);
+        QFETCH(QString, id);
+        QFETCH(QString, exec);
+        QFETCH(bool, registered);
+        FreshHome home;
+        QDir().mkpath(home.path("bin"));
+        const QString exe = home.path("bin/stintbar");
+        QFile program(exe);
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n");
+        program.close();
+        program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(home.path("bin")) + ":" + path);
+
+        QDir().mkpath(home.path(folder));
+        QFile entry(home.path(folder + "/" + id));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write(("[Desktop Entry]\nType=Application\nName=Stintbar\nExec=" +
+                     QString(exec).replace("@bin/stintbar", exe) +
+                     "\nMimeType=x-scheme-handler/stintbar;\n")
+                        .toUtf8());
+        entry.close();
+        QProcess mime;
+        mime.start("xdg-mime", {"default", id, kSchemeMimeType});
+        QVERIFY(mime.waitForFinished(10000) && mime.exitCode() == 0);
+        QCOMPARE(xdgMimeDefault(), id);
+        const bool answer = isUrlSchemeRegistered(exe);
+        qputenv("PATH", path);
+        QCOMPARE(answer, registered);
     }
 
     void aFailureAnswersACzechError() {

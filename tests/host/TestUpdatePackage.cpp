@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(error, QString());
 
         QCOMPARE(testing::readAll(tree + "/VERSION").trimmed(), version.toUtf8());
-        QVERIFY(QFileInfo::exists(tree + "/share/applications/cz.stintbar.desktop.desktop"));
+        QVERIFY(QFileInfo::exists(tree + "/share/applications/cz.stintbar.Stintbar.desktop"));
         QVERIFY(!QFileInfo::exists(tree + "/share/notes.txt"));  // the old tree is gone whole
         QProcess program;
         program.start(tree + "/bin/stintbar", {"--version"});

@@ -17,6 +17,7 @@
 #include "ui/bridge/IdleReportFacility.h"
 #include "ui/bridge/KeyValueStorage.h"
 #include "ui/bridge/Subscription.h"
+#include "ui/bridge/TrayFacility.h"
 #include "ui/bridge/UpdaterFacility.h"
 #include "ui/bridge/WindowHandle.h"
 #include "ui/core/Clock.h"
@@ -85,6 +86,8 @@ public:
     // on each call. Without it (a plain X11 window manager) every transparent pixel of a window
     // shows black, so a view that covers other programs draws only opaque pixels.
     virtual bool desktopComposites() { return true; }
+    // Whether the desktop shows the tray icon; none outside the host.
+    virtual TrayFacility* tray() { return nullptr; }
 };
 
 // co_await hostCall(host, wire::command::kStateFileRead) inside a QCoro task; the typed calls of

@@ -67,6 +67,10 @@ inline Subscription onOverlayReapply(HostBridge& host, EventHandler handler) {
     return host.listen(wire::event::kOverlayReapply, std::move(handler));
 }
 
+// What the tray's "Reset pozic oken" sends, for a desktop without a tray.
+inline void resetPositions(HostBridge& host) {
+    host.emitEvent(wire::event::kResetPositions, nlohmann::json(nullptr));
+}
 inline Subscription onResetPositions(HostBridge& host, EventHandler handler) {
     return host.listen(wire::event::kResetPositions, std::move(handler));
 }

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QRect>
+#include <QScreen>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -176,27 +180,30 @@ QCoro::Task<> coverWorkArea(bridge::HostBridge& host, settings::AppSettings sett
     }
 }
 
+void reassertOverlaysOnTop(bridge::HostBridge& host) {
+    if (!host.insideHost()) return;
+    // The alert first: each window asserted on top comes above those before it, and the alert
+    // lies under the others.
+    std::array<wire::Window, wire::kOverlayWindows.size()> order = wire::kOverlayWindows;
+    std::stable_partition(order.begin(), order.end(),
+                          [](wire::Window w) { return w == wire::Window::Alert; });
+    for (wire::Window overlay : order) {
+        try {
+            if (bridge::WindowHandle* window = bridge::findWindow(host, overlay)) {
+                window->setAlwaysOnTop(false);
+                window->setAlwaysOnTop(true);
+            }
+        } catch (const std::exception&) {
+            // One window that cannot be raised must not keep the others down.
+        }
+    }
+}
+
 bridge::Subscription keepOverlaysOnTop(bridge::HostBridge& host, int intervalMs) {
     if (!host.insideHost()) return {};
     auto* timer = new QTimer();
     timer->setInterval(intervalMs);
-    QObject::connect(timer, &QTimer::timeout, [&host] {
-        // The alert first: each window asserted on top comes above those before it, and the
-        // alert lies under the others.
-        std::array<wire::Window, wire::kOverlayWindows.size()> order = wire::kOverlayWindows;
-        std::stable_partition(order.begin(), order.end(),
-                              [](wire::Window w) { return w == wire::Window::Alert; });
-        for (wire::Window overlay : order) {
-            try {
-                if (bridge::WindowHandle* window = bridge::findWindow(host, overlay)) {
-                    window->setAlwaysOnTop(false);
-                    window->setAlwaysOnTop(true);
-                }
-            } catch (const std::exception&) {
-                // One window that cannot be raised must not keep the others down.
-            }
-        }
-    });
+    QObject::connect(timer, &QTimer::timeout, [&host] { reassertOverlaysOnTop(host); });
     timer->start();
     return bridge::Subscription([timer] { delete timer; });
 }
@@ -272,6 +279,25 @@ void resetMainWindow(bridge::HostBridge& host) {
         w->show();
         w->setFocus();
     }
+}
+
+std::optional<bridge::Point> pointerPosition() {
+    // The display under the pointer keeps its corner and scales the distance from it.
+    const QPoint p = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(p);
+    if (!screen) return std::nullopt;
+    const QPoint o = screen->geometry().topLeft();
+    const double s = screen->devicePixelRatio();
+    return bridge::Point{o.x() + static_cast<int>(std::lround((p.x() - o.x()) * s)),
+                         o.y() + static_cast<int>(std::lround((p.y() - o.y()) * s))};
+}
+
+bool pointerOver(const bridge::WindowHandle* window, bridge::Point point) {
+    if (!window) return false;
+    const bridge::Point at = window->outerPosition();
+    const bridge::Size size = window->outerSize();
+    return point.x >= at.x && point.x < at.x + size.width && point.y >= at.y &&
+           point.y < at.y + size.height;
 }
 
 }  // namespace stintbar::placement

@@ -59,13 +59,20 @@ void placeCentered(bridge::HostBridge& host, const settings::AppSettings& settin
 // Lets clicks through the calling window and spreads it over the overlay display's work area.
 QCoro::Task<> coverWorkArea(bridge::HostBridge& host, settings::AppSettings settings);
 
-// Every 10 s turns always-on-top off and on again for the alert, then the strip, hotspot and
-// panel, which brings them back above windows the system put over them, the alert lowest.
-// Stops when the result goes.
+// Turns always-on-top off and on again for the alert, then the strip, hotspot and panel, which
+// brings them back above windows the system put over them, the alert lowest; once, as the tray's
+// item does.
+void reassertOverlaysOnTop(bridge::HostBridge& host);
+// Does that every 10 s. Stops when the result goes.
 bridge::Subscription keepOverlaysOnTop(bridge::HostBridge& host, int intervalMs = kKeepOnTopMs);
 
 // Puts the main window where "cs:winstate:main" says.
 void restoreMainGeometry(bridge::HostBridge& host);
+
+// The pointer in the physical pixels of the window operations; none when it cannot be read.
+std::optional<bridge::Point> pointerPosition();
+// Whether the point lies on the window (its outer rectangle, right and bottom edges excluded).
+bool pointerOver(const bridge::WindowHandle* window, bridge::Point point);
 // Stores the main window's geometry 300 ms after its last move or resize: the position as the
 // window layer itself keeps it (what restoring sets again) and the inner size, both logical.
 // Stops when the result goes.

@@ -10,6 +10,7 @@
 #include "support/SliderHandle.h"
 #include "BuildConfig.h"
 #include "TestMainWindowDesk.h"
+#include "support/FakeTray.h"
 #include "support/RequestBuilder.h"
 #include "support/ScreenshotFolder.h"
 #include "ui/core/DateKeys.h"
@@ -205,6 +206,41 @@ private slots:
         } else {
             QTRY_COMPARE(desk.commands, std::vector<std::string>{command.toStdString()});
         }
+    }
+
+    // Without a tray the menu offers the tray's two window items; choosing them re-places the
+    // overlays and puts them back on top. With a tray they are not there.
+    void trayItemsWithoutATray_data() {
+        QTest::addColumn<bool>("trayShown");
+        QTest::newRow("no tray") << false;
+        QTest::newRow("a tray") << true;
+    }
+    void trayItemsWithoutATray() {
+        QFETCH(bool, trayShown);
+        MainDesk desk;
+        testing::FakeTray tray;
+        tray.isShown = trayShown;
+        desk.host.bridge("main").setTray(&tray);
+        desk.host.record({"cs:reset-positions"});
+        desk.click(desk.find<QPushButton>("menuButton"));
+        QVERIFY(desk.shown("headerMenu"));
+        auto* reset = desk.find<QPushButton>("menuResetPositions");
+        auto* onTop = desk.find<QPushButton>("menuReassertTopmost");
+        QCOMPARE(reset != nullptr, !trayShown);
+        QCOMPARE(onTop != nullptr, !trayShown);
+        if (trayShown) return;
+        QCOMPARE(reset->text(), QString("Reset pozic oken"));
+        desk.click(reset);
+        QTRY_COMPARE(desk.host.count("cs:reset-positions"), 1);
+        QVERIFY(desk.host.events.back().second.json().is_null());
+
+        host::HostWindow* strip = desk.host.shell.window("strip");
+        strip->setAlwaysOnTop(false);
+        desk.click(desk.find<QPushButton>("menuButton"));
+        QVERIFY(desk.shown("headerMenu"));
+        desk.click(desk.find<QPushButton>("menuReassertTopmost"));
+        QTRY_VERIFY(strip->isAlwaysOnTop());
+        QVERIFY(desk.commands.empty());
     }
 
     void menuClosesOnAClickBeside() {

@@ -4,6 +4,7 @@
 #include "TestPanelDesk.h"
 #include "ui/views/widgets/TrackingControls.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
 
 #include "ui/core/Formats.h"
@@ -108,6 +109,46 @@ private slots:
             if (desk.window()->isHidden()) desk.show();
         }
         QCOMPARE(desk.count("hide_panel"), hides);
+    }
+
+    // Opened from the hotspot, the panel also goes when the pointer leaves the hotspot without
+    // ever crossing the card (the hotspot beside the card, a pointer that jumps away); it stays
+    // while the pointer rests on the hotspot or is on the card. Opened with the pointer elsewhere
+    // (from the keyboard), only the card's leave hides it.
+    void hidesWhenThePointerNeverReachesTheCard_data() {
+        QTest::addColumn<QString>("pointer");  // where it rests when the panel appears
+        QTest::addColumn<int>("hidesAfterMoving");
+        QTest::newRow("on the hotspot, then away") << "hotspot" << 1;
+        QTest::newRow("on the card, then away") << "card" << 1;
+        QTest::newRow("elsewhere: opened from the keyboard") << "elsewhere" << 0;
+    }
+    void hidesWhenThePointerNeverReachesTheCard() {
+        QFETCH(QString, pointer);
+        QFETCH(int, hidesAfterMoving);
+        PanelDesk desk({json{{"panelHideDelayMs", 100}}, false, false});
+        host::HostWindow* hotspot = desk.host.shell.window("hotspot");
+        // Beside the card, as over the time of a strip wider than the card.
+        hotspot->move(0, 0);
+        const QPoint onHotspot = hotspot->geometry().topLeft() + QPoint(10, 1);
+        const QPoint elsewhere =
+            QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(5, 5);
+        // Where the hand is when the panel appears; the card's place is known once it is shown.
+        QCursor::setPos(pointer == "elsewhere" ? elsewhere : onHotspot);
+        QTest::qWait(50);
+        desk.show();
+        QTRY_VERIFY(desk.window()->x() >= hotspot->width());
+        if (pointer == "card") QCursor::setPos(desk.window()->geometry().center());
+        QTest::qWait(600);
+        QCOMPARE(desk.count("hide_panel"), 0);
+        // Away to elsewhere; from the card with its leave, from the hotspot without any.
+        QCursor::setPos(elsewhere);
+        if (pointer == "card") desk.leave();
+        if (hidesAfterMoving)
+            QTRY_COMPARE_WITH_TIMEOUT(desk.count("hide_panel"), 1, 2000);
+        else {
+            QTest::qWait(600);
+            QCOMPARE(desk.count("hide_panel"), 0);
+        }
     }
 
     // The delay is measured from the leave, not from an earlier one.

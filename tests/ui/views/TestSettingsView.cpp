@@ -14,6 +14,7 @@
 #include "host/HostWindow.h"
 #include "host/IdleSourceNotice.h"
 #include "support/FakeBridge.h"
+#include "support/FakeTray.h"
 #include "support/TestHost.h"
 #include "support/SignInRig.h"
 #include "ui/UiInstance.h"
@@ -125,6 +126,7 @@ struct Desk {
     FakeAutostart autostart;
     host::IdleSourceNotice idleSource;
     app::IdleReportAdapter idleReport{idleSource};
+    testing::FakeTray tray;
     std::unique_ptr<ui::UiInstance> strip;
     std::unique_ptr<ui::UiInstance> settings;
     int hides = 0;
@@ -140,6 +142,7 @@ struct Desk {
         host.shell.createWindows();
         host.bridge("settings").setAutostart(&autostart);
         host.bridge("settings").setIdleReport(&idleReport);
+        host.bridge("settings").setTray(&tray);
         strip = std::make_unique<ui::UiInstance>(host.bridge("strip"));
         strip->start();
         settings = std::make_unique<ui::UiInstance>(host.bridge("settings"));
@@ -501,6 +504,19 @@ private slots:
         QTRY_VERIFY(note->isVisible());
         QCOMPARE(note->text(), QString("Toto prostředí nehlásí nečinnost."));
         desk.idleSource.post("the compositor's ext-idle-notify-v1");
+        QTRY_VERIFY(!note->isVisible());
+    }
+
+    // Where the desktop shows no tray, the settings say where its window items went.
+    void noteWithoutATray() {
+        Desk desk;
+        auto* note = desk.find<QLabel>("trayNotShown");
+        desk.host.shell.window("settings")->show();
+        QTRY_VERIFY(!note->isVisible());
+        desk.tray.set(false);
+        QTRY_VERIFY(note->isVisible());
+        QVERIFY(note->text().contains(QString("v nabídce hlavního okna")));
+        desk.tray.set(true);
         QTRY_VERIFY(!note->isVisible());
     }
 

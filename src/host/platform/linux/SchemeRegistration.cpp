@@ -97,6 +97,39 @@ std::optional<QString> runTool(const QString& program, const QStringList& argume
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
 
+// The file as it resolves, links followed; the cleaned path itself where it does not exist.
+QString resolved(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    return resolved(a) == resolved(b);
+}
+
+// The Exec line of the desktop entry with this id where the desktop finds it first.
+std::optional<QString> entryExec(const QString& id) {
+    QStringList folders{userApplicationsFolder()};
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty()) dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& dir : dataDirs.split(u':', Qt::SkipEmptyParts))
+        folders << QDir(dir).filePath(QStringLiteral("applications"));
+    for (const QString& folder : folders) {
+        QFile file(QDir(folder).filePath(id));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        bool inEntry = false;
+        for (const QString& raw : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            const QString line = raw.trimmed();
+            if (line.startsWith(u'['))
+                inEntry = line == QStringLiteral("[Desktop Entry]");
+            else if (inEntry && line.startsWith(QStringLiteral("Exec=")))
+                return line.mid(5);
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 QString mimeappsPath() {
     return QDir(xdgFolder("XDG_CONFIG_HOME", ".config")).filePath(QStringLiteral("mimeapps.list"));
 }
@@ -178,14 +211,19 @@ std::variant<Launcher, QString> launcherFor(const QString& executable, const QSt
 }
 
 QString desktopEntry(const Launcher& launcher) {
+    // Out of the menus (NoDisplay): the package's entry, or none, stands there.
     return QStringLiteral(
                "[Desktop Entry]\n"
                "Type=Application\n"
                "Name=Stintbar\n"
-               "Comment=Měření času na požadavcích\n"
+               "Name[cs]=Stintbar\n"
+               "Comment=Opens stintbar:// links in Stintbar\n"
+               "Comment[cs]=Otevírá odkazy stintbar:// ve Stintbaru\n"
                "Exec=%1\n"
+               "Icon=cz.stintbar.desktop\n"
                "Terminal=false\n"
                "StartupNotify=false\n"
+               "NoDisplay=true\n"
                "Categories=Office;\n"
                "MimeType=%2;\n")
         .arg(launcher.exec, QString::fromUtf8(kSchemeMimeType));
@@ -201,18 +239,18 @@ bool isUrlSchemeRegistered(const QString& executable) {
         QStringLiteral("xdg-mime"),
         {QStringLiteral("query"), QStringLiteral("default"), QString::fromUtf8(kSchemeMimeType)});
     if (!handler) handler = defaultFromMimeapps();
-    if (!handler || *handler != QString::fromUtf8(kDesktopEntryName)) return false;
+    if (!handler) return false;
+    const QStringList ours{QString::fromUtf8(kDesktopEntryName),
+                           QString::fromUtf8(kPackageEntryName),
+                           QString::fromUtf8(kEarlierEntryName)};
+    if (!ours.contains(*handler)) return false;
+    const std::optional<QString> exec = entryExec(*handler);
+    if (!exec) return false;
     // The entry must start this program: after a move the user registers again.
-    const auto launcher = launcherFor(executable, appDataFolder());
-    if (!std::holds_alternative<Launcher>(launcher)) return false;
-    const Launcher& expected = std::get<Launcher>(launcher);
-    if (!expected.link.isEmpty()) {
-        const QString linked = QFileInfo(expected.link).canonicalFilePath();
-        if (linked.isEmpty() || linked != QFileInfo(executable).canonicalFilePath()) return false;
-    }
-    QFile file(entryPath());
-    return file.open(QIODevice::ReadOnly) &&
-           QString::fromUtf8(file.readAll()) == desktopEntry(expected);
+    const QString program = exec->section(u' ', 0, 0, QString::SectionSkipEmpty);
+    const QString found =
+        program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    return !found.isEmpty() && sameFile(found, executable);
 }
 
 SchemeAnswer registerUrlScheme(const QString& executable) {

@@ -1,5 +1,6 @@
 // Registration of the stintbar: link scheme with the Linux desktop: a desktop entry of the user's
 // that starts this program with the link, made the default handler of x-scheme-handler/stintbar.
+// The package's own entry handles the scheme as well; either counts as registered.
 #pragma once
 
 #include <optional>
@@ -10,7 +11,13 @@
 
 namespace stintbar::host::platform {
 
-inline constexpr const char* kDesktopEntryName = "cz.stintbar.desktop.desktop";
+// The package's entry, in the system's applications folder.
+inline constexpr const char* kPackageEntryName = "cz.stintbar.Stintbar.desktop";
+// The user's entry that "Zaregistrovat" writes: a name of its own, so that it never hides the
+// package's entry from the menus (it is also kept out of them itself).
+inline constexpr const char* kDesktopEntryName = "cz.stintbar.Stintbar.links.desktop";
+// The user's entry of earlier versions, which had the package's entry's name then.
+inline constexpr const char* kEarlierEntryName = "cz.stintbar.desktop.desktop";
 inline constexpr const char* kSchemeMimeType = "x-scheme-handler/stintbar";
 inline constexpr const char* kSchemeRegisteredText = "Odkazy stintbar:// teď otevírá Stintbar.";
 inline constexpr const char* kSchemeFailedText = "Odkazy stintbar:// se nepodařilo zaregistrovat: ";
@@ -32,9 +39,11 @@ QString desktopEntry(const Launcher& launcher);
 // $XDG_DATA_HOME/applications (or ~/.local/share/applications).
 QString userApplicationsFolder();
 
-// Whether the desktop's default handler of stintbar links is this program's entry, and that entry
-// starts `executable` (through its link when it needs one). Blocks on xdg-mime: call it off the
-// main thread.
+// Whether the desktop's default handler of stintbar links is one of this program's entries (the
+// package's, the user's, an earlier version's), found where the desktop looks for it (the user's
+// applications folder, then those of XDG_DATA_DIRS), and that entry starts `executable` (by its
+// path, through the PATH or through the link to it). Blocks on xdg-mime: call it off the main
+// thread.
 bool isUrlSchemeRegistered(const QString& executable);
 // Writes the entry (and the link it needs) and makes it the default handler. Answers the Czech
 // confirmation, or an error text beginning with kSchemeFailedText. Blocks on xdg-mime: call it off

@@ -30,12 +30,24 @@ struct MenuEntry {
     bool dividerBefore;
 };
 
-std::vector<MenuEntry> menuEntries() {
-    return {
+std::vector<MenuEntry> menuEntries(bool trayItems) {
+    std::vector<MenuEntry> entries{
         {HeaderMenu::Item::RefreshNames, MainIcon::Refresh, "menuRefresh",
          QStringLiteral("Aktualizovat názvy z Kartexu"), kRefreshNamesTooltip, false},
         {HeaderMenu::Item::Settings, MainIcon::Gear, "menuSettings", QStringLiteral("Nastavení"),
          QStringLiteral("Otevřít nastavení (displej, motiv, spouštění…)"), false},
+    };
+    if (trayItems) {
+        entries.push_back({HeaderMenu::Item::ResetPositions, MainIcon::Refresh,
+                           "menuResetPositions", QStringLiteral("Reset pozic oken"),
+                           QStringLiteral("Vrátit lištu, panel a upozornění na jejich místa"),
+                           false});
+        entries.push_back(
+            {HeaderMenu::Item::ReassertTopmost, MainIcon::Refresh, "menuReassertTopmost",
+             QStringLiteral("Vrátit lišty navrch (always-on-top)"),
+             QStringLiteral("Dát lištu, panel a upozornění znovu nad ostatní okna"), false});
+    }
+    std::vector<MenuEntry> rest{
         {HeaderMenu::Item::RegisterScheme, MainIcon::Link, "menuRegister",
          QStringLiteral("Zaregistrovat stintbar://"),
          QStringLiteral("Nasměrovat odkazy stintbar:// na tuto aplikaci (přepíše stávající "
@@ -56,6 +68,8 @@ std::vector<MenuEntry> menuEntries() {
          {},
          true},
     };
+    entries.insert(entries.end(), rest.begin(), rest.end());
+    return entries;
 }
 
 QWidget* divider(QWidget* parent) {
@@ -176,14 +190,15 @@ void HeaderBar::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 HeaderMenu::HeaderMenu(QWidget* anchor, std::function<void(Item)> chosen,
-                       std::function<void()> closed, const Theme& theme, QWidget* parent)
+                       std::function<void()> closed, const Theme& theme, QWidget* parent,
+                       bool trayItems)
     : MenuLayer(QStringLiteral("menuLayer"), QStringLiteral("headerMenu"), kMenuMinWidth, parent),
       m_anchor(anchor),
       m_chosen(std::move(chosen)),
       m_closed(std::move(closed)) {
     box()->setAccessibleName(QStringLiteral("Více"));
     QVBoxLayout* column = this->column();
-    for (const MenuEntry& e : menuEntries()) {
+    for (const MenuEntry& e : menuEntries(trayItems)) {
         if (e.dividerBefore) {
             column->addSpacing(4);
             auto* line = new QHBoxLayout;

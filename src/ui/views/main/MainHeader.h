@@ -52,11 +52,21 @@ private:
 // The "⋮" menu: a transparent layer over the window that closes on any click beside the menu.
 class HeaderMenu : public MenuLayer {
 public:
-    enum class Item { RefreshNames, Settings, RegisterScheme, OpenLog, SignOut, Quit };
+    enum class Item {
+        RefreshNames,
+        Settings,
+        ResetPositions,
+        ReassertTopmost,
+        RegisterScheme,
+        OpenLog,
+        SignOut,
+        Quit
+    };
 
-    // `anchor` is the widget the menu hangs under, right-aligned, 6 px below it.
+    // `anchor` is the widget the menu hangs under, right-aligned, 6 px below it. `trayItems`:
+    // the desktop shows no tray, so the menu also offers what only the tray's menu has.
     HeaderMenu(QWidget* anchor, std::function<void(Item)> chosen, std::function<void()> closed,
-               const Theme& theme, QWidget* parent);
+               const Theme& theme, QWidget* parent, bool trayItems = false);
     void setTheme(const Theme& theme) override;
 
 protected:

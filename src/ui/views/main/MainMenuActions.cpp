@@ -2,6 +2,7 @@
 #include "ui/views/main/MainMenuActions.h"
 
 #include "ui/bridge/Messages.h"
+#include "ui/placement/WindowPlacement.h"
 #include "ui/views/main/Toast.h"
 
 namespace stintbar::views {
@@ -18,6 +19,12 @@ void MainMenuActions::choose(HeaderMenu::Item item) {
             break;
         case HeaderMenu::Item::Settings:
             bridge::commands::showSettings(host);
+            break;
+        case HeaderMenu::Item::ResetPositions:
+            bridge::events::resetPositions(host);
+            break;
+        case HeaderMenu::Item::ReassertTopmost:
+            placement::reassertOverlaysOnTop(host);
             break;
         case HeaderMenu::Item::RegisterScheme:
             invokeForToast(wire::command::kRegisterUrlScheme,

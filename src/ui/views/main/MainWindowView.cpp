@@ -404,13 +404,18 @@ void MainWindowView::applyTheme(const std::string& name) {
     update();
 }
 
+bool MainWindowView::trayShown() const {
+    bridge::TrayFacility* tray = m_context.host.insideHost() ? m_context.host.tray() : nullptr;
+    return !tray || tray->shown();
+}
+
 void MainWindowView::setMenuOpen(bool open) {
     if (open == static_cast<bool>(m_menu)) return;
     if (open) {
         m_menuOpener.capture(this);
         m_menu = new HeaderMenu(
             m_header->rightGroup(), [this](HeaderMenu::Item item) { m_menuActions->choose(item); },
-            [this] { setMenuOpen(false); }, *m_theme, this);
+            [this] { setMenuOpen(false); }, *m_theme, this, !trayShown());
         m_menu->show();
         m_menu->raise();
     } else {

@@ -77,6 +77,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Whether the desktop shows the tray icon; true outside the host.
+    bool trayShown() const;
     // A fresh sender for a dialog about to open; the dialog takes it over.
     WorklogSender* newSender();
     void buildBody();

@@ -18,6 +18,8 @@ namespace stintbar::views {
 namespace {
 // A stored delay beyond what a timer can hold is held to a day rather than overflowing.
 constexpr double kLongestDelayMs = 24.0 * 3600 * 1000;
+// The pointer on the hotspot is looked at no more often than this, whatever the hide delay.
+constexpr double kHotspotLookMs = 150;
 }  // namespace
 
 PanelView::PanelView(ViewContext context, QWidget* parent) : QWidget(parent), m_context(context) {
@@ -33,7 +35,7 @@ PanelView::PanelView(ViewContext context, QWidget* parent) : QWidget(parent), m_
     m_card->move(0, 0);
 
     m_hideTimer.setSingleShot(true);
-    connect(&m_hideTimer, &QTimer::timeout, this, &PanelView::hidePanel);
+    connect(&m_hideTimer, &QTimer::timeout, this, &PanelView::hideDelayElapsed);
     connect(m_card, &PanelCard::pointerEntered, this, &PanelView::pointerEntered);
     connect(m_card, &PanelCard::pointerLeft, this, &PanelView::pointerLeft);
     connect(m_card, &PanelCard::contentChanged, this, &PanelView::fitCard);
@@ -69,6 +71,14 @@ void PanelView::showEvent(QShowEvent* event) {
         // At full opacity the card draws directly again, not through an offscreen copy.
         setOpacity(card, 1.0);
     });
+    // A pointer that opened the panel rests on the hotspot and may leave it without ever
+    // crossing the card (the hotspot can lie beside the card, a pointer can jump): the panel
+    // goes as after a leave unless the pointer reaches the card or stays on the hotspot. A panel
+    // opened otherwise (from the keyboard) waits for the card's leave as before.
+    const std::optional<bridge::Point> pointer = placement::pointerPosition();
+    if (!m_pinned && pointer &&
+        placement::pointerOver(bridge::findWindow(m_context.host, wire::Window::Hotspot), *pointer))
+        startHideDelay(false);
 }
 
 void PanelView::pointerEntered() {
@@ -78,9 +88,35 @@ void PanelView::pointerEntered() {
 void PanelView::pointerLeft() {
     // Hiding the window under the pointer also counts as leaving it; that needs no second hide.
     if (m_pinned || !window()->isVisible()) return;
-    const double delay = m_context.settings.currentSettings().panelHideDelayMs;
+    startHideDelay(true);
+}
+
+void PanelView::startHideDelay(bool afterLeave) {
+    m_delayAfterLeave = afterLeave;
+    double delay = m_context.settings.currentSettings().panelHideDelayMs;
+    if (!afterLeave) delay = std::max(delay, kHotspotLookMs);
     // 0 (or less) hides at the next turn of the event loop.
     m_hideTimer.start(static_cast<int>(std::ceil(std::clamp(delay, 0.0, kLongestDelayMs))));
+}
+
+void PanelView::hideDelayElapsed() {
+    if (m_pinned) return;
+    const std::optional<bridge::Point> pointer = placement::pointerPosition();
+    // Unread, the pointer counts as where the last event put it: gone after a leave, else still
+    // on the hotspot until the card's leave says otherwise.
+    if (!pointer) {
+        if (m_delayAfterLeave) hidePanel();
+        return;
+    }
+    // On the card the next leave decides (its enter may still be on its way).
+    if (placement::pointerOver(m_context.host.ownWindow(), *pointer)) return;
+    // Still resting on the hotspot: looked at again a moment later.
+    if (placement::pointerOver(bridge::findWindow(m_context.host, wire::Window::Hotspot),
+                               *pointer)) {
+        startHideDelay(false);
+        return;
+    }
+    hidePanel();
 }
 
 void PanelView::togglePin() {

@@ -43,6 +43,10 @@ private:
     void pointerEntered();
     void pointerLeft();
     void hidePanel();
+    // Starts the hide delay; `afterLeave`: the pointer left the card (else the panel was shown).
+    void startHideDelay(bool afterLeave);
+    // The delay is over: the panel hides unless the pointer is on the card or on the hotspot.
+    void hideDelayElapsed();
     // Sizes the card to its content; places the window when that size changed.
     void fitCard();
     void place();
@@ -52,6 +56,7 @@ private:
     bool m_pinned = false;
     bool m_shownOnce = false;
     QTimer m_hideTimer;
+    bool m_delayAfterLeave = false;
     QSize m_cardSize;
     QPointer<QAbstractAnimation> m_entry;
     std::vector<bridge::Subscription> m_subscriptions;

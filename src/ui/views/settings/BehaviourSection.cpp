@@ -45,6 +45,14 @@ BehaviourSection::BehaviourSection(ViewContext context, SettingRows& rows, const
     m_idleNote->hide();
     idleColumn->addWidget(m_idleNote);
     column->addWidget(idleBlock);
+    // Without a tray its menu's window items are in the main window's menu: said here.
+    m_trayNote = SettingRows::label(
+        QStringLiteral("Toto prostředí nezobrazuje ikonu v oznamovací oblasti. „Reset pozic "
+                       "oken“ a „Vrátit lišty navrch“ najdeš v nabídce hlavního okna."),
+        bodyFont(10.5), this, "trayNotShown");
+    m_trayNote->setWordWrap(true);
+    m_trayNote->hide();
+    column->addWidget(m_trayNote);
 
     // On Linux and macOS the row names no other system.
     const QString autostartName = QStringLiteral("Spouštět po přihlášení");
@@ -130,6 +138,8 @@ void BehaviourSection::render(const settings::AppSettings& s) {
     bridge::IdleReportFacility* idleReport =
         m_context.host.insideHost() ? m_context.host.idleReport() : nullptr;
     m_idleNote->setVisible(idleReport && !idleReport->reportsIdle());
+    bridge::TrayFacility* tray = m_context.host.insideHost() ? m_context.host.tray() : nullptr;
+    m_trayNote->setVisible(tray && !tray->shown());
     m_autostartErrorLabel->setVisible(m_autostartError.has_value());
     m_autostartErrorLabel->setText(m_autostartError.value_or(QString()));
     m_fullWidthSwitch->setOn(s.hotspotFullWidth);
@@ -138,6 +148,7 @@ void BehaviourSection::render(const settings::AppSettings& s) {
 void BehaviourSection::setTheme(const Theme& t) {
     setTextColor(m_autostartErrorLabel, t.danger);
     setTextColor(m_idleNote, t.text2);
+    setTextColor(m_trayNote, t.text2);
     for (const NumberRow& n : m_numbers) {
         n.field->setStyleSheet(
             QStringLiteral("QLineEdit { border: 1px solid %1; background: %2; color: %3;"

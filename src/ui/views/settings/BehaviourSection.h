@@ -56,6 +56,7 @@ private:
     std::optional<QString> m_autostartError;
     std::vector<NumberRow> m_numbers;  // idle threshold, show delay, hide delay
     QLabel* m_idleNote = nullptr;      // under the idle threshold where nothing reports idleness
+    QLabel* m_trayNote = nullptr;      // where the desktop shows no tray
     ToggleSwitch* m_autostartSwitch = nullptr;
     QLabel* m_autostartErrorLabel = nullptr;
     ToggleSwitch* m_fullWidthSwitch = nullptr;

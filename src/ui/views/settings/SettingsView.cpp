@@ -111,6 +111,8 @@ SettingsView::SettingsView(ViewContext context, QWidget* parent)
     if (bridge::IdleReportFacility* idleReport =
             context.host.insideHost() ? context.host.idleReport() : nullptr)
         m_subscriptions.push_back(idleReport->onChange([this] { render(); }));
+    if (bridge::TrayFacility* tray = context.host.insideHost() ? context.host.tray() : nullptr)
+        m_subscriptions.push_back(tray->onChange([this] { render(); }));
 
     // Content that changes size later places the window again.
     m_body->installEventFilter(this);

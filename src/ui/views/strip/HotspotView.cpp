@@ -5,30 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 #include "ui/bridge/Messages.h"
+#include "ui/placement/WindowPlacement.h"
 
 namespace stintbar::views {
-
-namespace {
-
-// The pointer in the physical pixels of the window operations: the display under it keeps its
-// corner and scales the distance from it. None when it cannot be read.
-std::optional<bridge::Point> pointerPosition() {
-    const QPoint p = QCursor::pos();
-    const QScreen* screen = QGuiApplication::screenAt(p);
-    if (!screen) return std::nullopt;
-    const QPoint o = screen->geometry().topLeft();
-    const double s = screen->devicePixelRatio();
-    return bridge::Point{o.x() + static_cast<int>(std::lround((p.x() - o.x()) * s)),
-                         o.y() + static_cast<int>(std::lround((p.y() - o.y()) * s))};
-}
-
-}  // namespace
 
 HotspotView::HotspotView(ViewContext context, QWidget* parent)
     : QWidget(parent), m_context(context) {
@@ -80,7 +62,7 @@ void HotspotView::pointerOver() {
 
 void HotspotView::delayElapsed() {
     bridge::WindowHandle* window = m_context.host.ownWindow();
-    const auto pointer = pointerPosition();
+    const auto pointer = placement::pointerPosition();
     // When the band or the pointer cannot be read, the panel opens: the user did rest there.
     if (!window || !pointer) {
         showPanel();
