@@ -129,6 +129,47 @@ private slots:
         QCOMPARE(state->history[0].tno, std::string("T101"));
         QCOMPARE(state->history[0].logged, 3600.0);
     }
+
+    // Adding from the list: Enter on "Přidat požadavek" opens the add window with the focus in
+    // it; Tab reaches a row's "Aktivovat T…", Space activates it and the focus stays in the row,
+    // on its new "Pozastavit T…"; Escape closes the window.
+    void addFromTheListByKeys() {
+        Program program;
+        program.setStorageValue(store::kStateKey, startState());
+        QVERIFY2(program.start(), qPrintable(program.output()));
+        {
+            QProcess second;
+            second.setProcessEnvironment(program.environment());
+            second.start(programPath(), {});
+            QVERIFY(second.waitForFinished(10000));
+        }
+        QVERIFY2(waitFor(mainWindowShown, 5000), qPrintable(program.output()));
+        const Control add{"Přidat požadavek", "push button", mainWindowTitle()};
+        QVERIFY(focusControl(add));
+        QVERIFY(focusReaches(add.name));
+        keys({"Return"});
+        const QString addTitle = QStringLiteral("Přidat požadavek");
+        QVERIFY(waitFor([&] { return !focusedControl(addTitle, 1).isEmpty(); }, 10000));
+        QString tno;
+        for (int i = 0; i < 40 && tno.isEmpty(); ++i) {
+            keys({"Tab"});
+            const QString name = focusedControl(addTitle, 2).value("name").toString();
+            if (name.startsWith(QStringLiteral("Aktivovat T"))) tno = name.mid(10);
+        }
+        QVERIFY2(!tno.isEmpty(), qPrintable(focusedName()));
+        keys({"space"});
+        QVERIFY2(focusReaches("Pozastavit " + tno, "push button"), qPrintable(focusedName()));
+        keys({"Escape"});
+        QVERIFY(waitFor([&] { return windowsNamed(addTitle, true).isEmpty(); }, 5000));
+
+        QCOMPARE(program.stop(SIGTERM), 0);
+        const auto text = program.stateFile();
+        QVERIFY(text);
+        auto state = core::trackerStateFromJson(nlohmann::json::parse(*text), "2000-01-01");
+        QVERIFY(state);
+        QCOMPARE(state->requests.size(), std::size_t(2));
+        QCOMPARE(QString::fromStdString(state->requests[1].tno), tno);
+    }
 };
 
 QTEST_MAIN(TestKeyboard)
