@@ -250,6 +250,34 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), desk.inRow("T2", "doneButton"));
     }
 
+    // "Aktivovat T…" in the archive by keys: the entry goes back among the requests and focus
+    // moves to the entry that takes its place; with the archive empty, into the window's body.
+    void activatedEntryHandsFocusOn() {
+        MainDesk desk;
+        desk.setRequests({mainRequest("T1", 600)}, {testing::mainEntry("T900", "2026-12-14"),
+                                                    testing::mainEntry("T901", "2026-12-14")});
+        activate(desk);
+        auto activateOf = [&](const QString& tno) -> QPushButton* {
+            for (QWidget* e : desk.all("historyEntry"))
+                if (e->property("tno").toString() == tno)
+                    return e->findChild<QWidget*>("entryActivate")
+                        ->findChild<QPushButton*>("splitMain");
+            return nullptr;
+        };
+        QPushButton* first = activateOf("T900");
+        QVERIFY(first);
+        QCOMPARE(first->accessibleName(), QString("Aktivovat T900"));
+        first->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Space);
+        QVERIFY(desk.settles([](const core::TrackerState& s) { return s.history.size() == 1; }));
+        QTRY_VERIFY(activateOf("T901"));
+        QTRY_COMPARE(QApplication::focusWidget(), activateOf("T901"));
+        key(Qt::Key_Space);
+        QVERIFY(desk.settles([](const core::TrackerState& s) { return s.history.empty(); }));
+        QTRY_VERIFY(QApplication::focusWidget());
+        QVERIFY(desk.view()->isAncestorOf(QApplication::focusWidget()));
+    }
+
     // A dialog opened from a dialog hands focus back to the control in the dialog below; the one
     // below still holds Tab inside itself.
     void calendarFromTheFinishDialogReturnsToItsChip() {
