@@ -413,7 +413,7 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(desk.text("finishError"), error, 10000);
         QVERIFY(!desk.shown("submissionSignIn"));
-        QCOMPARE(desk.button("finishArchive")->accessibleName(), QString("Odeslat & Archivovat"));
+        QCOMPARE(desk.button("finishArchive")->accessibleName(), QString("Odeslat a archivovat"));
         QCOMPARE(desk.worklogPosts(), 0);
         QCOMPARE(desk.owned().requests[0].held, 3600.0);
         QVERIFY(desk.owned().outgoing.empty());

@@ -176,6 +176,7 @@ private slots:
         QVERIFY(slider);
         auto tick = [&] {
             const double before = desk.state().requests[0].held;
+            desk.host.clock.advanceMs(1000);
             desk.owner().store().dispatchAction("tick");
             QVERIFY(desk.settles(
                 [&](const core::TrackerState& s) { return s.requests[0].held > before; }));
