@@ -12,7 +12,7 @@ cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build build -j "$(nproc)"
 
 docs="$PWD/docs"
-for test in TestMainWindow TestAddDialog; do
+for test in TestMainWindow TestMainWindowKeys TestAddDialog; do
   STINTBAR_SCREENSHOTS="$docs" QT_QPA_PLATFORM=xcb \
     tests/e2e/run-in-x.sh build/tests/tests_ui_views "$test" screenshots
 done

@@ -203,6 +203,28 @@ QJsonObject describeControl(const Control& control, double timeoutSecs) {
     return QJsonDocument::fromJson(r.output.toUtf8()).object();
 }
 
+bool focusControl(const Control& control) {
+    return atspi(controlArgs("focus", control)).ok;
+}
+
+QJsonObject focusedControl(const QString& window, double timeoutSecs) {
+    QStringList args{"focused", "--timeout", QString::number(timeoutSecs)};
+    if (!window.isEmpty()) args << "--window" << window;
+    AtspiResult r = atspi(args, int(timeoutSecs * 1000) + 10000);
+    if (!r.ok) return {};
+    return QJsonDocument::fromJson(r.output.toUtf8()).object();
+}
+
+bool focusReaches(const QString& name, const QString& role, int timeoutMs) {
+    return waitFor(
+        [&] {
+            const QJsonObject f = focusedControl({}, 1);
+            return f.value("name").toString() == name &&
+                   (role.isEmpty() || f.value("role").toString() == role);
+        },
+        timeoutMs);
+}
+
 bool setControlText(const Control& control, const QString& text) {
     return atspi(controlArgs("set-text", control, text)).ok;
 }

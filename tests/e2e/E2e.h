@@ -73,6 +73,13 @@ bool showsControl(const Control& control, double timeoutSecs = 10);
 bool controlGone(const Control& control, double timeoutSecs = 10);
 // role, name, description, value, text, states and extents; empty when not found.
 QJsonObject describeControl(const Control& control, double timeoutSecs = 10);
+// Gives the control the keyboard focus, as a screen reader's "focus" command does.
+bool focusControl(const Control& control);
+// The control that has the keyboard focus (in the window with that title, or any), as
+// describeControl; empty when none has it.
+QJsonObject focusedControl(const QString& window = {}, double timeoutSecs = 5);
+// Until the control with this name (and role, when given) has the keyboard focus.
+bool focusReaches(const QString& name, const QString& role = {}, int timeoutMs = 5000);
 bool setControlText(const Control& control, const QString& text);
 bool setControlValue(const Control& control, double value);
 

@@ -116,13 +116,13 @@ private slots:
         QVERIFY(showsControl({"2:00:00", "label", mainTitle}));
 
         // The archive entry goes at once.
-        QVERIFY(showsControl({"Aktivovat", "push button", {}}));
-        auto entry = beside({"Aktivovat", "push button", {}}, -200);
+        QVERIFY(showsControl({"Aktivovat T900", "push button", {}}));
+        auto entry = beside({"Aktivovat T900", "push button", {}}, -200);
         QVERIFY(entry);
         rightClickAt(*entry);
         QVERIFY(showsControl({"Odstranit z Stintbaru", "push button", {}}));
         QVERIFY(press({"Odstranit z Stintbaru", "push button", {}}));
-        QVERIFY(controlGone({"Aktivovat", "push button", {}}));
+        QVERIFY(controlGone({"Aktivovat T900", "push button", {}}));
         QVERIFY(showsControl({"Zatím žádná historie.", "label", {}}));
 
         // A row with time asks first and names the time it would drop.

@@ -13,6 +13,8 @@ Usage (prints one line per result; exit code 0 on success, 1 when nothing matche
   atspi.py set-text NAME TEXT [...]              replaces an editable text's contents
   atspi.py set-value NAME NUMBER [...]           sets a slider's or spin box's value
   atspi.py windows                               the titles of the program's showing windows
+  atspi.py focused [--window T]                  JSON of the control that has the keyboard focus
+  atspi.py focus NAME [--role R] [--window T]    gives the control the keyboard focus
 Options: --app NAME (default Stintbar), --timeout SECONDS (default 10), --exact (whole-name match
 is the default; --contains matches a part of the name instead).
 """
@@ -189,6 +191,28 @@ def main():
                                         ",".join(states(node))))
         return 0
 
+    if args.command == "focused":
+        def focused():
+            app = find_app(args.app)
+            if app is None:
+                return None
+            for w in windows(app):
+                if args.window is not None and w.name != args.window:
+                    continue
+                for _, node in walk(w):
+                    try:
+                        if showing(node) and node.getState().contains(pyatspi.STATE_FOCUSED):
+                            return node
+                    except Exception:
+                        continue
+            return None
+        node = until(args.timeout, focused)
+        if node is None:
+            print("nothing has focus", file=sys.stderr)
+            return 1
+        print(json.dumps(describe(node), ensure_ascii=False))
+        return 0
+
     if args.name is None:
         p.error("a name is needed")
 
@@ -212,6 +236,8 @@ def main():
             return 1
         action.doAction(0)
         return 0
+    if args.command == "focus":
+        return 0 if node.queryComponent().grabFocus() else 1
     if args.command == "set-text":
         node.queryEditableText().setTextContents(args.arg or "")
         return 0

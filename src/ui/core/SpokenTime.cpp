@@ -1,6 +1,8 @@
 // Spoken Czech durations.
 #include "ui/core/SpokenTime.h"
 
+#include "ui/core/Text.h"
+
 #include <cmath>
 
 namespace stintbar::core {
@@ -10,16 +12,9 @@ namespace {
 constexpr double kLargestSpokenSeconds = 1e15;
 
 std::string part(long long n, const char* one, const char* few, const char* many) {
-    return std::to_string(n) + " " + czechPlural(n, one, few, many);
+    return czechCount(n, one, few, many);
 }
 }  // namespace
-
-const char* czechPlural(long long count, const char* one, const char* few, const char* many) {
-    const long long n = count < 0 ? -count : count;
-    if (n == 1) return one;
-    if (n >= 2 && n <= 4) return few;
-    return many;
-}
 
 std::string spokenDuration(double seconds) {
     // Whole seconds, halves upward, as the shown clock rounds.

@@ -45,7 +45,7 @@ Theme makeDark() {
     t.shadow = rgba(0, 0, 0, .55);
     t.deskInner = QColor("#12151b");
     t.deskOuter = QColor("#090b0e");
-    t.focus = QColor("#ffd23c");
+    t.focus = t.accentInk;
     return t;
 }
 
@@ -71,8 +71,8 @@ Theme makeLight() {
     t.shadow = rgba(15, 23, 42, .18);
     t.deskInner = QColor("#f6f8fc");
     t.deskOuter = QColor("#dde3ec");
-    // The light accent is too pale on white (2:1); a dark amber keeps its hue at 5.9:1.
-    t.focus = QColor("#8a5a00");
+    // The light accent is too pale on white (2:1): the ring takes the deeper accent.
+    t.focus = t.accentInk;
     return t;
 }
 

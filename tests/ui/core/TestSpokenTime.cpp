@@ -1,4 +1,4 @@
-// Czech plural forms and durations as a screen reader says them.
+// Durations as a screen reader says them, with Czech plural forms.
 #include <QtTest>
 
 #include <cmath>
@@ -10,25 +10,6 @@ using namespace stintbar::core;
 class TestSpokenTime : public QObject {
     Q_OBJECT
 private slots:
-    void plural_data() {
-        QTest::addColumn<long long>("count");
-        QTest::addColumn<QString>("form");
-        QTest::newRow("0") << 0LL << "minut";
-        QTest::newRow("1") << 1LL << "minuta";
-        QTest::newRow("2") << 2LL << "minuty";
-        QTest::newRow("4") << 4LL << "minuty";
-        QTest::newRow("5") << 5LL << "minut";
-        QTest::newRow("11") << 11LL << "minut";
-        // Czech takes the many form for 21–24 too: "22 minut", unlike Russian or Polish.
-        QTest::newRow("22") << 22LL << "minut";
-        QTest::newRow("-2") << -2LL << "minuty";
-    }
-    void plural() {
-        QFETCH(long long, count);
-        QFETCH(QString, form);
-        QCOMPARE(QString::fromUtf8(czechPlural(count, "minuta", "minuty", "minut")), form);
-    }
-
     void duration_data() {
         QTest::addColumn<double>("seconds");
         QTest::addColumn<QString>("spoken");

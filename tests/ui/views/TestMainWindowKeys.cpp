@@ -9,7 +9,9 @@
 #include <QSlider>
 
 #include "TestMainWindowDesk.h"
+#include "support/ScreenshotFolder.h"
 #include "ui/views/main/MainWindowView.h"
+#include "ui/views/widgets/FocusRing.h"
 
 using namespace stintbar;
 using core::RequestStatus;
@@ -18,6 +20,10 @@ using testing::mainRequest;
 using views::MainWindowView;
 
 namespace {
+
+MainWindowView* mainView(MainDesk& desk) {
+    return qobject_cast<MainWindowView*>(desk.view());
+}
 
 bool inside(const QWidget* scope) {
     QWidget* focus = QApplication::focusWidget();
@@ -159,6 +165,42 @@ private slots:
         QCOMPARE(a->valueInterface()->currentValue().toInt(), 3960 + 900);
     }
 
+    // The finish dialog's slider follows the growing time, but while it has focus it moves only
+    // when it would be read differently: a screen reader does not announce it every second.
+    void followingSliderIsQuietUnderFocus() {
+        MainDesk desk;
+        desk.setRequests({mainRequest("T1", 3900)});
+        activate(desk);
+        mainView(desk)->openFinish("id-T1");
+        auto* slider = desk.find<QSlider>("finishSlider");
+        QVERIFY(slider);
+        auto tick = [&] {
+            const double before = desk.state().requests[0].held;
+            desk.host.clock.advanceMs(1000);
+            desk.owner().store().dispatchAction("tick");
+            QVERIFY(desk.settles(
+                [&](const core::TrackerState& s) { return s.requests[0].held > before; }));
+        };
+        tick();
+        QTRY_COMPARE(slider->value(), 3901);
+        slider->setFocus(Qt::TabFocusReason);
+        tick();
+        tick();
+        QCoreApplication::processEvents();
+        QCOMPARE(slider->value(), 3901);
+        QCOMPARE(QAccessible::queryAccessibleInterface(slider)->text(QAccessible::Value),
+                 QString("1 hodina 5 minut"));
+        // A minute on, it is read differently and moves.
+        desk.setRequests({mainRequest("T1", 3960)});
+        QTRY_COMPARE(slider->value(), 3960);
+        QCOMPARE(QAccessible::queryAccessibleInterface(slider)->text(QAccessible::Value),
+                 QString("1 hodina 6 minut"));
+        // Without focus it follows every second again.
+        desk.find<QPushButton>("finishCancel")->setFocus(Qt::TabFocusReason);
+        tick();
+        QTRY_COMPARE(slider->value(), 3961);
+    }
+
     // Enter presses a focused button as Space does. In the send dialog Tab goes down the screen:
     // every card's controls come before the footer's buttons.
     void enterPressesTheFocusedButton_data() {
@@ -189,6 +231,52 @@ private slots:
         key(enter);
         QTRY_VERIFY(!desk.find("sendDialog"));
         QCOMPARE(QApplication::focusWidget(), send);
+    }
+
+    // A row finished by keys goes from the list; focus goes to the same button of the row that
+    // takes its place, never out of the window.
+    void finishedRowHandsFocusOn() {
+        MainDesk desk;
+        desk.setRequests({mainRequest("T1", 3900), mainRequest("T2", 600)});
+        activate(desk);
+        desk.inRow<QPushButton>("T1", "doneButton")->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Return);
+        QWidget* finish = desk.find("finishDialog");
+        QVERIFY(finish);
+        auto* archive = finish->findChild<QPushButton*>("finishArchive");
+        archive->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Return);
+        QVERIFY(desk.settles([](const core::TrackerState& s) { return s.requests.size() == 1; }));
+        QTRY_VERIFY(!desk.row("T1"));
+        QTRY_COMPARE(QApplication::focusWidget(), desk.inRow("T2", "doneButton"));
+    }
+
+    // "Aktivovat T…" in the archive by keys: the entry goes back among the requests and focus
+    // moves to the entry that takes its place; with the archive empty, into the window's body.
+    void activatedEntryHandsFocusOn() {
+        MainDesk desk;
+        desk.setRequests({mainRequest("T1", 600)}, {testing::mainEntry("T900", "2026-12-14"),
+                                                    testing::mainEntry("T901", "2026-12-14")});
+        activate(desk);
+        auto activateOf = [&](const QString& tno) -> QPushButton* {
+            for (QWidget* e : desk.all("historyEntry"))
+                if (e->property("tno").toString() == tno)
+                    return e->findChild<QWidget*>("entryActivate")
+                        ->findChild<QPushButton*>("splitMain");
+            return nullptr;
+        };
+        QPushButton* first = activateOf("T900");
+        QVERIFY(first);
+        QCOMPARE(first->accessibleName(), QString("Aktivovat T900"));
+        first->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Space);
+        QVERIFY(desk.settles([](const core::TrackerState& s) { return s.history.size() == 1; }));
+        QTRY_VERIFY(activateOf("T901"));
+        QTRY_COMPARE(QApplication::focusWidget(), activateOf("T901"));
+        key(Qt::Key_Space);
+        QVERIFY(desk.settles([](const core::TrackerState& s) { return s.history.empty(); }));
+        QTRY_VERIFY(QApplication::focusWidget());
+        QVERIFY(desk.view()->isAncestorOf(QApplication::focusWidget()));
     }
 
     // A dialog opened from a dialog hands focus back to the control in the dialog below; the one
@@ -244,6 +332,40 @@ private slots:
         key(Qt::Key_Escape);
         QTRY_VERIFY(!desk.find("removeBox"));
         QCOMPARE(desk.state().requests.size(), std::size_t(2));
+    }
+
+    // The focus ring in both themes, on a row's button and in the finish dialog, for the
+    // documentation (STINTBAR_SCREENSHOTS).
+    void screenshots() {
+        const testing::ScreenshotFolder shots;
+        MainDesk desk;
+        desk.setRequests({mainRequest("T124720", 5025), mainRequest("T124801", 2710),
+                          mainRequest("T123999", 1320, RequestStatus::Paused)});
+        activate(desk);
+        for (const std::string theme : {"dark", "light"}) {
+            const QString suffix = QString::fromStdString("-" + theme + ".png");
+            desk.main().settings().updateSettings({{"theme", theme}});
+            desk.inRow<QPushButton>("T124720", "editButton")->setFocus(Qt::TabFocusReason);
+            key(Qt::Key_Tab);
+            QTRY_VERIFY(views::FocusRing::of(desk.view())->shown());
+            QCOMPARE(views::FocusRing::of(desk.view())->target(),
+                     desk.inRow("T124720", "rowPause"));
+            QTest::qWait(100);
+            QCOMPARE(shots.save(desk.window(), "focus-row" + suffix), QString());
+            key(Qt::Key_Tab);
+            key(Qt::Key_Return);
+            QWidget* finish = desk.find("finishDialog");
+            QVERIFY(finish);
+            QTRY_VERIFY(inside(finish));
+            auto* archive = finish->findChild<QPushButton*>("finishArchive");
+            for (int i = 0; i < 15 && QApplication::focusWidget() != archive; ++i) key(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), archive);
+            QTRY_COMPARE(views::FocusRing::of(desk.view())->target(), archive);
+            QTest::qWait(100);
+            QCOMPARE(shots.save(desk.window(), "focus-finish" + suffix), QString());
+            key(Qt::Key_Escape);
+            QTRY_VERIFY(!desk.find("finishDialog"));
+        }
     }
 };
 

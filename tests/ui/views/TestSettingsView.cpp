@@ -394,6 +394,50 @@ private slots:
                                            {"field":"tno","show":true}])"
                                      << "";
     }
+    // A number field says its name, and its unit, range and step as a spin box would.
+    void numberFieldsSayUnitAndRange_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("idle") << "idleThreshold"
+                              << "Práh nečinnosti"
+                              << "minuty, od 1 do 240, šipkami po 1";
+        QTest::newRow("show") << "showDelay"
+                              << "Zpoždění zobrazení panelu"
+                              << "milisekundy, od 0 do 3000, šipkami po 50";
+        QTest::newRow("hide") << "hideDelay"
+                              << "Zpoždění skrytí panelu"
+                              << "milisekundy, od 0 do 10000, šipkami po 100";
+    }
+    void numberFieldsSayUnitAndRange() {
+        QFETCH(QString, field);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        Window w;
+        QWidget* f = w.all(field.toLatin1().constData()).value(0);
+        QVERIFY(f);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f);
+        QCOMPARE(a->text(QAccessible::Name), name);
+        QCOMPARE(a->text(QAccessible::Description), description);
+    }
+
+    // A field's switch is named after what it shows, and checked while the field is shown.
+    void fieldSwitchesSayWhatTheyShow() {
+        Window w;
+        const auto toggles =
+            w.editor("appFields")->findChildren<views::ToggleSwitch*>("fieldToggle");
+        QVERIFY(!toggles.isEmpty());
+        int shown = 0;
+        for (views::ToggleSwitch* toggle : toggles) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(toggle);
+            QVERIFY2(a->text(QAccessible::Name).startsWith("Zobrazit: "),
+                     qPrintable(a->text(QAccessible::Name)));
+            QCOMPARE(a->state().checked, toggle->isOn());
+            shown += toggle->isOn() ? 1 : 0;
+        }
+        QVERIFY(shown > 0 && shown < toggles.size());
+    }
+
     void accessibleActionsChangeTheSettings() {
         QFETCH(QString, control);
         QFETCH(int, role);

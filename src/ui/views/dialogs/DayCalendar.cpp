@@ -441,8 +441,12 @@ void DayCalendar::render() {
         m_keyDay = inShownMonth(m_today)
                        ? m_today
                        : core::dateKeyFromYmd(m_year, static_cast<unsigned>(m_month), 1);
-    for (DayCell* cell : m_cells)
-        cell->setFocusPolicy(cell->look().date == m_keyDay ? Qt::StrongFocus : Qt::ClickFocus);
+    for (DayCell* cell : m_cells) {
+        const bool keyDay = cell->look().date == m_keyDay;
+        cell->setFocusPolicy(keyDay ? Qt::StrongFocus : Qt::ClickFocus);
+        // Opened over the main window, the calendar starts on that day.
+        if (keyDay) setInitialFocus(cell);
+    }
 
     QString message;
     QColor color = m_theme->text2;

@@ -257,8 +257,7 @@ void FinishDialog::render() {
     m_share->setText(QString::number(core::wholeShare(inUse, held)) + QStringLiteral("%"));
     m_amountLabel->setText(clock(inUse));
     m_slider->setRange(0, static_cast<int>(std::ceil(held)));
-    m_slider->setValue(static_cast<int>(std::lround(inUse)));
-    m_slider->setAccessibleDescription(clock(inUse));
+    m_slider->showValue(static_cast<int>(std::lround(inUse)));
     m_held->setText(QStringLiteral("nezalog. ") + clock(held));
     m_discard->setText(QStringLiteral("zahodí se ") + clock(held - inUse));
     m_note->setEnabled(!sending);

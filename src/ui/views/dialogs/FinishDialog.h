@@ -15,6 +15,10 @@ class QLabel;
 class QPushButton;
 class QSlider;
 
+namespace stintbar::views {
+class TimeSlider;
+}
+
 namespace stintbar::store {
 class Store;
 }
@@ -68,7 +72,7 @@ private:
     QLabel* m_caption = nullptr;
     QLabel* m_share = nullptr;
     QLabel* m_amountLabel = nullptr;
-    QSlider* m_slider = nullptr;
+    TimeSlider* m_slider = nullptr;
     QLabel* m_held = nullptr;
     QLabel* m_discard = nullptr;
     DialogButton* m_reset = nullptr;

@@ -192,7 +192,7 @@ public:
             QString::fromStdString(core::dayCount(static_cast<long long>(r.days.size()))));
         amount->setText(clock(inUse));
         slider->setRange(0, static_cast<int>(std::ceil(r.held)));
-        slider->setValue(static_cast<int>(std::lround(inUse)));
+        slider->showValue(static_cast<int>(std::lround(inUse)));
         slider->setEnabled(c.include);
         slider->setAccessibleName(QStringLiteral("Odeslat na ") + QString::fromStdString(r.tno));
         slider->setAccessibleDescription(clock(inUse));
@@ -233,7 +233,7 @@ public:
     QLabel* amount;
     DialogButton* sendContinue;
     DialogButton* sendFinish;
-    QSlider* slider;
+    TimeSlider* slider;
     QLabel* discard;
     QLabel* mark;
 

@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include <QScrollArea>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -15,6 +17,7 @@
 #include "ui/views/main/MainParts.h"
 #include "ui/views/widgets/RequestLinkButton.h"
 #include "ui/views/widgets/SplitButton.h"
+#include "ui/views/widgets/KeyboardFocus.h"
 
 namespace stintbar::views {
 
@@ -61,8 +64,10 @@ public:
             activate, [&store, tno] { store.activate(tno); },
             [&store, tno] { store.soloActivate(tno); }, theme, this);
         button->setObjectName(QStringLiteral("entryActivate"));
-        button->mainButton()->setAccessibleName(activate.mainText);
-        button->soloButton()->setAccessibleName(activate.soloTooltip);
+        button->mainButton()->setAccessibleName(activate.mainText + QLatin1Char(' ') + number);
+        button->mainButton()->setAccessibleDescription(activate.mainTooltip);
+        button->soloButton()->setAccessibleName(QStringLiteral("Aktivovat jen ") + number);
+        button->soloButton()->setAccessibleDescription(activate.soloTooltip);
         line->addWidget(button, 0, Qt::AlignVCenter);
     }
 
@@ -221,6 +226,52 @@ void HistoryList::showMore() {
 }
 
 void HistoryList::rebuild() {
+    // An entry that goes (activated, removed) while it holds focus hands it to the entry that
+    // takes its place on the screen, on the same control; with none left, to the window's first
+    // control below its header.
+    QString focusedPart;
+    int goneAt = -1;
+    if (holdsFocus(this)) {
+        QWidget* focus = QApplication::focusWidget();
+        focusedPart = focus->objectName();
+        for (QWidget* w = focus; w && w != this; w = w->parentWidget())
+            if (w->objectName() == QLatin1String("historyEntry"))
+                goneAt = w->mapTo(this, QPoint(0, 0)).y();
+    }
+    rebuildGroups();
+    handFocusOn(focusedPart, goneAt);
+}
+
+void HistoryList::handFocusOn(const QString& focusedPart, int goneAt) {
+    if (goneAt < 0 || holdsFocus(this)) return;
+    QWidget* successor = nullptr;
+    int best = 0;
+    for (QWidget* entry : findChildren<QWidget*>(QStringLiteral("historyEntry"))) {
+        if (!entry->isVisible()) continue;
+        const int y = entry->mapTo(this, QPoint(0, 0)).y();
+        // The first entry at or below the one that went, else the last one above it.
+        const int rank = y >= goneAt ? -y : y - (1 << 24);
+        if (!successor || rank > best) {
+            successor = entry;
+            best = rank;
+        }
+    }
+    QWidget* part = nullptr;
+    if (successor) {
+        for (QWidget* w : successor->findChildren<QWidget*>(focusedPart))
+            if (isTabStop(w)) part = w;
+        if (!part) part = firstTabStop(successor);
+    } else {
+        QWidget* body = this;
+        while (body->parentWidget() &&
+               !qobject_cast<QScrollArea*>(body->parentWidget()->parentWidget()))
+            body = body->parentWidget();
+        part = firstTabStop(body);
+    }
+    if (part) part->setFocus(Qt::OtherFocusReason);
+}
+
+void HistoryList::rebuildGroups() {
     // Days newest first; within a day the archive's own order.
     std::map<core::DateKey, std::vector<const core::HistoryEntry*>, std::greater<>> byDay;
     for (const core::HistoryEntry& e : m_history) byDay[e.completedDate].push_back(&e);

@@ -45,6 +45,9 @@ public:
 private:
     void showMore();
     void rebuild();
+    void rebuildGroups();
+    // After a rebuild, when the entry at `goneAt` (its top, in this list) held focus and went.
+    void handFocusOn(const QString& focusedPart, int goneAt);
 
     bridge::HostBridge& m_host;
     store::Store& m_store;

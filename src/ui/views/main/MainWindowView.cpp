@@ -3,6 +3,7 @@
 
 #include <QBoxLayout>
 #include <QPropertyAnimation>
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -359,6 +360,15 @@ void MainWindowView::renderRequests(const core::TrackerState& state) {
         (r.status == core::RequestStatus::Active ? active : paused).push_back(row);
         kept.emplace(r.id, row);
     }
+    // A row that goes (finished, removed) while it holds focus hands it to the row that took
+    // its place on the screen, on the same control when it has one: focus never drops out.
+    QString focusedPart;
+    int goneAt = -1;
+    for (auto& [id, row] : m_rows) {
+        if (!holdsFocus(row)) continue;
+        focusedPart = QApplication::focusWidget()->objectName();
+        goneAt = row->mapTo(m_body, QPoint(0, 0)).y();
+    }
     for (auto& [id, row] : m_rows) {
         if (m_editing == id) m_editing.reset();
         m_activeLayout->removeWidget(row);
@@ -366,8 +376,26 @@ void MainWindowView::renderRequests(const core::TrackerState& state) {
         delete row;
     }
     m_rows = std::move(kept);
+    RequestRow* successor = nullptr;
+    if (goneAt >= 0) {
+        int best = 0;
+        for (auto& [id, row] : m_rows) {
+            const int y = row->mapTo(m_body, QPoint(0, 0)).y();
+            // The first row below the one that went, else the last one above it.
+            const int rank = y > goneAt ? -y : y - (1 << 24);
+            if (!successor || rank > best) {
+                successor = row;
+                best = rank;
+            }
+        }
+    }
     arrange(m_activeLayout, m_pausedLayout, active);
     arrange(m_pausedLayout, m_activeLayout, paused);
+    if (goneAt >= 0) {
+        QWidget* part = successor ? successor->findChild<QWidget*>(focusedPart) : nullptr;
+        if (!isTabStop(part)) part = firstTabStop(successor ? successor : m_body);
+        if (part) part->setFocus(Qt::OtherFocusReason);
+    }
     m_noActive->setVisible(active.empty());
     m_pausedHead->setVisible(!paused.empty());
     m_pausedGap->setVisible(!paused.empty());

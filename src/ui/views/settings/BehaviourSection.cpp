@@ -108,6 +108,10 @@ BehaviourSection::BehaviourSection(ViewContext context, SettingRows& rows, const
                          [](const settings::AppSettings& s) { return s.panelHideDelayMs; }, 100});
     column->addWidget(row);
 
+    // Read with the field: its unit, range and keys, as a spin box says them.
+    idle->setAccessibleDescription(QStringLiteral("minuty, od 1 do 240, šipkami po 1"));
+    show->setAccessibleDescription(QStringLiteral("milisekundy, od 0 do 3000, šipkami po 50"));
+    hide->setAccessibleDescription(QStringLiteral("milisekundy, od 0 do 10000, šipkami po 100"));
     for (std::size_t i = 0; i < m_numbers.size(); ++i) {
         QLineEdit* field = m_numbers[i].field;
         connect(field, &QLineEdit::textEdited, this, [this, i] { numberEdited(m_numbers[i]); });

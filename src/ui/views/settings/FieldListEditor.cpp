@@ -179,7 +179,9 @@ void FieldListEditor::render() {
         // The buttons show only symbols: their names are their tooltips, with the row's field.
         row.up->setAccessibleName(QStringLiteral("Posunout nahoru: ") + label);
         row.down->setAccessibleName(QStringLiteral("Posunout dolů: ") + label);
-        row.toggle->setAccessibleName(toggleTip + QStringLiteral(": ") + label);
+        // The switch is named after what it shows; its checked state says whether it does
+        // ("Zobrazit: Projekt, zaškrtnuto"), where the tooltip names the action.
+        row.toggle->setAccessibleName(QStringLiteral("Zobrazit: ") + label);
     }
 }
 

@@ -60,6 +60,15 @@ double TimeSlider::secondsOf(int value) const {
     return m_secondsOf ? m_secondsOf(value) : static_cast<double>(value);
 }
 
+void TimeSlider::showValue(int value) {
+    if (value == this->value()) return;
+    const bool readAlike =
+        QString::fromStdString(core::spokenDuration(secondsOf(value))) == spokenValue();
+    if (hasFocus() && !isSliderDown() && readAlike && value >= minimum() && value <= maximum())
+        return;
+    setValue(value);
+}
+
 QString TimeSlider::spokenValue() const {
     return QString::fromStdString(core::spokenDuration(secondsOf(value())));
 }

@@ -24,6 +24,10 @@ public:
     double secondsOf(int value) const;
     // The value as read aloud.
     QString spokenValue() const;
+    // Shows a value that the program moves (an amount that follows the growing time): while the
+    // slider has focus it moves only when it would be read differently, so that a screen reader
+    // does not announce it again every second.
+    void showValue(int value);
 
 private:
     std::function<double(int)> m_secondsOf;

@@ -13,6 +13,8 @@ namespace stintbar::views {
 
 // Shows the offer of `model` and hides itself while there is none.
 class UpdateBanner : public QWidget, public Themed {
+    // A meta-object of its own, so that findChild<UpdateBanner*> finds this class only.
+    Q_OBJECT
 public:
     UpdateBanner(UpdateOfferModel& model, const Theme& theme, QWidget* parent = nullptr);
     void setTheme(const Theme& theme) override;
