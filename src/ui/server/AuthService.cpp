@@ -185,8 +185,12 @@ QCoro::Task<> AuthService::runSignIn(std::shared_ptr<Flight> flight) {
     auto alive = m_alive;
     std::optional<std::string> token;
     std::exception_ptr failure;
+    const std::uint64_t cancels = m_cancels;
     try {
         token = co_await silentSignIn(true);
+        // Given up while the secret store was asked: no browser opens.
+        if (!token && *alive && m_cancels != cancels)
+            throw HostCommandError(wire::command::kOauthRedirect, "canceled");
         if (!token) token = co_await interactiveSignIn();
     } catch (...) {
         failure = std::current_exception();
@@ -264,6 +268,7 @@ QCoro::Task<std::optional<std::string>> AuthService::silentSignIn(bool bounded) 
 
 QCoro::Task<std::string> AuthService::interactiveSignIn() {
     auto alive = m_alive;
+    const std::uint64_t cancels = m_cancels;
     const std::string verifier = pkce::newCodeVerifier();
     const std::string challenge = pkce::codeChallenge(verifier);
     const std::string state = pkce::newState();
@@ -273,6 +278,11 @@ QCoro::Task<std::string> AuthService::interactiveSignIn() {
     ensureAlive(alive);
     if (!listened.ok) throw HostCommandError(wire::command::kOauthListen, listened.error);
     const auto port = listened.value.get<std::uint16_t>();
+    if (m_cancels != cancels) {
+        // Given up while the receiver was being opened: it closes again, no browser opens.
+        invokeIgnoringAnswer(wire::command::kOauthCancel, {{"port", port}});
+        throw HostCommandError(wire::command::kOauthRedirect, "canceled");
+    }
     m_port = port;
     const std::string redirectUri = "http://127.0.0.1:" + std::to_string(port) + "/callback";
 
@@ -432,6 +442,7 @@ QCoro::Task<> AuthService::probeSecretStore() {
 }
 
 void AuthService::cancel() {
+    ++m_cancels;
     if (m_port) invokeIgnoringAnswer(wire::command::kOauthCancel, {{"port", *m_port}});
     m_signIn.reset();
 }

@@ -89,6 +89,9 @@ private:
     std::int64_t m_expiryMs = 0;
     std::optional<SessionUser> m_user;
     std::optional<std::uint16_t> m_port;
+    // Counts cancel() calls: a sign-in that began before the latest one ends as canceled when it
+    // reaches its receiver, also when cancel came before the receiver was listening.
+    std::uint64_t m_cancels = 0;
     std::optional<SecretStoreProblem> m_secretProblem;
     std::shared_ptr<Flight> m_signIn;
     std::shared_ptr<Renewal> m_renewal;

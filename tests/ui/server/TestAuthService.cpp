@@ -549,6 +549,20 @@ private slots:
         QTRY_COMPARE(main->secretStoreProblem(), std::nullopt);
     }
 
+    // Given up before the receiver listens (while the secret store or the listener is still
+    // being asked): the sign-in ends as canceled and no browser opens.
+    void cancelBeforeTheReceiverListensOpensNoBrowser() {
+        SignInRig rig;
+        rig.browser = SignInRig::Browser::StaysAway;
+        auto auth = rig.service();
+        auto waiting = start(auth->ensureToken());
+        auth->cancel();
+        QVERIFY(settle(waiting));
+        QCOMPARE(waiting->error, std::optional<std::string>("canceled"));
+        QTest::qWait(200);
+        QCOMPARE(rig.opened.size(), 0);
+    }
+
     void cancelReleasesTheWaitingSignIn() {
         SignInRig rig;
         rig.browser = SignInRig::Browser::StaysAway;

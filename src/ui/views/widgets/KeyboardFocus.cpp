@@ -37,9 +37,13 @@ bool moveFocusWithin(QWidget* scope, bool next) {
 
 void followFocus(QScrollArea* area) {
     area->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
-        QWidget* content = area->widget();
-        if (now && content && content->isAncestorOf(now)) area->ensureWidgetVisible(now, 8, 8);
+    // The focus also changes while the area itself is being destroyed (its QWidget part clears
+    // the focus after the scroll area's part is gone): the area is asked for again by type.
+    QObject* object = area;
+    QObject::connect(qApp, &QApplication::focusChanged, area, [object](QWidget*, QWidget* now) {
+        auto* live = qobject_cast<QScrollArea*>(object);
+        QWidget* content = live ? live->widget() : nullptr;
+        if (now && content && content->isAncestorOf(now)) live->ensureWidgetVisible(now, 8, 8);
     });
 }
 
