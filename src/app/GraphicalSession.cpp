@@ -1,6 +1,9 @@
 // The check for a graphical session before Qt starts.
 #include "app/GraphicalSession.h"
 
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,7 +71,8 @@ void QtEnvironment::set(const char* name, const std::string& value) {
     const char* before = std::getenv(name);
     std::optional<std::string> saved;
     if (before) saved = before;
-    if (setenv(name, value.c_str(), 1) == 0) m_changed.emplace_back(name, std::move(saved));
+    // Qt's own setter: it holds the lock under which Qt's threads read the environment.
+    if (qputenv(name, QByteArray(value.c_str()))) m_changed.emplace_back(name, std::move(saved));
 }
 
 void QtEnvironment::prepare(int argc, char* argv[]) {
@@ -102,9 +106,9 @@ void QtEnvironment::handBack() {
     for (const auto& [name, before] : m_changed) {
         // An empty value comes back unset, which Qt and every program read alike.
         if (before && !before->empty())
-            setenv(name.c_str(), before->c_str(), 1);
+            qputenv(name.c_str(), QByteArray(before->c_str()));
         else
-            unsetenv(name.c_str());
+            qunsetenv(name.c_str());
     }
     m_changed.clear();
 }
