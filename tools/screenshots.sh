@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the documentation's screenshots anew in docs/: every view in the dark and the light theme,
-# under a virtual X display with the real fonts. The strip, panel, alert, settings and the recovery
-# notice come from the real program (their end-to-end tests save them); the main window with its
+# under a virtual X display with the real fonts. The strip, panel, alert (without and with a
+# compositing manager), settings and the recovery notice come from the real program (their end-to-end tests save them); the main window with its
 # banners, the per-day editor, the send, finish and calendar dialogs and the add dialog from their
 # view tests.
 # Usage: tools/screenshots.sh   (builds first; needs the packages of tools/deps.sh)
@@ -19,9 +19,10 @@ done
 
 shots=build/tests/screenshots
 rm -rf "$shots"
-ctest --test-dir build -R 'e2e_Test(Strip|Panel|Alert|Settings|Notices)$' --output-on-failure
+ctest --test-dir build -R 'e2e_Test(Strip|Panel|Alert|Alert_composited|Settings|Notices)$' \
+  --output-on-failure
 for theme in dark light; do
-  for name in strip panel panel-halted alert settings notice; do
+  for name in strip panel panel-halted alert alert-composited settings notice; do
     cp "$shots/$name-$theme.png" "$docs/$name-$theme.png"
   done
 done

@@ -271,7 +271,9 @@ private slots:
 
         const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
         QDir().mkpath(folder);
-        const QString file = folder + "/alert-" + theme + ".png";
+        // With a compositing manager the frame has its glow: shots of their own.
+        const QString file =
+            folder + (composited() ? "/alert-composited-" : "/alert-") + theme + ".png";
         // The frame blinks (by opacity, or by paling where nothing composites): of a few shots
         // over one period, the one with the reddest edge.
         QImage shot;

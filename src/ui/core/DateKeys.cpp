@@ -98,8 +98,9 @@ std::string relativeDayLabel(const DateKey& key, const DateKey& today) {
     if (*d == 0) return "Dnes";
     if (*d == -1) return "Včera";
     if (*d == 1) return "Zítra";
+    // "před" takes the instrumental, "dny" for every count from 2 on.
     if (*d < -1) return "před " + std::to_string(-*d) + " dny";
-    return "za " + std::to_string(*d) + (*d <= 4 ? " dny" : " dní");
+    return "za " + dayCount(*d);
 }
 
 }  // namespace stintbar::core

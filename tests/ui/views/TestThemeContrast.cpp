@@ -122,6 +122,12 @@ private slots:
             addPair(t, "accent line on window", t.accentInk, g.window, line);
             addPair(t, "accent line on row", t.accentInk, g.row, line);
             addPair(t, "danger line on window", t.danger, g.window, line);
+            // The keyboard's focus ring round a control, on what surrounds the control.
+            addPair(t, "focus ring on window", t.focus, g.window, line);
+            addPair(t, "focus ring on row", t.focus, g.row, line);
+            addPair(t, "focus ring on chip in row", t.focus, g.chipInRow, line);
+            addPair(t, "focus ring on halted row", t.focus, g.halted, line);
+            addPair(t, "focus ring on warning banner", t.focus, g.warning, line);
         }
     }
     void pairsReadInBothThemes() {
