@@ -279,6 +279,34 @@ private slots:
         QVERIFY(desk.view()->isAncestorOf(QApplication::focusWidget()));
     }
 
+    // The per-day editor of idle time, opened from its banner by keys: a dialog with its title
+    // that takes focus, and gives it back to the banner's button on Escape.
+    void dayEditorByKeys() {
+        MainDesk desk;
+        core::TrackerState s;
+        s.requests = std::vector<core::TrackedRequest>{mainRequest("T1", 3900)};
+        s.idleDays = {{"2026-12-14", 900}, {"2026-12-15", 600}};
+        desk.setState(s);
+        activate(desk);
+        auto* days = desk.find("idleBanner")->findChild<QPushButton*>("reviewDaysButton");
+        QVERIFY(days);
+        days->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Space);
+        QWidget* editor = desk.window()->findChild<QWidget*>("dayAmountsEditor");
+        QVERIFY(editor);
+        QTRY_VERIFY(inside(editor));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(editor);
+        QCOMPARE(a->role(), QAccessible::Dialog);
+        QCOMPARE(a->text(QAccessible::Name), QString("Nečinnost po dnech"));
+        for (int i = 0; i < 20; ++i) {
+            key(Qt::Key_Tab);
+            QVERIFY(inside(editor));
+        }
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!editor->isVisible());
+        QCOMPARE(QApplication::focusWidget(), days);
+    }
+
     // A dialog opened from a dialog hands focus back to the control in the dialog below; the one
     // below still holds Tab inside itself.
     void calendarFromTheFinishDialogReturnsToItsChip() {
