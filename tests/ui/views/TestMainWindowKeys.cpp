@@ -140,6 +140,22 @@ private slots:
             return s.requests[0].status == RequestStatus::Active;
         }));
         QTRY_COMPARE(QApplication::focusWidget(), pause);
+
+        // The total editor, opened by keys, comes right after its row's line, before the next row.
+        edit->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Space);
+        QTRY_VERIFY(desk.rowShows("T1", "rowEditor"));
+        desk.inRow("T1", "doneButton")->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), desk.inRow("T1", "editorSlider"));
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), desk.inRow("T1", "editorConfirm"));
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), desk.inRow("T1", "editorCancel"));
+        key(Qt::Key_Tab);
+        QVERIFY2(desk.row("T2")->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(QApplication::focusWidget()->objectName() + " in " +
+                            QApplication::focusWidget()->parentWidget()->objectName()));
     }
 
     // The total editor's slider reads its value as time in words and steps by a minute, the
