@@ -158,6 +158,27 @@ private slots:
                             QApplication::focusWidget()->parentWidget()->objectName()));
     }
 
+    // "Pauza" by Space: focus stays on the button, which is now named "Pokračovat" (its name
+    // follows its text); Space again resumes.
+    void pauseByKeysKeepsFocus() {
+        MainDesk desk;
+        desk.setRequests({mainRequest("T1", 600)});
+        activate(desk);
+        auto* pause = desk.find<QPushButton>("pauseButton");
+        QVERIFY(pause);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(pause);
+        QCOMPARE(a->text(QAccessible::Name), QString("Pauza"));
+        pause->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Space);
+        QVERIFY(desk.settles([](const core::TrackerState& s) { return s.paused; }));
+        QTRY_COMPARE(a->text(QAccessible::Name), QString("Pokračovat"));
+        QCOMPARE(QApplication::focusWidget(), pause);
+        key(Qt::Key_Space);
+        QVERIFY(desk.settles([](const core::TrackerState& s) { return !s.paused; }));
+        QTRY_COMPARE(a->text(QAccessible::Name), QString("Pauza"));
+        QCOMPARE(QApplication::focusWidget(), pause);
+    }
+
     // The total editor's slider reads its value as time in words and steps by a minute, the
     // Page keys by a quarter of an hour.
     void timeSliderSpeaksAndSteps() {
