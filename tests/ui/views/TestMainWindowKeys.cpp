@@ -140,6 +140,43 @@ private slots:
             return s.requests[0].status == RequestStatus::Active;
         }));
         QTRY_COMPARE(QApplication::focusWidget(), pause);
+
+        // The total editor, opened by keys, comes right after its row's line, before the next row.
+        edit->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Space);
+        QTRY_VERIFY(desk.rowShows("T1", "rowEditor"));
+        desk.inRow("T1", "doneButton")->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), desk.inRow("T1", "editorSlider"));
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), desk.inRow("T1", "editorConfirm"));
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), desk.inRow("T1", "editorCancel"));
+        key(Qt::Key_Tab);
+        QVERIFY2(desk.row("T2")->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(QApplication::focusWidget()->objectName() + " in " +
+                            QApplication::focusWidget()->parentWidget()->objectName()));
+    }
+
+    // "Pauza" by Space: focus stays on the button, which is now named "Pokračovat" (its name
+    // follows its text); Space again resumes.
+    void pauseByKeysKeepsFocus() {
+        MainDesk desk;
+        desk.setRequests({mainRequest("T1", 600)});
+        activate(desk);
+        auto* pause = desk.find<QPushButton>("pauseButton");
+        QVERIFY(pause);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(pause);
+        QCOMPARE(a->text(QAccessible::Name), QString("Pauza"));
+        pause->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Space);
+        QVERIFY(desk.settles([](const core::TrackerState& s) { return s.paused; }));
+        QTRY_COMPARE(a->text(QAccessible::Name), QString("Pokračovat"));
+        QCOMPARE(QApplication::focusWidget(), pause);
+        key(Qt::Key_Space);
+        QVERIFY(desk.settles([](const core::TrackerState& s) { return !s.paused; }));
+        QTRY_COMPARE(a->text(QAccessible::Name), QString("Pauza"));
+        QCOMPARE(QApplication::focusWidget(), pause);
     }
 
     // The total editor's slider reads its value as time in words and steps by a minute, the
@@ -277,6 +314,34 @@ private slots:
         QVERIFY(desk.settles([](const core::TrackerState& s) { return s.history.empty(); }));
         QTRY_VERIFY(QApplication::focusWidget());
         QVERIFY(desk.view()->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // The per-day editor of idle time, opened from its banner by keys: a dialog with its title
+    // that takes focus, and gives it back to the banner's button on Escape.
+    void dayEditorByKeys() {
+        MainDesk desk;
+        core::TrackerState s;
+        s.requests = std::vector<core::TrackedRequest>{mainRequest("T1", 3900)};
+        s.idleDays = {{"2026-12-14", 900}, {"2026-12-15", 600}};
+        desk.setState(s);
+        activate(desk);
+        auto* days = desk.find("idleBanner")->findChild<QPushButton*>("reviewDaysButton");
+        QVERIFY(days);
+        days->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Space);
+        QWidget* editor = desk.window()->findChild<QWidget*>("dayAmountsEditor");
+        QVERIFY(editor);
+        QTRY_VERIFY(inside(editor));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(editor);
+        QCOMPARE(a->role(), QAccessible::Dialog);
+        QCOMPARE(a->text(QAccessible::Name), QString("Nečinnost po dnech"));
+        for (int i = 0; i < 20; ++i) {
+            key(Qt::Key_Tab);
+            QVERIFY(inside(editor));
+        }
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!editor->isVisible());
+        QCOMPARE(QApplication::focusWidget(), days);
     }
 
     // A dialog opened from a dialog hands focus back to the control in the dialog below; the one

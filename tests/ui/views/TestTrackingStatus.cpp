@@ -2,6 +2,8 @@
 // snooze buttons as they reach the owner from a mirror window.
 #include <QtTest>
 
+#include <QAccessible>
+
 #include "support/TestHost.h"
 #include "ui/store/Store.h"
 #include "ui/views/widgets/TrackingControls.h"
@@ -177,6 +179,10 @@ private slots:
             texts << buttons.back()->text();
         }
         QCOMPARE(texts, QStringList({"5m", "10m", "20m", "30m", "60m"}));
+        // Read aloud in words, not "pět em".
+        QCOMPARE(QAccessible::queryAccessibleInterface(buttons[0].get())->text(QAccessible::Name),
+                 QString("Odložit upozornění o 5 minut"));
+        QCOMPARE(buttons[4]->accessibleName(), QString("Odložit upozornění o 60 minut"));
         QTest::mouseClick(buttons[3].get(), Qt::LeftButton);
         QTRY_COMPARE(mirror.actions().size(), std::size_t(1));
         QCOMPARE(mirror.actions()[0]["name"], "snooze");

@@ -152,6 +152,25 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
     setTheme(theme);
 }
 
+void RequestRow::orderTabs() {
+    // The pause and start buttons and the editor are built when first needed, so they would come
+    // last in the window's Tab order; they are reached where they show: the line left to right,
+    // the editor below it, all before the next row.
+    std::vector<QWidget*> chain{m_edit};
+    if (m_pause) chain.push_back(m_pause);
+    if (m_resume) {
+        chain.push_back(m_resume->mainButton());
+        chain.push_back(m_resume->soloButton());
+    }
+    chain.push_back(m_done);
+    if (m_editor) {
+        chain.push_back(m_editorSlider);
+        chain.push_back(m_editor->findChild<QWidget*>(QStringLiteral("editorConfirm")));
+        chain.push_back(m_editor->findChild<QWidget*>(QStringLiteral("editorCancel")));
+    }
+    for (std::size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+}
+
 void RequestRow::buildPause() {
     m_pause =
         makeButton(QStringLiteral("rowPause"), QStringLiteral("❚❚"), bodyFont(10, QFont::DemiBold),
@@ -160,9 +179,7 @@ void RequestRow::buildPause() {
     nameForRequest(m_pause, QStringLiteral("Pozastavit"), QString::fromStdString(m_tno));
     connect(m_pause, &QPushButton::clicked, this, [this] { m_store.pauseRow(m_id); });
     m_controls->addWidget(m_pause, 0, Qt::AlignVCenter);
-    // Built later than the rest of the row, but reached by Tab where it shows: before "Hotovo".
-    setTabOrder(m_edit, m_pause);
-    setTabOrder(m_pause, m_done);
+    orderTabs();
     m_pause->show();
 }
 
@@ -186,9 +203,7 @@ void RequestRow::buildResume() {
     m_resume->soloButton()->setAccessibleName(QStringLiteral("Spustit jen ") + tno);
     m_resume->soloButton()->setAccessibleDescription(resume.soloTooltip);
     m_controls->addWidget(m_resume, 0, Qt::AlignVCenter);
-    setTabOrder(m_edit, m_resume->mainButton());
-    setTabOrder(m_resume->mainButton(), m_resume->soloButton());
-    setTabOrder(m_resume->soloButton(), m_done);
+    orderTabs();
     m_resume->show();
 }
 
@@ -233,6 +248,7 @@ void RequestRow::buildEditor() {
     });
     editorLine->addWidget(cancel);
     static_cast<QVBoxLayout*>(layout())->addWidget(m_editor);
+    orderTabs();
 }
 
 void RequestRow::render(const core::TrackedRequest& request, const QColor& color, double total,

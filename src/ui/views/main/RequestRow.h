@@ -58,6 +58,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void orderTabs();
     void buildPause();
     void buildResume();
     void buildEditor();

@@ -47,6 +47,7 @@ DayAmountsEditor::DayAmountsEditor(Options options,
       m_theme(&theme),
       m_copy(m_options.days) {
     setObjectName(QStringLiteral("dayAmountsEditor"));
+    setAccessibleName(m_options.title);
 
     // Header: the title over the hint, the sum, "✕".
     m_header = new DialogHeader(

@@ -187,9 +187,16 @@ void DialogFrame::showEvent(QShowEvent* event) {
     fitBox();
 }
 
+void DialogFrame::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Still before Qt moves focus on from a hidden widget: focus inside goes back to the opener.
+    if (m_mode == Mode::Overlay) m_opener.restore(m_opener.heldFocus(this));
+}
+
 void DialogFrame::takeFocus() {
     QWidget* focus = QApplication::focusWidget();
     if (focus && isAncestorOf(focus)) return;
+    m_opener.capture(this);
     QWidget* first = isTabStop(m_initialFocus) ? m_initialFocus.data() : firstTabStop(m_box);
     if (first) first->setFocus(Qt::OtherFocusReason);
 }

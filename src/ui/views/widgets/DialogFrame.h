@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "ui/views/Themed.h"
+#include "ui/views/widgets/KeyboardFocus.h"
 
 class QHBoxLayout;
 class QPushButton;
@@ -56,6 +57,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // An overlay gives focus back to the control that had it when the overlay opened.
+    void hideEvent(QHideEvent* event) override;
     // An overlay is modal inside its window: Tab goes round its own controls, Escape closes it.
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -71,6 +74,7 @@ private:
     QColor m_shadow;
     bool m_pressedOnLayer = false;
     QPointer<QWidget> m_initialFocus;
+    FocusReturn m_opener;
 };
 
 // Title at the left, "✕" at the right; widgets added to row() sit between them.

@@ -1,6 +1,8 @@
 // Status dot, pause button and snooze buttons.
 #include "ui/views/widgets/TrackingControls.h"
 
+#include "ui/core/Text.h"
+
 #include <QPainter>
 
 namespace stintbar::views {
@@ -106,6 +108,10 @@ SnoozeButton::SnoozeButton(store::Store& store, int minutes, const Theme& theme,
       m_minutes(minutes),
       m_padding(padding) {
     setObjectName(QStringLiteral("snoozeButton"));
+    // "5m" is read "pět em": the name says the minutes in words.
+    setAccessibleName(
+        QStringLiteral("Odložit upozornění o ") +
+        QString::fromStdString(core::czechCount(minutes, "minutu", "minuty", "minut")));
     setFont(bodyFont(fontPx, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     connect(this, &QPushButton::clicked, this, [&store, minutes] { store.snooze(minutes); });
