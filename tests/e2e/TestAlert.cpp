@@ -274,10 +274,13 @@ private slots:
         // With a compositing manager the frame has its glow: shots of their own.
         const QString file =
             folder + (composited() ? "/alert-composited-" : "/alert-") + theme + ".png";
-        // The frame blinks (by opacity, or by paling where nothing composites): of a few shots
-        // over one period, the one with the reddest edge.
+        // The frame blinks (by opacity, or by paling where nothing composites): of the shots
+        // over more than one whole blink (there and back, 2 x 1,050 ms), however slowly a loaded
+        // machine takes them, the one with the reddest edge.
         QImage shot;
-        for (int i = 0; i < 6; ++i) {
+        QElapsedTimer shooting;
+        shooting.start();
+        for (int i = 0; i < 6 || shooting.elapsed() < 2600; ++i) {
             const QString candidate = folder + "/alert-candidate.png";
             run("import", {"-window", "root", "-resize", "50%", candidate});
             QImage image(candidate);
