@@ -149,9 +149,9 @@ void Tray::onTrayMenu(const QString& identifier) {
                        {WindowOp::Show, WindowOp::Unminimize, WindowOp::Focus});
     } else if (identifier == QLatin1String("toggle_pause")) {
         // The same message a mirror sends for the pause control; only the owner applies it.
-        m_shell.bus().emitEvent(
-            wire::event::kAction,
-            nlohmann::json{{"name", "togglePause"}, {"args", nlohmann::json::object()}});
+        m_shell.bus().emitEvent(wire::event::kAction,
+                                nlohmann::json{{"name", wire::action::kTogglePause},
+                                               {"args", nlohmann::json::object()}});
     } else if (identifier == QLatin1String("reset_positions")) {
         m_shell.bus().emitEvent(wire::event::kResetPositions, nullptr);
     } else if (identifier == QLatin1String("reassert_topmost")) {

@@ -40,6 +40,41 @@ inline constexpr const char* kOpenAdd = "open-add";
 inline constexpr const char* kSaveTrouble = "cs:save-trouble";
 }  // namespace event
 
+// Actions on the tracking state: the `name` of a "cs:action" record, and the owner's action table.
+namespace action {
+inline constexpr const char* kTick = "tick";
+inline constexpr const char* kTogglePause = "togglePause";
+inline constexpr const char* kSnooze = "snooze";
+inline constexpr const char* kPauseRow = "pauseRow";
+inline constexpr const char* kResumeRow = "resumeRow";
+inline constexpr const char* kSetAbsolute = "setAbsolute";
+inline constexpr const char* kRedistribute = "redistribute";
+inline constexpr const char* kRedistributePair = "redistributePair";
+inline constexpr const char* kToggleDay = "toggleDay";
+inline constexpr const char* kAdjustDayWeight = "adjustDayWeight";
+inline constexpr const char* kEqualizeDays = "equalizeDays";
+inline constexpr const char* kApplyIdle = "applyIdle";
+inline constexpr const char* kDismissIdle = "dismissIdle";
+inline constexpr const char* kCommitIdleDays = "commitIdleDays";
+inline constexpr const char* kApplyAway = "applyAway";
+inline constexpr const char* kDismissAway = "dismissAway";
+inline constexpr const char* kCommitAwayDays = "commitAwayDays";
+inline constexpr const char* kCommitSingle = "commitSingle";
+inline constexpr const char* kCommitBulk = "commitBulk";
+inline constexpr const char* kActivate = "activate";
+inline constexpr const char* kSoloActivate = "soloActivate";
+inline constexpr const char* kRemoveByTno = "removeByTno";
+inline constexpr const char* kActivateAssignable = "activateAssignable";
+inline constexpr const char* kApplyNameUpdates = "applyNameUpdates";
+inline constexpr const char* kSoloRow = "soloRow";
+inline constexpr const char* kSoloActivateAssignable = "soloActivateAssignable";
+inline constexpr const char* kBeginSubmission = "beginSubmission";
+inline constexpr const char* kRetrySubmission = "retrySubmission";
+inline constexpr const char* kAcceptSubmission = "acceptSubmission";
+inline constexpr const char* kDropSubmission = "dropSubmission";
+inline constexpr const char* kMarkSubmissionUncertain = "markSubmissionUncertain";
+}  // namespace action
+
 // Host commands: snake_case names, JSON arguments with camelCase keys.
 namespace command {
 inline constexpr const char* kShowPanel = "show_panel";

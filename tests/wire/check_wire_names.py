@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Fails when a window event or host command name is written as a literal outside wire/.
+"""Fails when a window event, host command or action name is written as a literal outside wire/.
 
 The names are read from <src>/wire/WireNames.h (every `constexpr const char* kName = "..."` in
-its `event` and `command` namespaces), so a name added there is guarded from then on. Every
-other source file under <src> is read as C++: comments are skipped, and a string literal that
-holds a wire name as a whole word is reported as file:line. Exit code 1 when any was found.
+its `event`, `command` and `action` namespaces), so a name added there is guarded from then on.
+Every other source file under <src> is read as C++: comments are skipped, and a string literal
+that holds an event or command name as a whole word, or that is an action name and nothing else
+(action names are ordinary words, "tick", "activate", that prose may use), is reported as
+file:line. Exit code 1 when any was found.
 
 Usage: check_wire_names.py <src folder>
        check_wire_names.py <folder> --expect FILE:LINE...   (the checker's own test: passes only
@@ -23,10 +25,11 @@ ALLOWED = {
 NAME_CHARS = "a-z0-9_:-"
 
 
-def wire_names(header: pathlib.Path):
+def wire_names(header: pathlib.Path, spaces=("event", "command")):
     text = strip_comments(header.read_text(encoding="utf-8"))
     names = set()
-    for block in re.finditer(r"namespace\s+(event|command)\s*\{(.*?)\}", text, re.S):
+    pattern = r"namespace\s+(" + "|".join(spaces) + r")\s*\{(.*?)\}"
+    for block in re.finditer(pattern, text, re.S):
         names.update(re.findall(r'constexpr\s+const\s+char\s*\*\s*k\w+\s*=\s*"([^"]+)"',
                                 block.group(2)))
     return names
@@ -88,7 +91,7 @@ def literal_body(literal: str) -> str:
     return literal[1:-1]
 
 
-def findings(src: pathlib.Path, names):
+def findings(src: pathlib.Path, names, actions=frozenset()):
     patterns = {name: re.compile(rf"(?<![{NAME_CHARS}]){re.escape(name)}(?![{NAME_CHARS}])")
                 for name in names}
     for path in sorted(src.rglob("*")):
@@ -101,6 +104,8 @@ def findings(src: pathlib.Path, names):
             if kind != "string":
                 continue
             body = literal_body(part)
+            if body in actions and (relative, body) not in ALLOWED:
+                yield f'{relative}:{line}: "{body}"'
             for name, pattern in patterns.items():
                 if pattern.search(body) and (relative, name) not in ALLOWED:
                     yield f'{relative}:{line}: "{name}"'
@@ -115,10 +120,11 @@ def main(argv):
         return 2
     src = pathlib.Path(argv[1])
     names = wire_names(src / "wire" / "WireNames.h")
+    actions = frozenset(wire_names(src / "wire" / "WireNames.h", ("action",)))
     if not names:
         print(f"no wire names found in {src / 'wire' / 'WireNames.h'}", file=sys.stderr)
         return 2
-    found = list(findings(src, names))
+    found = list(findings(src, names, actions))
     if expected is not None:
         places = [f.split(": ")[0] for f in found]
         if places == expected:
@@ -131,7 +137,7 @@ def main(argv):
         print(f"{len(found)} wire name(s) written outside wire/WireNames.h: use its constants "
               "or the typed messages of ui/bridge/Messages.h", file=sys.stderr)
         return 1
-    print(f"{len(names)} wire names, none written outside wire/")
+    print(f"{len(names) + len(actions)} wire names, none written outside wire/")
     return 0
 
 

@@ -7,6 +7,7 @@
 #include "ui/core/RequestActions.h"
 #include "ui/core/SubmissionActions.h"
 #include "ui/core/TrackingActions.h"
+#include "wire/WireNames.h"
 
 namespace stintbar::core {
 
@@ -21,37 +22,37 @@ struct Entry {
 };
 
 constexpr Entry kTable[] = {
-    {"tick", tick},
-    {"togglePause", togglePause},
-    {"snooze", snooze},
-    {"pauseRow", pauseRow},
-    {"resumeRow", resumeRow},
-    {"setAbsolute", setAbsolute},
-    {"redistribute", redistribute},
-    {"redistributePair", redistributePair},
-    {"toggleDay", toggleDay},
-    {"adjustDayWeight", adjustDayWeight},
-    {"equalizeDays", equalizeDays},
-    {"applyIdle", applyIdle},
-    {"dismissIdle", dismissIdle},
-    {"commitIdleDays", commitIdleDays},
-    {"applyAway", applyAway},
-    {"dismissAway", dismissAway},
-    {"commitAwayDays", commitAwayDays},
-    {"commitSingle", commitSingle},
-    {"commitBulk", commitBulk},
-    {"activate", activate},
-    {"soloActivate", soloActivate},
-    {"removeByTno", removeByTno},
-    {"activateAssignable", activateAssignable},
-    {"applyNameUpdates", applyNameUpdates},
-    {"soloRow", soloRow},
-    {"soloActivateAssignable", soloActivateAssignable},
-    {"beginSubmission", beginSubmission},
-    {"retrySubmission", retrySubmission},
-    {"acceptSubmission", acceptSubmission},
-    {"dropSubmission", dropSubmission},
-    {"markSubmissionUncertain", markSubmissionUncertain},
+    {wire::action::kTick, tick},
+    {wire::action::kTogglePause, togglePause},
+    {wire::action::kSnooze, snooze},
+    {wire::action::kPauseRow, pauseRow},
+    {wire::action::kResumeRow, resumeRow},
+    {wire::action::kSetAbsolute, setAbsolute},
+    {wire::action::kRedistribute, redistribute},
+    {wire::action::kRedistributePair, redistributePair},
+    {wire::action::kToggleDay, toggleDay},
+    {wire::action::kAdjustDayWeight, adjustDayWeight},
+    {wire::action::kEqualizeDays, equalizeDays},
+    {wire::action::kApplyIdle, applyIdle},
+    {wire::action::kDismissIdle, dismissIdle},
+    {wire::action::kCommitIdleDays, commitIdleDays},
+    {wire::action::kApplyAway, applyAway},
+    {wire::action::kDismissAway, dismissAway},
+    {wire::action::kCommitAwayDays, commitAwayDays},
+    {wire::action::kCommitSingle, commitSingle},
+    {wire::action::kCommitBulk, commitBulk},
+    {wire::action::kActivate, activate},
+    {wire::action::kSoloActivate, soloActivate},
+    {wire::action::kRemoveByTno, removeByTno},
+    {wire::action::kActivateAssignable, activateAssignable},
+    {wire::action::kApplyNameUpdates, applyNameUpdates},
+    {wire::action::kSoloRow, soloRow},
+    {wire::action::kSoloActivateAssignable, soloActivateAssignable},
+    {wire::action::kBeginSubmission, beginSubmission},
+    {wire::action::kRetrySubmission, retrySubmission},
+    {wire::action::kAcceptSubmission, acceptSubmission},
+    {wire::action::kDropSubmission, dropSubmission},
+    {wire::action::kMarkSubmissionUncertain, markSubmissionUncertain},
 };
 
 const std::unordered_map<std::string_view, Handler>& table() {

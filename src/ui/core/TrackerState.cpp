@@ -1,6 +1,8 @@
 // JSON form of the tracking state and its tolerant reading.
 #include "ui/core/TrackerState.h"
 
+#include "wire/WireNames.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -120,10 +122,10 @@ json toJson(const Submission& s) {
                 {"startedMs", s.startedMs},
                 {"uncertain", s.uncertain}};
     if (s.bulk) {
-        out["commit"] = "commitBulk";
+        out["commit"] = wire::action::kCommitBulk;
         out["finish"] = s.finish;
     } else {
-        out["commit"] = "commitSingle";
+        out["commit"] = wire::action::kCommitSingle;
         out["mode"] = commitModeName(s.mode);
     }
     return out;
@@ -178,8 +180,8 @@ std::optional<Submission> submissionFromJson(const json& v, std::vector<std::str
             return fail("submission selection without id");
         s.selections.push_back({textOr(sel, "id"), secondsOr(sel, "amount", 0, problems)});
     }
-    const std::string commit = textOr(v, "commit", "commitSingle");
-    s.bulk = commit == "commitBulk";
+    const std::string commit = textOr(v, "commit", wire::action::kCommitSingle);
+    s.bulk = commit == wire::action::kCommitBulk;
     if (s.bulk) {
         auto f = v.find("finish");
         s.finish = f != v.end() && f->is_boolean() && f->get<bool>();

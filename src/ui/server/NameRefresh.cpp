@@ -1,6 +1,8 @@
 // The name refresh: which numbers, concurrent lookups, one "applyNameUpdates" with what came back.
 #include "ui/server/NameRefresh.h"
 
+#include "wire/WireNames.h"
+
 #include <optional>
 #include <set>
 
@@ -103,7 +105,8 @@ QCoro::Task<> NameRefresh::refreshNamesNow(std::string scope) {
                            {"desc", found->requirementName},
                            {"task", found->subRequirementName}});
     }
-    if (!updates.empty()) m_store.dispatchAction("applyNameUpdates", {{"updates", updates}});
+    if (!updates.empty())
+        m_store.dispatchAction(wire::action::kApplyNameUpdates, {{"updates", updates}});
 }
 
 }  // namespace stintbar::server

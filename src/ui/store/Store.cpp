@@ -1,6 +1,8 @@
 // Owner/mirror store of the tracking state and its cross-window sync.
 #include "ui/store/Store.h"
 
+#include "wire/WireNames.h"
+
 #include <algorithm>
 
 #include "common/BoundedJson.h"
@@ -40,7 +42,7 @@ Store::Store(bridge::HostBridge& host, StateBackend* backend, Hooks hooks, QObje
     m_saveTimer.setInterval(kSaveDelayMs);
     connect(&m_saveTimer, &QTimer::timeout, this, &Store::saveNow);
     m_tickTimer.setInterval(kTickMs);
-    connect(&m_tickTimer, &QTimer::timeout, this, [this] { dispatchAction("tick"); });
+    connect(&m_tickTimer, &QTimer::timeout, this, [this] { dispatchAction(wire::action::kTick); });
     m_periodicSaveTimer.setInterval(kPeriodicSaveMs);
     connect(&m_periodicSaveTimer, &QTimer::timeout, this, &Store::scheduleSave);
     m_retrySaveTimer.setSingleShot(true);
@@ -187,7 +189,7 @@ void Store::dispatchAction(const std::string& name, json args) {
     context.nowMs = m_host.clock().nowMs();
     context.today = m_host.clock().today();
     context.counters = &m_counters;
-    if (name == "tick") {
+    if (name == wire::action::kTick) {
         // The monotonic clock stands still while the machine sleeps and goes on while this thread
         // is blocked or stopped: the tick accrues exactly the time that passed awake, however late
         // its timer came. A wall-clock step changes only the day the seconds land on.
@@ -238,61 +240,61 @@ void Store::onAwaySeconds(double seconds) {
 }
 
 void Store::togglePause() {
-    dispatchAction("togglePause");
+    dispatchAction(wire::action::kTogglePause);
 }
 void Store::snooze(double minutes) {
-    dispatchAction("snooze", {{"minutes", minutes}});
+    dispatchAction(wire::action::kSnooze, {{"minutes", minutes}});
 }
 void Store::pauseRow(const std::string& id) {
-    dispatchAction("pauseRow", {{"id", id}});
+    dispatchAction(wire::action::kPauseRow, {{"id", id}});
 }
 void Store::resumeRow(const std::string& id) {
-    dispatchAction("resumeRow", {{"id", id}});
+    dispatchAction(wire::action::kResumeRow, {{"id", id}});
 }
 void Store::setAbsolute(const std::string& id, double seconds) {
-    dispatchAction("setAbsolute", {{"id", id}, {"seconds", seconds}});
+    dispatchAction(wire::action::kSetAbsolute, {{"id", id}, {"seconds", seconds}});
 }
 void Store::redistribute(const std::string& id, double share) {
-    dispatchAction("redistribute", {{"id", id}, {"share", share}});
+    dispatchAction(wire::action::kRedistribute, {{"id", id}, {"share", share}});
 }
 void Store::redistributePair(const std::string& idA, const std::string& idB, double heldA,
                              double heldB) {
-    dispatchAction("redistributePair",
+    dispatchAction(wire::action::kRedistributePair,
                    {{"idA", idA}, {"idB", idB}, {"heldA", heldA}, {"heldB", heldB}});
 }
 void Store::toggleDay(const std::string& id, const core::DateKey& date) {
-    dispatchAction("toggleDay", {{"id", id}, {"date", date}});
+    dispatchAction(wire::action::kToggleDay, {{"id", id}, {"date", date}});
 }
 void Store::adjustDayWeight(const std::string& id, const core::DateKey& date, double delta) {
-    dispatchAction("adjustDayWeight", {{"id", id}, {"date", date}, {"delta", delta}});
+    dispatchAction(wire::action::kAdjustDayWeight, {{"id", id}, {"date", date}, {"delta", delta}});
 }
 void Store::equalizeDays(const std::string& id) {
-    dispatchAction("equalizeDays", {{"id", id}});
+    dispatchAction(wire::action::kEqualizeDays, {{"id", id}});
 }
 void Store::applyIdle(double amount) {
-    dispatchAction("applyIdle", {{"amount", amount}});
+    dispatchAction(wire::action::kApplyIdle, {{"amount", amount}});
 }
 void Store::dismissIdle() {
-    dispatchAction("dismissIdle");
+    dispatchAction(wire::action::kDismissIdle);
 }
 void Store::commitIdleDays(const core::DayMap& days) {
-    dispatchAction("commitIdleDays", {{"days", core::toJson(days)}});
+    dispatchAction(wire::action::kCommitIdleDays, {{"days", core::toJson(days)}});
 }
 void Store::applyAway(double amount) {
-    dispatchAction("applyAway", {{"amount", amount}});
+    dispatchAction(wire::action::kApplyAway, {{"amount", amount}});
 }
 void Store::dismissAway() {
-    dispatchAction("dismissAway");
+    dispatchAction(wire::action::kDismissAway);
 }
 void Store::commitAwayDays(const core::DayMap& days) {
-    dispatchAction("commitAwayDays", {{"days", core::toJson(days)}});
+    dispatchAction(wire::action::kCommitAwayDays, {{"days", core::toJson(days)}});
 }
 void Store::commitSingle(const std::string& id, double amount, core::CommitMode mode) {
-    dispatchAction("commitSingle",
+    dispatchAction(wire::action::kCommitSingle,
                    {{"id", id}, {"amount", amount}, {"mode", core::commitModeName(mode)}});
 }
 void Store::commitBulk(const std::vector<core::CommitSelection>& selections, bool finish) {
-    dispatchAction("commitBulk",
+    dispatchAction(wire::action::kCommitBulk,
                    {{"selections", core::commitSelectionsJson(selections)}, {"finish", finish}});
 }
 QCoro::Task<Store::Reservation> Store::beginSubmission(core::Submission submission) {
@@ -300,7 +302,7 @@ QCoro::Task<Store::Reservation> Store::beginSubmission(core::Submission submissi
     const std::string attempt = submission.attempt;
     std::vector<std::string> requestIds;
     for (const auto& sel : submission.selections) requestIds.push_back(sel.id);
-    dispatchAction("beginSubmission", {{"submission", core::toJson(submission)}});
+    dispatchAction(wire::action::kBeginSubmission, {{"submission", core::toJson(submission)}});
     return awaitReservation(
         [id, attempt, requestIds](const TrackerState& s) -> std::optional<Reservation> {
             if (const core::Submission* mine = core::findSubmission(s, id))
@@ -314,7 +316,7 @@ QCoro::Task<Store::Reservation> Store::beginSubmission(core::Submission submissi
 }
 
 QCoro::Task<Store::Reservation> Store::retrySubmission(std::string id, std::string attempt) {
-    dispatchAction("retrySubmission", {{"submission", id}, {"attempt", attempt}});
+    dispatchAction(wire::action::kRetrySubmission, {{"submission", id}, {"attempt", attempt}});
     return awaitReservation([id, attempt](const TrackerState& s) -> std::optional<Reservation> {
         const core::Submission* sub = core::findSubmission(s, id);
         if (!sub) return Reservation::Refused;
@@ -342,37 +344,37 @@ QCoro::Task<Store::Reservation> Store::awaitReservation(
 }
 
 void Store::acceptSubmission(const std::string& id) {
-    dispatchAction("acceptSubmission", {{"submission", id}});
+    dispatchAction(wire::action::kAcceptSubmission, {{"submission", id}});
 }
 void Store::dropSubmission(const std::string& id) {
-    dispatchAction("dropSubmission", {{"submission", id}});
+    dispatchAction(wire::action::kDropSubmission, {{"submission", id}});
 }
 void Store::markSubmissionUncertain(const std::string& id) {
-    dispatchAction("markSubmissionUncertain", {{"submission", id}});
+    dispatchAction(wire::action::kMarkSubmissionUncertain, {{"submission", id}});
 }
 
 void Store::activate(const std::string& tno) {
-    dispatchAction("activate", {{"tno", tno}});
+    dispatchAction(wire::action::kActivate, {{"tno", tno}});
 }
 void Store::soloActivate(const std::string& tno) {
-    dispatchAction("soloActivate", {{"tno", tno}});
+    dispatchAction(wire::action::kSoloActivate, {{"tno", tno}});
 }
 void Store::removeByTno(const std::string& tno, bool historyOnly) {
     nlohmann::json args = {{"tno", tno}};
     if (historyOnly) args["historyOnly"] = true;
-    dispatchAction("removeByTno", std::move(args));
+    dispatchAction(wire::action::kRemoveByTno, std::move(args));
 }
 void Store::activateAssignable(const std::string& tno, const std::string& project,
                                const std::string& desc, const std::string& task) {
-    dispatchAction("activateAssignable",
+    dispatchAction(wire::action::kActivateAssignable,
                    {{"tno", tno}, {"project", project}, {"desc", desc}, {"task", task}});
 }
 void Store::soloRow(const std::string& id) {
-    dispatchAction("soloRow", {{"id", id}});
+    dispatchAction(wire::action::kSoloRow, {{"id", id}});
 }
 void Store::soloActivateAssignable(const std::string& tno, const std::string& project,
                                    const std::string& desc, const std::string& task) {
-    dispatchAction("soloActivateAssignable",
+    dispatchAction(wire::action::kSoloActivateAssignable,
                    {{"tno", tno}, {"project", project}, {"desc", desc}, {"task", task}});
 }
 
