@@ -19,6 +19,7 @@
 #include "TrayHost.h"
 #include "ui/core/TrackerState.h"
 #include "ui/store/Persistence.h"
+#include "ui/views/Theme.h"
 
 using namespace stintbar;
 using namespace stintbar::e2e;
@@ -298,7 +299,14 @@ private slots:
         }
         // The frame's red along the left edge, the window below visible in the middle.
         const QColor edge = shot.pixelColor(1, shot.height() / 2);
-        QVERIFY2(edge.red() > 2 * edge.green() && edge.red() > 60, qPrintable(edge.name()));
+        if (composited()) {
+            QVERIFY2(edge.red() > 2 * edge.green() && edge.red() > 60, qPrintable(edge.name()));
+        } else {
+            // Opaque at every step of the blink: the danger colour, paled by at most 60 % white.
+            const QColor danger = views::Theme::named(theme.toStdString()).danger;
+            QVERIFY2(edge.red() >= danger.red() - 6 && edge.red() - edge.green() >= 50,
+                     qPrintable(edge.name()));
+        }
         QCOMPARE(shot.pixelColor(480, 270), QColor("#2b3440"));
         QCOMPARE(program.stop(SIGTERM), 0);
         target.kill();
