@@ -10,8 +10,10 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <iostream>
 
 #include <xcb/xcb.h>
@@ -44,7 +46,9 @@ int runClickTarget(int argc, char** argv) {
     QApplication app(argc, argv);
     ClickTarget w;
     w.setWindowTitle("click-target");
-    w.setGeometry(60, 120, 1800, 840);
+    // The same share of a larger screen (the screenshots at scale 2 take one of 3840 x 2160).
+    const int s = std::max(1, QGuiApplication::primaryScreen()->size().width() / 1920);
+    w.setGeometry(60 * s, 120 * s, 1800 * s, 840 * s);
     QPalette p = w.palette();
     p.setColor(QPalette::Window, QColor("#2b3440"));
     w.setPalette(p);
@@ -62,7 +66,7 @@ std::optional<Geometry> alertWindow() {
 
 bool coversTheScreen() {
     auto g = alertWindow();
-    return g && g->x == 0 && g->y == 0 && g->width == 1920 && g->height == 1080;
+    return g && g->x == 0 && g->y == 0 && QSize(g->width, g->height) == screenSize();
 }
 
 std::string pausedState() {
