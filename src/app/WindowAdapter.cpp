@@ -168,6 +168,12 @@ bridge::Subscription WindowAdapter::onResized(std::function<void()> handler) {
     auto c = QObject::connect(m_window, &host::HostWindow::resized, m_window, std::move(handler));
     return bridge::Subscription([c] { QObject::disconnect(c); });
 }
+bridge::Subscription WindowAdapter::onShownOrHidden(std::function<void()> handler) {
+    if (!m_window) return {};
+    auto c =
+        QObject::connect(m_window, &host::HostWindow::shownOrHidden, m_window, std::move(handler));
+    return bridge::Subscription([c] { QObject::disconnect(c); });
+}
 bridge::Subscription WindowAdapter::onCloseRequested(std::function<bool()> handler) {
     if (!m_window) return {};
     m_window->closeRequestHandler = std::move(handler);

@@ -42,6 +42,7 @@ public:
 
     bridge::Subscription onMoved(std::function<void()> handler) override;
     bridge::Subscription onResized(std::function<void()> handler) override;
+    bridge::Subscription onShownOrHidden(std::function<void()> handler) override;
     bridge::Subscription onCloseRequested(std::function<bool()> handler) override;
 
 private:

@@ -144,6 +144,21 @@ void HostWindow::resizeEvent(QResizeEvent* event) {
     emit resized();
 }
 
+void HostWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    emit shownOrHidden();
+}
+
+void HostWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    emit shownOrHidden();
+}
+
+void HostWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) emit shownOrHidden();
+}
+
 void HostWindow::closeEvent(QCloseEvent* event) {
     if (closeRequestHandler && !closeRequestHandler()) {
         event->ignore();

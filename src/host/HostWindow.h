@@ -36,10 +36,15 @@ public:
 signals:
     void moved();
     void resized();
+    // Shown, hidden, minimised or brought back: whether it is on screen may have changed.
+    void shownOrHidden();
 
 protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

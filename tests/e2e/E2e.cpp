@@ -16,6 +16,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
 #include "BuildConfig.h"
 #include "host/platform/linux/SchemeRegistration.h"
 #include "ui/store/SqliteStorage.h"
@@ -235,6 +237,23 @@ bool setControlValue(const Control& control, double value) {
     return r.ok;
 }
 
+int programScale() {
+    bool ok = false;
+    const int scale = qEnvironmentVariableIntValue("STINTBAR_E2E_SCALE", &ok);
+    return ok && scale > 0 ? scale : 1;
+}
+
+QSize screenSize() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    QSize size;
+    if (!xcb_connection_has_error(c)) {
+        if (const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data)
+            size = QSize(screen->width_in_pixels, screen->height_in_pixels);
+    }
+    xcb_disconnect(c);
+    return size;
+}
+
 Program::Program() {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -245,6 +264,8 @@ Program::Program() {
     env.insert("QT_QPA_PLATFORM", "xcb");
     // Serves the accessibility bus, so tests find and press controls as a screen reader would.
     env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    env.remove("QT_SCALE_FACTOR");
+    if (programScale() != 1) env.insert("QT_SCALE_FACTOR", QString::number(programScale()));
     m_process.setProcessEnvironment(env);
     m_process.setProgram(QStringLiteral(STINTBAR_EXE));
 }

@@ -8,6 +8,7 @@
 
 #include <QJsonObject>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,6 +27,12 @@ struct Geometry {
 // only argument, it shows one ordinary window titled "focus-holder" that the user is typing in.
 inline constexpr const char* kFocusHolder = "--focus-holder";
 int runFocusHolder(int argc, char** argv);
+
+// The scale the program runs at, as QT_SCALE_FACTOR: STINTBAR_E2E_SCALE (1 when not set). Only
+// the program is scaled; the test's own helper windows are not.
+int programScale();
+// The size of the test's X screen in pixels.
+QSize screenSize();
 
 // The program under test (its absolute path).
 QString programPath();

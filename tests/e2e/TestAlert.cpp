@@ -1,16 +1,19 @@
 // The alert of the real program on a 1920 x 1080 display with a window manager, with or without
 // a compositing manager (STINTBAR_E2E_COMPOSITOR=1): with nothing being logged it covers the
 // work area soon after start and every click goes through it to the window below; it lies under
-// the strip and never darkens the desktop outside its frame where nothing composites; resuming
-// tracking from the tray hides it at once; screenshots of both themes.
+// the strip and never darkens the desktop outside its frame where nothing composites; the main
+// window and the settings at the screen's edges show every pixel of theirs while it blinks;
+// resuming tracking from the tray hides it at once; screenshots of both themes.
 #include <QtTest>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <iostream>
 
 #include <xcb/xcb.h>
@@ -43,7 +46,9 @@ int runClickTarget(int argc, char** argv) {
     QApplication app(argc, argv);
     ClickTarget w;
     w.setWindowTitle("click-target");
-    w.setGeometry(60, 120, 1800, 840);
+    // The same share of a larger screen (the screenshots at scale 2 take one of 3840 x 2160).
+    const int s = std::max(1, QGuiApplication::primaryScreen()->size().width() / 1920);
+    w.setGeometry(60 * s, 120 * s, 1800 * s, 840 * s);
     QPalette p = w.palette();
     p.setColor(QPalette::Window, QColor("#2b3440"));
     w.setPalette(p);
@@ -61,7 +66,7 @@ std::optional<Geometry> alertWindow() {
 
 bool coversTheScreen() {
     auto g = alertWindow();
-    return g && g->x == 0 && g->y == 0 && g->width == 1920 && g->height == 1080;
+    return g && g->x == 0 && g->y == 0 && QSize(g->width, g->height) == screenSize();
 }
 
 std::string pausedState() {
@@ -114,6 +119,31 @@ QImage screenshot(const QString& name) {
 
 double lightness(QRgb c) {
     return 0.2126 * qRed(c) + 0.7152 * qGreen(c) + 0.0722 * qBlue(c);
+}
+
+// The main window: its title starts with the program's name and version, and it is 900 wide.
+QString mainWindowId() {
+    const QString ids = run("xdotool", {"search", "--onlyvisible", "--name", "^Stintbar "});
+    for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+        if (auto g = geometry(id); g && g->mapped && g->width == 900) return id;
+    }
+    return {};
+}
+
+// Moves a managed window and waits until it is there.
+bool moveWindow(const QString& id, QPoint to) {
+    run("xdotool", {"windowmove", "--sync", id, QString::number(to.x()), QString::number(to.y())});
+    return waitFor(
+        [&] {
+            auto g = geometry(id);
+            return g && g->x == to.x() && g->y == to.y();
+        },
+        5000);
+}
+
+QRect rectOf(const QString& id) {
+    auto g = geometry(id);
+    return g ? QRect(g->x, g->y, g->width, g->height) : QRect();
 }
 
 }  // namespace
@@ -227,6 +257,105 @@ private slots:
         QCOMPARE(program.stop(SIGTERM), 0);
         target.kill();
         target.waitForFinished();
+    }
+
+    // The main window and the settings, moved from the middle of the display (where the frame
+    // and its glow do not reach) to its edges while the alert blinks: every pixel of each window
+    // is as it was in the middle, in every shot over a whole blink, while the frame blinks
+    // beside them.
+    void otherWindowsAtTheEdgeLieAboveTheFrame() {
+        QVERIFY(waitFor([] { return compositorRunning() == composited(); }, 10000));
+        // A plain desktop: the windows' rounded corners show it, the same in both places.
+        run("xsetroot", {"-solid", "#404850"});
+        run("xdotool", {"mousemove", "960", "1000"});
+        Program program;
+        program.setStorageValue(store::kStateKey, pausedState());
+        QVERIFY2(program.start(), qPrintable(program.output()));
+        QVERIFY2(waitFor(coversTheScreen, 5000), qPrintable(program.output()));
+
+        // A second start without links shows the main window; the tray opens the settings.
+        QProcess second;
+        second.setProcessEnvironment(program.environment());
+        second.start(programPath(), {});
+        QVERIFY(second.waitForFinished(10000));
+        QString mainId;
+        QVERIFY(waitFor([&] { return !(mainId = mainWindowId()).isEmpty(); }, 10000));
+        QProcess tray;
+        QVERIFY(tray::startTray(tray, QCoreApplication::applicationFilePath()));
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            tray::choose(tray::kSettingsEntry);
+            shown = waitFor([] { return !windowsNamed("Nastavení", true).isEmpty(); }, 4000);
+        }
+        QVERIFY(shown);
+        const QString settingsId = windowsNamed("Nastavení", true).first();
+        run("xdotool", {"mousemove", "960", "1000"});
+
+        // In the middle, each more than the glow's reach from every edge.
+        struct Placed {
+            QString id;
+            QPoint middle;
+            QPoint edge;
+            QImage seen;
+        };
+        const QSize main = rectOf(mainId).size();
+        const QSize settings = rectOf(settingsId).size();
+        // The settings into the bottom left corner, the main window to the right edge (clear of
+        // the strip at the top and the tray's icon at the bottom right).
+        std::vector<Placed> windows = {
+            {settingsId, {300, 260}, {0, 1080 - settings.height()}, {}},
+            {mainId, {1800 - main.width(), 200}, {1920 - main.width(), 220}, {}},
+        };
+        QVERIFY(settings.width() < 500 && settings.height() < 700);
+        for (Placed& w : windows) QVERIFY(moveWindow(w.id, w.middle));
+        // As the window shows itself once it has settled: two shots alike.
+        QVERIFY(waitFor(
+            [&] {
+                const QImage shot = screenshot("alert-windows-middle");
+                bool settled = true;
+                for (Placed& w : windows) {
+                    const QImage now = shot.copy(rectOf(w.id));
+                    settled = settled && now == w.seen;
+                    w.seen = now;
+                }
+                return settled;
+            },
+            10000));
+
+        for (Placed& w : windows) QVERIFY(moveWindow(w.id, w.edge));
+        const auto unchanged = [&](const QImage& shot, QString* which) {
+            for (const Placed& w : windows) {
+                if (shot.copy(rectOf(w.id)) != w.seen) {
+                    *which = w.id == mainId ? "the main window" : "the settings window";
+                    return false;
+                }
+            }
+            return true;
+        };
+        QString which;
+        QVERIFY2(waitFor([&] { return unchanged(screenshot("alert-windows-edge"), &which); }, 5000),
+                 qPrintable(which + " is not as it was in the middle"));
+        // Shots over more than one whole blink (there and back, 2 x 1,050 ms): the windows stay
+        // as they are, the frame above the settings on the left edge blinks.
+        const QPoint besideSettings(1, 100);
+        int faintest = 255;
+        int reddest = -255;
+        QElapsedTimer shooting;
+        shooting.start();
+        for (int i = 0; i < 6 || shooting.elapsed() < 2600; ++i) {
+            const QImage shot = screenshot("alert-windows-edge");
+            QVERIFY2(unchanged(shot, &which), qPrintable(which + " changed while it blinks"));
+            const QColor band = shot.pixelColor(besideSettings);
+            faintest = std::min(faintest, band.red() - band.green());
+            reddest = std::max(reddest, band.red() - band.green());
+            QThread::msleep(175);
+        }
+        QVERIFY2(
+            reddest > 60 && reddest > faintest,
+            qPrintable(QString("the frame's red less green: %1 to %2").arg(faintest).arg(reddest)));
+        QCOMPARE(program.stop(SIGTERM), 0);
+        tray.kill();
+        tray.waitForFinished();
     }
 
     void resumingFromTheTrayHidesItAtOnce() {

@@ -187,13 +187,13 @@ private slots:
                      },
                      5000),
                  qPrintable(file));
-        QCOMPARE(shot.width(), 440);
+        QCOMPARE(shot.width(), 440 * programScale());
         // The box's own background in the middle of its left margin, and the accent of "OK".
         const auto& t = views::Theme::named(theme.toStdString());
         QCOMPARE(shot.pixelColor(8, shot.height() / 2).rgb(), t.surfaceSolid.rgb());
         int accent = 0;
-        for (int y = shot.height() - 60; y < shot.height(); ++y)
-            for (int x = shot.width() - 120; x < shot.width(); ++x)
+        for (int y = shot.height() - 60 * programScale(); y < shot.height(); ++y)
+            for (int x = shot.width() - 120 * programScale(); x < shot.width(); ++x)
                 if (shot.pixelColor(x, y).rgb() == t.accent.rgb()) ++accent;
         QVERIFY2(accent > 100, qPrintable(QString::number(accent)));
         QCOMPARE(program.stop(SIGTERM), 0);

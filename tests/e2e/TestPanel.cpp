@@ -333,6 +333,7 @@ private slots:
         QVERIFY(g);
         awayFromEverything();  // no hover highlight in the picture
         QTest::qWait(600);
+        const int scale = programScale();
 
         const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
         QDir().mkpath(folder);
@@ -340,7 +341,8 @@ private slots:
         const QString file = folder + "/" + name + ".png";
         QFile::remove(file);
         // The panel over a plain desktop, with a margin around the card.
-        const QRect area(g->x - 40, 0, g->width + 80, g->height + 40);
+        const int margin = 40 * scale;
+        const QRect area(g->x - margin, 0, g->width + 2 * margin, g->height + margin);
         run("import", {"-window", "root", "-crop",
                        QString("%1x%2+%3+%4")
                            .arg(area.width())
@@ -352,7 +354,7 @@ private slots:
         QVERIFY2(!shot.isNull(), qPrintable(file));
         // The card's own background inside it.
         const QColor solid = views::Theme::named(theme.toStdString()).surfaceSolid;
-        QCOMPARE(shot.pixelColor(40 + 3, 8).name(), solid.name());
+        QCOMPARE(shot.pixelColor(margin + 3 * scale, 8 * scale).name(), solid.name());
         QCOMPARE(program.stop(SIGTERM), 0);
     }
 };

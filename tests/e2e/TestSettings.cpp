@@ -273,7 +273,7 @@ private slots:
         QThread::msleep(400);
         const QImage shot = shoot(s.settingsId, "settings-" + theme);
         QVERIFY(!shot.isNull());
-        QCOMPARE(shot.width(), 460);
+        QCOMPARE(shot.width(), 460 * programScale());
         QVERIFY(pixelsNear(shot, views::Theme::named(theme.toStdString()).accent) > 20);
         QCOMPARE(s.program.stop(SIGTERM), 0);
     }

@@ -19,7 +19,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 
 core::TrackedRequest active(const std::string& tno, const std::string& project,
@@ -78,16 +77,17 @@ bool panelShown() {
     return false;
 }
 
-int centredX(int width) {
-    return static_cast<int>(std::floor((kScreenWidth - width) / 2.0 + 0.5));
-}
-
-// Centred, at the edge, and narrower than the window it was created as (760 x 24).
+// Centred, at the edge, and narrower than the window it was created as (760 x 24), on a screen
+// of any size with the program at any scale (for the screenshots).
 bool stripPlaced(bool bottom) {
     auto s = strip();
     if (!s) return false;
-    const int y = bottom ? kScreenHeight - s->g.height : 0;
-    return s->g.x == centredX(s->g.width) && s->g.y == y && s->g.width != 760 && s->g.height < 24;
+    const QSize screen = screenSize();
+    const int scale = programScale();
+    const int y = bottom ? screen.height() - s->g.height : 0;
+    const int centred = static_cast<int>(std::floor((screen.width() - s->g.width) / 2.0 + 0.5));
+    return std::abs(s->g.x - centred) <= scale - 1 && s->g.y == y && s->g.width != 760 * scale &&
+           s->g.height < 24 * scale;
 }
 
 // Over the time group, which starts 12 px into the strip: 4 px to spare, 3 px high, 40 at least.

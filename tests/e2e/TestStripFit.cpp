@@ -14,12 +14,6 @@ namespace {
 
 constexpr int kMargin = 16;
 
-QSize screenSize() {
-    const QStringList parts =
-        qEnvironmentVariable("STINTBAR_E2E_SCREEN", QStringLiteral("1920x1080")).split('x');
-    return QSize(parts.value(0).toInt(), parts.value(1).toInt());
-}
-
 std::string fourLongRequests() {
     const QString desc = QString::fromUtf8(
         "Úprava importu objednávek z ERP do Kartexu včetně kontroly duplicit, převodu měn, "

@@ -71,6 +71,7 @@ public:
     bridge::Subscription onResized(std::function<void()> handler) override {
         return listen(m_resized, std::move(handler));
     }
+    bridge::Subscription onShownOrHidden(std::function<void()>) override { return {}; }
     bridge::Subscription onCloseRequested(std::function<bool()>) override { return {}; }
 
     // What the user did by hand: moved or resized the window, in physical pixels.

@@ -55,6 +55,8 @@ public:
 
     virtual Subscription onMoved(std::function<void()> handler) = 0;
     virtual Subscription onResized(std::function<void()> handler) = 0;
+    // Shown, hidden, minimised or restored.
+    virtual Subscription onShownOrHidden(std::function<void()> handler) = 0;
     // A close request from the system; returning false keeps the window open.
     virtual Subscription onCloseRequested(std::function<bool()> handler) = 0;
 };

@@ -76,6 +76,10 @@ std::optional<bridge::DisplayInfo> pickOverlayDisplay(bridge::HostBridge& host,
     return host.primaryDisplay();
 }
 
+Anchor overlayAnchor(bridge::HostBridge& host, const settings::AppSettings& settings) {
+    return anchorOf(settings, pickOverlayDisplay(host, settings));
+}
+
 std::optional<bridge::DisplayInfo> currentOrPrimaryDisplay(bridge::HostBridge& host) {
     if (auto d = host.currentDisplay()) return d;
     return host.primaryDisplay();

@@ -26,6 +26,8 @@ inline constexpr int kMainGeometrySaveDelayMs = 300;
 // The preferred display when it is connected, else the primary one; none when neither is known.
 std::optional<bridge::DisplayInfo> pickOverlayDisplay(bridge::HostBridge& host,
                                                       const settings::AppSettings& settings);
+// The edge of the overlay display at which the strip and the panel sit.
+Anchor overlayAnchor(bridge::HostBridge& host, const settings::AppSettings& settings);
 // The display that holds the calling window, else the primary one.
 std::optional<bridge::DisplayInfo> currentOrPrimaryDisplay(bridge::HostBridge& host);
 // The host's work area of the display that holds D's centre, or D's whole rectangle. The calling

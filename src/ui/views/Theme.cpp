@@ -22,6 +22,17 @@ QColor rgba(int r, int g, int b, double a) {
     return QColor(r, g, b, qRound(a * 255));
 }
 
+// A translucent colour laid over an opaque one, as one opaque colour. Control borders are drawn
+// in it: a style sheet draws a rounded border side by side and corner by corner, and where the
+// pieces meet a translucent colour is laid twice (bright or dark dots at each corner from scale
+// 2 up); opaque, it looks the same over the window's own background and has no seams.
+QColor over(const QColor& top, const QColor& below) {
+    const double a = top.alphaF();
+    const auto mix = [a](int t, int b) { return qRound(t * a + b * (1 - a)); };
+    return QColor(mix(top.red(), below.red()), mix(top.green(), below.green()),
+                  mix(top.blue(), below.blue()));
+}
+
 Theme makeDark() {
     Theme t;
     t.name = "dark";
@@ -34,7 +45,8 @@ Theme makeDark() {
     t.text2 = QColor("#aab2bd");
     t.text3 = QColor("#8b959f");
     t.border = rgba(255, 255, 255, .08);
-    t.border2 = rgba(255, 255, 255, .35);
+    // As strong as it must be to stand 3:1 from the lightest surface it is drawn on (a chip).
+    t.border2 = over(rgba(255, 255, 255, .40), t.surfaceSolid);
     t.accent = QColor("#ffd23c");
     t.accentInk = t.accent;
     t.accentFg = QColor("#1a1400");
@@ -60,7 +72,7 @@ Theme makeLight() {
     t.text2 = QColor("#4a5663");
     t.text3 = QColor("#606d7c");
     t.border = rgba(15, 23, 42, .1);
-    t.border2 = rgba(15, 23, 42, .48);
+    t.border2 = over(rgba(15, 23, 42, .52), t.surfaceSolid);
     t.accent = QColor("#e6a700");
     t.accentInk = QColor("#8b6500");
     t.accentFg = QColor("#1a1400");

@@ -248,6 +248,42 @@ private slots:
         QTRY_VERIFY(!desk.window()->mask().intersects(resized));
     }
 
+    // Every other window of the program lies above the frame: where one reaches the edge, the
+    // frame leaves it free, following it as it moves, and comes back when it goes.
+    void leavesEveryOtherWindowOnScreenFree_data() {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("main window") << "main";
+        QTest::newRow("settings") << "settings";
+        QTest::newRow("send dialog, on top") << "send";
+        QTest::newRow("add dialog") << "add";
+    }
+    void leavesEveryOtherWindowOnScreenFree() {
+        QFETCH(QString, label);
+        Desk desk;
+        QTRY_VERIFY(desk.shown());
+        host::HostWindow* other = desk.host.shell.window(label.toStdString());
+        const QRect area = desk.window()->frameGeometry();
+        const auto onAlert = [&] { return other->frameGeometry().translated(-area.topLeft()); };
+        const QPoint leftEdge(2, area.height() / 2);
+        QVERIFY(desk.window()->mask().contains(leftEdge));
+
+        other->setFixedSize(area.width() / 3, area.height() / 3);  // the small display's share
+        other->move(area.left(), area.top() + area.height() / 2 - 100);
+        other->showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(other));
+        QTRY_VERIFY(!desk.window()->mask().intersects(onAlert()));
+        QVERIFY(!desk.window()->mask().contains(leftEdge));
+        // Moved to the right edge: the left band is whole again, the right one gives way.
+        other->move(area.right() + 1 - other->width(), other->y());
+        QTRY_VERIFY(desk.window()->mask().contains(leftEdge));
+        QVERIFY(!desk.window()->mask().intersects(onAlert()));
+        const QPoint rightEdge(area.width() - 2, onAlert().center().y());
+        QVERIFY(!desk.window()->mask().contains(rightEdge));
+        // Hidden: the frame is whole there.
+        other->hideWindow();
+        QTRY_VERIFY(desk.window()->mask().contains(rightEdge));
+    }
+
     void frameIsTheDangerColourWithAGlowInside_data() {
         QTest::addColumn<QString>("theme");
         QTest::newRow("dark") << "dark";

@@ -165,10 +165,51 @@ private slots:
                  bottom);
         if (bottom.endsWith("hint")) {
             QCOMPARE(desk.text("panelHint"),
-                     QString("Panel se otevře, kdykoli najedeš myší na čas v liště u okraje "
-                             "obrazovky. Čas se začne počítat, jakmile přidáš požadavek "
+                     QString("Panel se otevře, kdykoli najedeš myší na čas v liště u horního "
+                             "okraje obrazovky. Čas se začne počítat, jakmile přidáš požadavek "
                              "tlačítkem „Přidat požadavek“."));
         }
+    }
+
+    // The empty panel's hint says at which edge the strip is, and follows a change of it.
+    void emptyHintNamesTheStripsEdge_data() {
+        QTest::addColumn<QString>("stored");  // the primary display's edge, or none stored
+        QTest::addColumn<QString>("edge");
+        QTest::addColumn<QString>("changedTo");
+        QTest::addColumn<QString>("changedEdge");
+        QTest::newRow("nothing stored: top") << ""
+                                             << "horního"
+                                             << "bottom"
+                                             << "dolního";
+        QTest::newRow("bottom") << "bottom"
+                                << "dolního"
+                                << "top"
+                                << "horního";
+        QTest::newRow("top") << "top"
+                             << "horního"
+                             << "bottom"
+                             << "dolního";
+    }
+    void emptyHintNamesTheStripsEdge() {
+        QFETCH(QString, stored);
+        QFETCH(QString, edge);
+        QFETCH(QString, changedTo);
+        QFETCH(QString, changedEdge);
+        const std::string primary = QGuiApplication::primaryScreen()->name().toStdString();
+        PanelDesk::Options options;
+        if (!stored.isEmpty())
+            options.settings = {{"anchorByDisplay", {{primary, stored.toStdString()}}}};
+        PanelDesk desk(options);
+        desk.setState(core::TrackerState{});
+        const auto says = [&](const QString& which) {
+            return desk.text("panelHint")
+                .startsWith("Panel se otevře, kdykoli najedeš myší na čas v liště u " + which +
+                            " okraje obrazovky.");
+        };
+        QVERIFY2(says(edge), qPrintable(desk.text("panelHint")));
+        desk.panel().settings().updateSettings(
+            {{"anchorByDisplay", {{primary, changedTo.toStdString()}}}});
+        QTRY_VERIFY2(says(changedEdge), qPrintable(desk.text("panelHint")));
     }
 
     void snoozeRowWithCountdown() {

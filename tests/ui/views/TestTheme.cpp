@@ -4,6 +4,8 @@
 #include <QFontInfo>
 #include <QGlyphRun>
 #include <QLabel>
+#include <QPainter>
+#include <QPushButton>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QToolTip>
@@ -113,6 +115,49 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(early->palette().color(QPalette::WindowText), Theme::light().text);
         QCOMPARE(late->palette().color(QPalette::WindowText), Theme::light().text);
+    }
+
+    // A control's rounded border drawn by a style sheet at scale 2 is one colour all along its
+    // straight sides: no brighter or darker dot where a side meets its rounded corner.
+    void controlBordersHaveNoSeamsAtScale2_data() {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void controlBordersHaveNoSeamsAtScale2() {
+        QFETCH(QString, theme);
+        const Theme& t = Theme::named(theme.toStdString());
+        QWidget card;
+        QPalette p = card.palette();
+        p.setColor(QPalette::Window, t.surfaceSolid);
+        card.setPalette(p);
+        card.setAutoFillBackground(true);
+        card.resize(140, 60);
+        auto* button = new QPushButton("Pauza", &card);
+        button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; background: %2;"
+                                             " border-radius: %3px; }")
+                                  .arg(css(t.border2), css(t.surface2))
+                                  .arg(t.radiusSm));
+        button->setGeometry(10, 10, 120, 40);
+        QPixmap shot(card.size() * 2);
+        shot.setDevicePixelRatio(2);
+        shot.fill(Qt::transparent);
+        card.render(&shot);
+        const QImage image = shot.toImage();
+        // Along the top border (its two device rows), from corner to corner.
+        const int left = 2 * (10 + t.radiusSm);
+        const int right = 2 * (10 + 120 - t.radiusSm);
+        for (int y : {20, 21}) {
+            const QColor first = image.pixelColor(left, y);
+            for (int x = left; x < right; ++x) {
+                QVERIFY2(image.pixelColor(x, y) == first,
+                         qPrintable(QString("at %1,%2: %3, elsewhere %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(image.pixelColor(x, y).name(QColor::HexArgb))
+                                        .arg(first.name(QColor::HexArgb))));
+            }
+        }
     }
 };
 

@@ -11,6 +11,7 @@
 #include <qcorosignal.h>
 
 #include "support/FakeBridge.h"
+#include "support/ScreenshotFolder.h"
 #include "ui/settings/SettingsSync.h"
 #include "ui/store/Store.h"
 #include "ui/views/alert/UpdateView.h"
@@ -225,6 +226,28 @@ private slots:
         QTest::mouseClick(later, Qt::LeftButton);
         QCOMPARE(w.calls("hide_update"), 1);
         QCOMPARE(w.script.installs, 0);
+    }
+
+    // The window offering an update in both themes, for an installation the updater replaces
+    // and for one of the system's package manager; into STINTBAR_SCREENSHOTS when it names a
+    // folder (tools/screenshots.sh runs this under Xvfb for real fonts and pixels).
+    void screenshots() {
+        const testing::ScreenshotFolder shots;
+        const std::string notes =
+            "Rychlejší start a menší nároky na paměť.\nOpravy chyb: "
+            "https://firma.cz/stintbar/2.3.0";
+        for (const bool packaged : {false, true}) {
+            Window w("2.3.0", notes,
+                     packaged ? std::optional<std::string>("stintbar") : std::nullopt);
+            QTRY_COMPARE(w.calls("show_update"), 1);
+            for (const std::string theme : {"dark", "light"}) {
+                w.settings.updateSettings({{"theme", theme}});
+                QTest::qWait(100);
+                const QString name = QString(packaged ? "update-package-" : "update-") +
+                                     QString::fromStdString(theme) + ".png";
+                QCOMPARE(shots.save(w.view, name), QString());
+            }
+        }
     }
 
     // Only http and https addresses become links; the rest of the text stays text.

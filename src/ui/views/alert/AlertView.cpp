@@ -117,14 +117,20 @@ AlertView::AlertView(ViewContext context, QWidget* parent)
                          &bridge::events::onDisplaysChanged}) {
         m_subscriptions.push_back(listen(context.host, [this](const Payload&) { recover(); }));
     }
-    // The frame leaves the strip free wherever the strip goes.
+    // The frame leaves every other Stintbar window free wherever it goes, as it is shown,
+    // hidden, minimised or restored.
+    m_layoutTimer.setSingleShot(true);
+    m_layoutTimer.setInterval(0);
+    connect(&m_layoutTimer, &QTimer::timeout, this, &AlertView::layoutBands);
     if (context.host.insideHost()) {
         if (bridge::WindowHandle* own = context.host.ownWindow())
-            m_subscriptions.push_back(own->onMoved([this] { layoutBands(); }));
-        for (wire::Window kept : {wire::Window::Strip, wire::Window::Hotspot}) {
+            m_subscriptions.push_back(own->onMoved([this] { relayoutSoon(); }));
+        for (wire::Window kept : wire::kWindows) {
+            if (kept == wire::Window::Alert) continue;
             if (bridge::WindowHandle* w = bridge::findWindow(context.host, kept)) {
-                m_subscriptions.push_back(w->onMoved([this] { layoutBands(); }));
-                m_subscriptions.push_back(w->onResized([this] { layoutBands(); }));
+                m_subscriptions.push_back(w->onMoved([this] { relayoutSoon(); }));
+                m_subscriptions.push_back(w->onResized([this] { relayoutSoon(); }));
+                m_subscriptions.push_back(w->onShownOrHidden([this] { relayoutSoon(); }));
             }
         }
     }
@@ -167,6 +173,12 @@ void AlertView::keepOthersAbove() {
     }
 }
 
+void AlertView::relayoutSoon() {
+    // While not due the window is hidden and is shaped afresh before it shows: a window moved
+    // meanwhile wakes nothing here. Many moves in one turn (a window dragged) shape it once.
+    if (due()) m_layoutTimer.start();
+}
+
 QRegion AlertView::keptFree() const {
     QRegion free;
     bridge::HostBridge& host = m_context.host;
@@ -174,9 +186,12 @@ QRegion AlertView::keptFree() const {
     if (!own) return free;
     const double scale = own->scaleFactor() > 0 ? own->scaleFactor() : 1.0;
     const bridge::Point origin = own->outerPosition();
-    for (wire::Window kept : {wire::Window::Strip, wire::Window::Hotspot}) {
+    for (wire::Window kept : wire::kWindows) {
+        if (kept == wire::Window::Alert) continue;
         bridge::WindowHandle* w = bridge::findWindow(host, kept);
-        if (!w) continue;
+        // The strip and the hotspot always; the others while they are on screen.
+        const bool always = kept == wire::Window::Strip || kept == wire::Window::Hotspot;
+        if (!w || (!always && (!w->isVisible() || w->isMinimized()))) continue;
         const bridge::Point p = w->outerPosition();
         const bridge::Size s = w->outerSize();
         // Whole logical pixels that cover the window, rounded outwards.
@@ -192,6 +207,7 @@ QRegion AlertView::keptFree() const {
 AlertView::~AlertView() {
     *m_alive = false;
     m_showTimer.stop();
+    m_layoutTimer.stop();
 }
 
 void AlertView::render() {
@@ -262,7 +278,9 @@ void AlertView::layoutBands() {
     // transparent window would otherwise hide the work area behind black.
     QWidget* surface = m_context.host.surface();
     if (!surface || surface != window()) return;
-    surface->setMask(shape.translated(mapTo(surface, QPoint(0, 0))));
+    shape.translate(mapTo(surface, QPoint(0, 0)));
+    if (shape == surface->mask()) return;
+    surface->setMask(shape);
     // A new shape may bring back the window's input area: clicks must still pass through.
     if (bridge::WindowHandle* own = m_context.host.ownWindow()) {
         own->setIgnoreCursorEvents(false);

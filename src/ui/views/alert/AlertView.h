@@ -1,7 +1,8 @@
 // The alert: a blinking red frame around the overlay display's work area while nothing is being
 // logged and no snooze runs. It lets every click through; it is only there to be noticed. It
-// lies under every other Stintbar window and leaves the strip free, and where the desktop does
-// not composite it draws only a thin opaque frame: transparency there would show black.
+// lies under every other Stintbar window: its shape leaves out the strip, the hotspot and every
+// other of the program's windows on screen, wherever they go. Where the desktop does not
+// composite it draws only a thin opaque frame: transparency there would show black.
 #pragma once
 
 #include <memory>
@@ -56,13 +57,17 @@ private:
     // Re-asserts on top each other shown Stintbar window that stays on top, so that each lies
     // above the alert.
     void keepOthersAbove();
-    // The strip's and hotspot's windows in this window's logical coordinates.
+    // The other windows of the program that the frame leaves free (the strip and the hotspot,
+    // the rest while on screen), in this window's logical coordinates.
     QRegion keptFree() const;
+    // Shapes the frame again at the next turn, when due.
+    void relayoutSoon();
 
     ViewContext m_context;
     const Theme* m_theme;
     std::optional<bool> m_due;
     QTimer m_showTimer;
+    QTimer m_layoutTimer;
     // Counts due changes, so that a cover that was waiting for the host shows nothing when the
     // alert stopped being due meanwhile.
     int m_generation = 0;

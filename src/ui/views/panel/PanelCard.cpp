@@ -13,6 +13,7 @@
 #include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
 #include "ui/core/Shares.h"
+#include "ui/placement/WindowPlacement.h"
 #include "ui/views/panel/PanelRow.h"
 #include "ui/views/panel/ReviewPendingLine.h"
 #include "ui/views/widgets/KeyringNotice.h"
@@ -193,7 +194,8 @@ PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
     m_rowsLayout->setSpacing(4);
     column->addWidget(m_rowsBox);
     // In place of the rows while there are none.
-    m_hint = plainLabel(QStringLiteral("panelHint"), panel::emptyPanelHint(), bodyFont(11), this);
+    m_hint =
+        plainLabel(QStringLiteral("panelHint"), panel::emptyPanelHint(false), bodyFont(11), this);
     m_hint->setWordWrap(true);
     m_hint->setContentsMargins(0, 0, 0, 11);
     m_hint->hide();
@@ -333,8 +335,10 @@ void PanelCard::resizeEvent(QResizeEvent* event) {
 }
 
 void PanelCard::showEvent(QShowEvent* event) {
-    // The window sends this before its first paint: the figures are current when first seen.
+    // The window sends this before its first paint: the figures are current when first seen,
+    // and the hint names the edge where the strip is now (a display may have come or gone).
     if (m_stale) render();
+    if (renderHint()) emit contentChanged();
     QWidget::showEvent(event);
 }
 
@@ -403,6 +407,7 @@ void PanelCard::renderNow() {
     m_total->setFixedText(QString::fromStdString(core::formatClock(core::unloggedTotal(state))));
 
     renderRows(state);
+    renderHint();
 
     const auto countdown = snoozeCountdown(state.snoozeUntil, m_context.host.clock().nowMs());
     if (countdown) m_snoozeCountdown->setFixedText(*countdown);
@@ -415,6 +420,17 @@ void PanelCard::renderNow() {
     m_shape.rows.clear();
     for (const core::TrackedRequest& r : state.requests)
         m_shape.rows.push_back({r.id, r.tno, r.project, r.desc, r.task, r.status});
+}
+
+bool PanelCard::renderHint() {
+    if (!m_empty) return false;
+    const bool bottom =
+        placement::overlayAnchor(m_context.host, m_context.settings.currentSettings()) ==
+        placement::Anchor::Bottom;
+    const QString hint = panel::emptyPanelHint(bottom);
+    if (m_hint->text() == hint) return false;
+    m_hint->setText(hint);
+    return true;
 }
 
 void PanelCard::renderRows(const core::TrackerState& state) {

@@ -97,6 +97,8 @@ private:
     void render();
     void renderNow();
     void renderRows(const core::TrackerState& state);
+    // The empty panel's hint, naming the edge the strip is at; whether its text changed.
+    bool renderHint();
     void renderSignIn();
     void renderScheme();
     void restyle();

@@ -151,10 +151,12 @@ void styleBottomButtons(const BottomButtons& b, const Theme& t, bool empty, bool
     b.send->setToolTip(nothingToSend ? QStringLiteral("Zatím není co odeslat") : QString());
 }
 
-QString emptyPanelHint() {
+QString emptyPanelHint(bool stripAtBottom) {
     return QStringLiteral(
-        "Panel se otevře, kdykoli najedeš myší na čas v liště u okraje obrazovky. "
-        "Čas se začne počítat, jakmile přidáš požadavek tlačítkem „Přidat požadavek“.");
+               "Panel se otevře, kdykoli najedeš myší na čas v liště u %1 okraje "
+               "obrazovky. Čas se začne počítat, jakmile přidáš požadavek tlačítkem "
+               "„Přidat požadavek“.")
+        .arg(stripAtBottom ? QStringLiteral("dolního") : QStringLiteral("horního"));
 }
 
 }  // namespace stintbar::views::panel

@@ -77,7 +77,8 @@ struct BottomButtons {
 void styleBottomButtons(const BottomButtons& buttons, const Theme& theme, bool empty,
                         bool nothingToSend);
 
-// What the empty panel says: where the panel comes from and how a request is added.
-QString emptyPanelHint();
+// What the empty panel says: where the panel comes from (the strip at the top or the bottom edge)
+// and how a request is added.
+QString emptyPanelHint(bool stripAtBottom);
 
 }  // namespace stintbar::views::panel
