@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Stintbar need (idempotent).
+# With --desktops also the desktops that tools/desktop-matrix.sh measures.
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,9 @@ packages=(
   # The fuzzers: clang and libFuzzer's runtime (tools/test.sh builds them when both are there).
   clang libclang-rt-14-dev
 )
+if [ "${1:-}" = --desktops ]; then
+  packages+=(weston kwin-wayland xfwm4 xfce4-panel tint2 i3 python3-tk)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
