@@ -19,43 +19,12 @@ using namespace stintbar::e2e;
 
 namespace {
 
-std::string pausedRequest() {
-    core::TrackedRequest r;
-    r.id = "id-T500";
-    r.tno = "T500";
-    r.project = "Kartex";
-    r.desc = "Import objednávek";
-    r.held = 600;
-    r.days = {{QDate::currentDate().toString(Qt::ISODate).toStdString(), 1}};
-    core::TrackerState s;
-    s.requests = {r};
-    s.paused = true;
-    return core::toJson(s).dump();
-}
-
-std::optional<Geometry> shown(const QString& title, int maxHeight = 100000) {
-    for (const QString& id : windowsNamed(title, true))
-        if (auto g = geometry(id); g && g->mapped && g->height <= maxHeight) return g;
-    return std::nullopt;
-}
-
-QString shownId(const QString& title, int maxHeight = 100000) {
-    for (const QString& id : windowsNamed(title, true))
-        if (auto g = geometry(id); g && g->mapped && g->height <= maxHeight) return id;
-    return {};
-}
-
 // In a few steps, as a hand moves it: the compositor sends motion for each.
 void movePointer(int x, int y) {
     const QString display = "DISPLAY=" + qEnvironmentVariable("STINTBAR_E2E_POINTER_DISPLAY");
     for (int step = 3; step >= 0; --step)
         run("env",
             {display, "xdotool", "mousemove", QString::number(x + 4 * step), QString::number(y)});
-}
-
-QString logOf(const Program& program) {
-    QFile log(QDir(program.logFolder()).filePath("Stintbar.log"));
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 }  // namespace
@@ -71,7 +40,8 @@ private slots:
         QProcess holder;
         holder.start(QCoreApplication::applicationFilePath(), {kFocusHolder});
         QString holderId;
-        QVERIFY(waitFor([&] { return !(holderId = shownId("focus-holder")).isEmpty(); }, 10000));
+        QVERIFY(
+            waitFor([&] { return !(holderId = shownWindowId("focus-holder")).isEmpty(); }, 10000));
         QVERIFY(waitFor([&] { return activeWindow() == holderId; }, 5000));
 
         Program program;
@@ -81,25 +51,25 @@ private slots:
         program.setEnvironment("XDG_RUNTIME_DIR", runtime.path());
         for (const char* name : {"WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP"})
             program.setEnvironment(name, qEnvironmentVariable(name));
-        program.setStorageValue(store::kStateKey, pausedRequest());
+        program.setStorageValue(store::kStateKey, oneRequestState(true));
         QVERIFY2(program.start(), qPrintable(program.output()));
 
         // At the top edge at their own sizes (sway would centre them and grow them to 75 x 50).
         std::optional<Geometry> strip;
         QVERIFY2(waitFor(
                      [&] {
-                         strip = shown("Stintbar", 100);
+                         strip = shownWindow("Stintbar", kBarHeight);
                          return strip && strip->y == 0 && strip->height < 30 &&
                                 strip->x == (1920 - strip->width + 1) / 2;
                      },
                      5000),
                  qPrintable(program.output()));
-        const std::optional<Geometry> hotspot = shown("hotspot");
+        const std::optional<Geometry> hotspot = shownWindow("hotspot");
         QVERIFY(hotspot && hotspot->y == 0 && hotspot->height == 3);
-        QVERIFY(stackedAbove(shownId("Stintbar", 100), holderId));
+        QVERIFY(stackedAbove(shownWindowId("Stintbar", kBarHeight), holderId));
         QVERIFY2(waitFor(
                      [] {
-                         const std::optional<Geometry> alert = shown("alert");
+                         const std::optional<Geometry> alert = shownWindow("alert");
                          return alert && alert->x == 0 && alert->y == 0 && alert->width == 1920 &&
                                 alert->height == 1080;
                      },
@@ -110,15 +80,15 @@ private slots:
         std::optional<Geometry> panel;
         QVERIFY2(waitFor(
                      [&] {
-                         panel = shown("panel");
+                         panel = shownWindow("panel");
                          return panel && panel->y == 0 && panel->width == 560;
                      },
                      5000),
                  qPrintable(program.output()));
-        QVERIFY(stackedAbove(shownId("panel"), holderId));
+        QVERIFY(stackedAbove(shownWindowId("panel"), holderId));
         QCOMPARE(activeWindow(), holderId);
         movePointer(960, 800);
-        QVERIFY2(waitFor([] { return !shown("panel").has_value(); }, 5000),
+        QVERIFY2(waitFor([] { return !shownWindow("panel").has_value(); }, 5000),
                  qPrintable(program.output()));
 
         QVERIFY2(waitFor(
