@@ -11,14 +11,14 @@ packages=(
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core python3-fonttools clang-format
   libxcb-screensaver0-dev qtkeychain-qt6-dev libwayland-dev libwayland-bin wayland-protocols
   plasma-wayland-protocols
-  mutter xwayland kwin-x11 sway weston x11-xserver-utils
+  mutter xwayland kwin-x11 kwin-wayland sway weston x11-xserver-utils
   at-spi2-core python3-pyatspi dbus-x11 dbus-daemon gnome-keyring libsecret-tools desktop-file-utils
   appstream man-db
   # The fuzzers: clang and libFuzzer's runtime (tools/test.sh builds them when both are there).
   clang libclang-rt-14-dev
 )
 if [ "${1:-}" = --desktops ]; then
-  packages+=(kwin-wayland xfwm4 xfce4-panel tint2 i3 python3-tk)
+  packages+=(xfwm4 xfce4-panel tint2 i3 python3-tk)
 fi
 
 missing=()
