@@ -98,6 +98,11 @@ def off_task_list(g):
     return ""
 
 
+def overlaps(a, b):
+    return (a["x"] < b["x"] + b["w"] and b["x"] < a["x"] + a["w"] and a["y"] < b["y"] + b["h"]
+            and b["y"] < a["y"] + a["h"])
+
+
 def pointer(x, y):
     # In a few steps, as a hand moves it: a compositor sends motion for each.
     for step in (3, 2, 1, 0):
@@ -272,10 +277,22 @@ def overlays_phase(cells):
         if holder_g:
             run(["xdotool", "windowactivate", holder_g["id"]])
             run(["xdotool", "windowraise", holder_g["id"]])
+            # And as a user raises it: a click into it, away from the strip.
+            holder_g = shown("matrix-holder") or holder_g
+            click(holder_g["x"] + 30, holder_g["y"] + holder_g["h"] - 30)
         time.sleep(2)
         snapshot("ontop")
         seen = count(screen(strip["x"], strip["y"], strip["w"], strip["h"]), accent)
-        cells["ontop"] = ("yes" if seen > 15 else "NO") + f" ({seen} px of the time)"
+        over = shown("matrix-holder")
+        if over:
+            # With the title bar above its content, whether drawn by the manager or the
+            # compositor.
+            over = dict(over, y=over["y"] - 40, h=over["h"] + 40)
+        if over and not overlaps(over, strip):
+            # The manager put the other window elsewhere: nothing was there to cover the strip.
+            cells["ontop"] = f"not tried: nothing over it ({seen} px of the time)"
+        else:
+            cells["ontop"] = ("yes" if seen > 15 else "NO") + f" ({seen} px of the time)"
 
         hotspot = shown("hotspot")
         wrong = [f"{t}: {w}" for t, w in (("strip", off_task_list(strip)),
@@ -367,7 +384,8 @@ def idle_phase(cells):
             return program
         m = wait_for(lambda: re.search(r"presence: (idle time from [^\n]*|no source[^\n]*)",
                                        program.log()), 10)
-        cells["source"] = m.group(1).replace("idle time from ", "") if m else "(not logged)"
+        source = m.group(1).replace("idle time from ", "") if m else "(not logged)"
+        cells["source"] = "none" if source.startswith("no source") else source
         if not IDLE:
             cells["idle"] = cells["input"] = "not measured"
             return program
