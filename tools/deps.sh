@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Stintbar need (idempotent).
+# With --desktops also the desktops that tools/desktop-matrix.sh measures.
 set -euo pipefail
 
 packages=(
@@ -10,12 +11,15 @@ packages=(
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core python3-fonttools clang-format
   libxcb-screensaver0-dev qtkeychain-qt6-dev libwayland-dev libwayland-bin wayland-protocols
   plasma-wayland-protocols
-  mutter xwayland kwin-x11 sway x11-xserver-utils
+  mutter xwayland kwin-x11 kwin-wayland sway weston x11-xserver-utils
   at-spi2-core python3-pyatspi dbus-x11 dbus-daemon gnome-keyring libsecret-tools desktop-file-utils
   appstream man-db
   # The fuzzers: clang and libFuzzer's runtime (tools/test.sh builds them when both are there).
   clang libclang-rt-14-dev
 )
+if [ "${1:-}" = --desktops ]; then
+  packages+=(xfwm4 xfce4-panel tint2 i3 python3-tk)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

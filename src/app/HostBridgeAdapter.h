@@ -47,6 +47,7 @@ public:
     void setAutostart(bridge::AutostartFacility* autostart) { m_autostart = autostart; }
     bridge::IdleReportFacility* idleReport() override { return m_idleReport; }
     bool desktopComposites() override { return m_shell.desktopComposites(); }
+    bool desktopKeepsOverlaysOnTop() override { return m_shell.keepsOverlaysOnTop(); }
     void setIdleReport(bridge::IdleReportFacility* idleReport) { m_idleReport = idleReport; }
     bridge::TrayFacility* tray() override { return m_tray; }
     void setTray(bridge::TrayFacility* tray) { m_tray = tray; }

@@ -116,8 +116,16 @@ void HostWindow::focusWindow() {
 
 void HostWindow::setAlwaysOnTop(bool on) {
     setWindowFlagLive(Qt::WindowStaysOnTopHint, on);
+    if (!on || !isVisible() || !desktop::bypassesManager(windowHandle())) return;
+    // Shown before the window manager came up, under one that never shows such a window: shown
+    // again, managed.
+    if (!desktop::managerKeepingNothingOnTop().empty()) {
+        hide();
+        showWindow();
+        return;
+    }
     // No manager keeps an unmanaged window on top: it is raised over whatever came above it.
-    if (on && isVisible() && desktop::bypassesManager(windowHandle())) raise();
+    raise();
 }
 
 bool HostWindow::isAlwaysOnTop() const {

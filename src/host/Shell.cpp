@@ -11,6 +11,7 @@
 #include <QSocketNotifier>
 
 #include "host/Compositing.h"
+#include "host/platform/DesktopWindow.h"
 
 namespace stintbar::host {
 
@@ -84,6 +85,10 @@ void Shell::requestQuit() {
 
 bool Shell::desktopComposites() const {
     return m_compositingProbe ? m_compositingProbe() : host::desktopComposites();
+}
+
+bool Shell::keepsOverlaysOnTop() const {
+    return m_onTopProbe ? m_onTopProbe() : desktop::managerKeepingNothingOnTop().empty();
 }
 
 void Shell::watchDisplays() {

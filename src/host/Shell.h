@@ -52,6 +52,10 @@ public:
     // a test puts an answer of its own in place of the platform's.
     bool desktopComposites() const;
     void setCompositingProbe(std::function<bool()> probe) { m_compositingProbe = std::move(probe); }
+    // Whether the window manager can keep the overlays above other windows at their places (not
+    // Weston's); yes while no manager has come up. A test puts an answer of its own in place.
+    bool keepsOverlaysOnTop() const;
+    void setOnTopProbe(std::function<bool()> probe) { m_onTopProbe = std::move(probe); }
 
 private:
     void runUnloadHandlers();
@@ -65,6 +69,7 @@ private:
     int m_nextUnload = 0;
     bool m_unloaded = false;
     std::function<bool()> m_compositingProbe;
+    std::function<bool()> m_onTopProbe;
 };
 
 }  // namespace stintbar::host

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +21,7 @@
 
 #include "BuildConfig.h"
 #include "host/platform/linux/SchemeRegistration.h"
+#include "ui/store/Persistence.h"
 #include "ui/store/SqliteStorage.h"
 
 #ifndef STINTBAR_EXE
@@ -85,6 +87,49 @@ std::optional<Geometry> geometry(const QString& windowId) {
 
 QString activeWindow() {
     return run("xdotool", {"getactivewindow"});
+}
+
+std::optional<Geometry> shownWindow(const QString& title, int maxHeight) {
+    for (const QString& id : windowsNamed(title, true))
+        if (auto g = geometry(id); g && g->mapped && g->height <= maxHeight) return g;
+    return std::nullopt;
+}
+
+QString shownWindowId(const QString& title, int maxHeight) {
+    for (const QString& id : windowsNamed(title, true))
+        if (auto g = geometry(id); g && g->mapped && g->height <= maxHeight) return id;
+    return {};
+}
+
+std::string today() {
+    return QDate::currentDate().toString(Qt::ISODate).toStdString();
+}
+
+std::string oneRequestState(bool paused) {
+    core::TrackedRequest r;
+    r.id = "id-T500";
+    r.tno = "T500";
+    r.project = "Kartex";
+    r.desc = "Import objednávek";
+    r.held = 600;
+    r.days = {{today(), 1}};
+    core::TrackerState s;
+    s.requests = {r};
+    s.paused = paused;
+    return core::toJson(s).dump();
+}
+
+std::optional<core::TrackerState> storedState(const Program& program) {
+    const auto text = program.storageValue(store::kStateKey);
+    if (!text) return std::nullopt;
+    auto v = nlohmann::json::parse(*text, nullptr, false);
+    if (v.is_discarded()) return std::nullopt;
+    return core::trackerStateFromJson(v, today());
+}
+
+QString logOf(const Program& program) {
+    QFile log(QDir(program.logFolder()).filePath("Stintbar.log"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 bool unmanaged(const QString& windowId) {

@@ -1,6 +1,7 @@
 // End-to-end harness: the real program on the test's X display, with a fresh home folder.
 #pragma once
 
+#include <climits>
 #include <csignal>
 #include <optional>
 #include <utility>
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include "ui/core/TrackerState.h"
 
 namespace stintbar::e2e {
 
@@ -46,6 +49,12 @@ QString run(const QString& program, const QStringList& args, int timeoutMs = 100
 QStringList windowsNamed(const QString& title, bool onlyVisible = false);
 std::optional<Geometry> geometry(const QString& windowId);
 QString activeWindow();
+// The first mapped window with exactly that title and at most that height: the strip is the
+// "Stintbar" window below 100 px (the main window has the same title).
+inline constexpr int kAnyHeight = INT_MAX;
+inline constexpr int kBarHeight = 99;
+std::optional<Geometry> shownWindow(const QString& title, int maxHeight = kAnyHeight);
+QString shownWindowId(const QString& title, int maxHeight = kAnyHeight);
 // Whether the window bypasses the window manager (override-redirect).
 bool unmanaged(const QString& windowId);
 // Whether the window manager lists the window among its clients (what task bars read).
@@ -89,6 +98,17 @@ QJsonObject focusedControl(const QString& window = {}, double timeoutSecs = 5);
 bool focusReaches(const QString& name, const QString& role = {}, int timeoutMs = 5000);
 bool setControlText(const Control& control, const QString& text);
 bool setControlValue(const Control& control, double value);
+
+// Today as the program's day key.
+std::string today();
+// A state with one request, T500 holding 10 minutes on today, tracking or paused.
+std::string oneRequestState(bool paused);
+
+class Program;
+// The state as last saved: the storage's main copy.
+std::optional<core::TrackerState> storedState(const Program& program);
+// The program's log file as it is now.
+QString logOf(const Program& program);
 
 class Program {
 public:

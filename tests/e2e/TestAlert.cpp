@@ -56,16 +56,8 @@ int runClickTarget(int argc, char** argv) {
     return app.exec();
 }
 
-std::optional<Geometry> alertWindow() {
-    for (const QString& id : windowsNamed("alert", true)) {
-        auto g = geometry(id);
-        if (g && g->mapped) return g;
-    }
-    return std::nullopt;
-}
-
 bool coversTheScreen() {
-    auto g = alertWindow();
+    auto g = shownWindow("alert");
     return g && g->x == 0 && g->y == 0 && QSize(g->width, g->height) == screenSize();
 }
 
@@ -369,10 +361,10 @@ private slots:
         tray::choose(tray::kPauseEntry);
         QElapsedTimer sinceChoice;
         sinceChoice.start();
-        QVERIFY2(waitFor([] { return !alertWindow(); }, 3000), qPrintable(program.output()));
+        QVERIFY2(waitFor([] { return !shownWindow("alert"); }, 3000), qPrintable(program.output()));
         qInfo("alert hidden %lld ms after choosing the tray entry", sinceChoice.elapsed());
         // Tracking runs: it stays hidden.
-        QVERIFY(holdsFor([] { return !alertWindow(); }, 1500));
+        QVERIFY(holdsFor([] { return !shownWindow("alert"); }, 1500));
 
         // Pausing again brings it back.
         tray::choose(tray::kPauseEntry);

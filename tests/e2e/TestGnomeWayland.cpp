@@ -172,52 +172,6 @@ private:
     QString m_session;
 };
 
-std::string today() {
-    return QDate::currentDate().toString(Qt::ISODate).toStdString();
-}
-
-std::string oneActiveRequest(bool paused = false) {
-    core::TrackedRequest r;
-    r.id = "id-T500";
-    r.tno = "T500";
-    r.project = "Kartex";
-    r.desc = "Import objednávek";
-    r.held = 600;
-    r.days = {{today(), 1}};
-    core::TrackerState s;
-    s.requests = {r};
-    s.paused = paused;
-    return core::toJson(s).dump();
-}
-
-std::optional<core::TrackerState> saved(const Program& program) {
-    const auto text = program.storageValue(store::kStateKey);
-    if (!text) return std::nullopt;
-    auto v = nlohmann::json::parse(*text, nullptr, false);
-    if (v.is_discarded()) return std::nullopt;
-    return core::trackerStateFromJson(v, today());
-}
-
-std::optional<Geometry> shown(const QString& title, bool bar = false) {
-    for (const QString& id : windowsNamed(title, true)) {
-        auto g = geometry(id);
-        if (g && g->mapped && (!bar || g->height < 100)) return g;
-    }
-    return std::nullopt;
-}
-
-QString logOf(const Program& program) {
-    QFile log(QDir(program.logFolder()).filePath("Stintbar.log"));
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-}
-
-// The first mapped window of that title.
-QString mappedId(const QString& title) {
-    for (const QString& id : windowsNamed(title, true))
-        if (auto g = geometry(id); g && g->mapped) return id;
-    return {};
-}
-
 // The work area that the window manager gives X clients (_NET_WORKAREA of the first desktop).
 std::optional<Geometry> workArea() {
     const QString out = run("xprop", {"-root", "_NET_WORKAREA"});
@@ -246,14 +200,6 @@ bool clickThrough(Mutter& mutter, Target& target, const Geometry& below, QPoint 
            mutter.click() && target.reported("pressed at " + local);
 }
 
-QString stripId() {
-    for (const QString& id : windowsNamed("Stintbar", true)) {
-        auto g = geometry(id);
-        if (g && g->mapped && g->height < 100) return id;
-    }
-    return {};
-}
-
 }  // namespace
 
 class TestGnomeWayland : public QObject {
@@ -269,12 +215,12 @@ private slots:
         QVERIFY(mutter.movePointer(960, 800));
 
         Target target("0,0,1920,400");
-        QVERIFY(waitFor([] { return shown("click-target").has_value(); }, 10000));
+        QVERIFY(waitFor([] { return shownWindow("click-target").has_value(); }, 10000));
 
         Program program;
         inTheSession(program);
         program.setStorageValue("cs:settings", nlohmann::json({{"idleThresholdMin", 1}}).dump());
-        program.setStorageValue(store::kStateKey, oneActiveRequest());
+        program.setStorageValue(store::kStateKey, oneRequestState(false));
         QVERIFY2(program.start(), qPrintable(program.output()));
         QElapsedTimer working;
         working.start();
@@ -283,17 +229,17 @@ private slots:
         std::optional<Geometry> strip;
         QVERIFY2(waitFor(
                      [&] {
-                         strip = shown("Stintbar", true);
+                         strip = shownWindow("Stintbar", kBarHeight);
                          return strip && strip->y == 0 && strip->width < 760;
                      },
                      5000),
                  qPrintable(program.output()));
         // Unmanaged, so that no window the compositor stacks comes over it.
-        QVERIFY(unmanaged(stripId()));
-        QVERIFY(stackedAbove(stripId(), mappedId("click-target")));
+        QVERIFY(unmanaged(shownWindowId("Stintbar", kBarHeight)));
+        QVERIFY(stackedAbove(shownWindowId("Stintbar", kBarHeight), shownWindowId("click-target")));
 
         // A click on the strip reaches the window below it.
-        const std::optional<Geometry> below = shown("click-target");
+        const std::optional<Geometry> below = shownWindow("click-target");
         QVERIFY(below && below->y <= strip->y && below->x <= strip->x);
         QVERIFY2(
             clickThrough(mutter, target, *below,
@@ -302,20 +248,20 @@ private slots:
                        target.output()));
 
         // Resting on the hotspot opens the panel; leaving closes it.
-        const std::optional<Geometry> hotspot = shown("hotspot");
+        const std::optional<Geometry> hotspot = shownWindow("hotspot");
         QVERIFY(hotspot);
         QVERIFY(mutter.movePointer(hotspot->x + 10, hotspot->y + 1));
-        QVERIFY2(waitFor([] { return shown("panel").has_value(); }, 5000),
+        QVERIFY2(waitFor([] { return shownWindow("panel").has_value(); }, 5000),
                  qPrintable(program.output()));
         QVERIFY(mutter.movePointer(960, 900));
-        QVERIFY(waitFor([] { return !shown("panel").has_value(); }, 5000));
+        QVERIFY(waitFor([] { return !shownWindow("panel").has_value(); }, 5000));
 
         // 80 s of work in Wayland-native windows, which Xwayland never sees: no idle time.
         auto work = [&](qint64 untilMs) {
             while (working.elapsed() < untilMs) {
                 if (!mutter.resetIdletime()) return false;
                 QThread::msleep(4000);
-                const std::optional<core::TrackerState> s = saved(program);
+                const std::optional<core::TrackerState> s = storedState(program);
                 if (!s || s->idleLive != 0 || !s->idleDays.empty()) {
                     qWarning("idle %g s after %lld s of work", s ? s->idleLive : -1.0,
                              working.elapsed() / 1000);
@@ -339,7 +285,7 @@ private slots:
         QVERIFY(work(working.elapsed() + 6000));
         QVERIFY(lock(false));
         QVERIFY(work(80000));
-        const std::optional<core::TrackerState> afterWork = saved(program);
+        const std::optional<core::TrackerState> afterWork = storedState(program);
         QVERIFY(afterWork && afterWork->awayDays.count(today()));
         QVERIFY2(afterWork->awayDays.at(today()) >= 5,
                  qPrintable(QString::number(afterWork->awayDays.at(today()))));
@@ -352,7 +298,7 @@ private slots:
         std::optional<core::TrackerState> s;
         QVERIFY2(waitFor(
                      [&] {
-                         s = saved(program);
+                         s = storedState(program);
                          return away.elapsed() >= 80000 && s && s->idleLive >= 50;
                      },
                      100000),
@@ -366,7 +312,7 @@ private slots:
         QVERIFY(mutter.resetIdletime());
         QVERIFY2(waitFor(
                      [&] {
-                         s = saved(program);
+                         s = storedState(program);
                          return s && s->idleLive == 0 && s->idleDays.count(today());
                      },
                      25000),
@@ -388,7 +334,7 @@ private slots:
         const QString screen = target.value("screen ");
         QVERIFY2(!screen.isEmpty(), qPrintable(target.output()));
         std::optional<Geometry> below;
-        QVERIFY(waitFor([&] { return (below = shown("click-target")).has_value(); }, 10000));
+        QVERIFY(waitFor([&] { return (below = shownWindow("click-target")).has_value(); }, 10000));
         const std::optional<Geometry> area = workArea();
         QVERIFY(area);
 
@@ -397,24 +343,24 @@ private slots:
         program.setStorageValue(
             "cs:settings",
             nlohmann::json({{"anchorByDisplay", {{screen.toStdString(), "bottom"}}}}).dump());
-        program.setStorageValue(store::kStateKey, oneActiveRequest(/*paused=*/true));
+        program.setStorageValue(store::kStateKey, oneRequestState(/*paused=*/true));
         QVERIFY2(program.start(), qPrintable(program.output()));
 
         QVERIFY2(waitFor(
                      [&] {
-                         const std::optional<Geometry> strip = shown("Stintbar", true);
+                         const std::optional<Geometry> strip = shownWindow("Stintbar", kBarHeight);
                          return strip && strip->y + strip->height == area->y + area->height;
                      },
                      5000),
                  qPrintable(program.output()));
         auto coversTheWorkArea = [&] {
-            const std::optional<Geometry> alert = shown("alert");
+            const std::optional<Geometry> alert = shownWindow("alert");
             return alert && alert->x == area->x && alert->y == area->y &&
                    alert->width == area->width && alert->height == area->height;
         };
         QVERIFY2(waitFor(coversTheWorkArea, 5000), qPrintable(program.output()));
         // Over the window below, so that a press there reaches it only through the alert.
-        QVERIFY(stackedAbove(mappedId("alert"), mappedId("click-target")));
+        QVERIFY(stackedAbove(shownWindowId("alert"), shownWindowId("click-target")));
 
         // In the frame's band (its glow reaches 107 px in) and in the middle: both presses reach
         // the window below.

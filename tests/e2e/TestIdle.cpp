@@ -11,36 +11,6 @@
 using namespace stintbar;
 using namespace stintbar::e2e;
 
-namespace {
-
-std::string today() {
-    return QDate::currentDate().toString(Qt::ISODate).toStdString();
-}
-
-std::string oneActiveRequest() {
-    core::TrackedRequest r;
-    r.id = "id-T500";
-    r.tno = "T500";
-    r.project = "Kartex";
-    r.desc = "Import objednávek";
-    r.held = 600;
-    r.days = {{today(), 1}};
-    core::TrackerState s;
-    s.requests = {r};
-    return core::toJson(s).dump();
-}
-
-// The state as last saved: the storage's main copy.
-std::optional<core::TrackerState> saved(const Program& program) {
-    const auto text = program.storageValue(store::kStateKey);
-    if (!text) return std::nullopt;
-    auto v = nlohmann::json::parse(*text, nullptr, false);
-    if (v.is_discarded()) return std::nullopt;
-    return core::trackerStateFromJson(v, today());
-}
-
-}  // namespace
-
 class TestIdle : public QObject {
     Q_OBJECT
 private slots:
@@ -50,7 +20,7 @@ private slots:
         program.setEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.address);
         program.setEnvironment("DBUS_SYSTEM_BUS_ADDRESS", bus.address);
         program.setStorageValue("cs:settings", nlohmann::json({{"idleThresholdMin", 1}}).dump());
-        program.setStorageValue(store::kStateKey, oneActiveRequest());
+        program.setStorageValue(store::kStateKey, oneRequestState(false));
         // A real move (the pointer may rest where an earlier test left it): the display's idle
         // time starts from here.
         run("xdotool", {"mousemove", "7", "702"});
@@ -62,7 +32,7 @@ private slots:
         std::optional<core::TrackerState> s;
         QVERIFY2(waitFor(
                      [&] {
-                         s = saved(program);
+                         s = storedState(program);
                          return s && s->idleLive >= 60;
                      },
                      90000),
@@ -77,7 +47,7 @@ private slots:
         run("xdotool", {"mousemove", "400", "300"});
         QVERIFY2(waitFor(
                      [&] {
-                         s = saved(program);
+                         s = storedState(program);
                          return s && s->idleLive == 0 && s->idleDays.count(today());
                      },
                      25000),

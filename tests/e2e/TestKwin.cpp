@@ -13,27 +13,6 @@ using namespace stintbar::e2e;
 
 namespace {
 
-// Tracking paused, so the alert is due from the start.
-std::string pausedRequest() {
-    core::TrackedRequest r;
-    r.id = "id-T500";
-    r.tno = "T500";
-    r.project = "Kartex";
-    r.desc = "Import objednávek";
-    r.held = 600;
-    r.days = {{QDate::currentDate().toString(Qt::ISODate).toStdString(), 1}};
-    core::TrackerState s;
-    s.requests = {r};
-    s.paused = true;
-    return core::toJson(s).dump();
-}
-
-QString mappedId(const QString& title, int maxHeight = 100000) {
-    for (const QString& id : windowsNamed(title, true))
-        if (auto g = geometry(id); g && g->mapped && g->height <= maxHeight) return id;
-    return {};
-}
-
 QString netWmState(const QString& id) {
     return run("xprop", {"-id", id, "_NET_WM_STATE"});
 }
@@ -70,20 +49,21 @@ private slots:
         QProcess holder;
         holder.start(QCoreApplication::applicationFilePath(), {kFocusHolder});
         QString holderId;
-        QVERIFY(waitFor([&] { return !(holderId = mappedId("focus-holder")).isEmpty(); }, 10000));
+        QVERIFY(
+            waitFor([&] { return !(holderId = shownWindowId("focus-holder")).isEmpty(); }, 10000));
         run("xdotool", {"windowactivate", "--sync", holderId});
         QVERIFY(waitFor([&] { return activeWindow() == holderId; }, 5000));
 
         Program program;
-        program.setStorageValue(store::kStateKey, pausedRequest());
+        program.setStorageValue(store::kStateKey, oneRequestState(true));
         QVERIFY2(program.start(), qPrintable(program.output()));
 
         QString strip, hotspot, alert;
         QString why;
         auto overlaysUp = [&] {
-            strip = mappedId("Stintbar", 100);
-            hotspot = mappedId("hotspot");
-            alert = mappedId("alert");
+            strip = shownWindowId("Stintbar", kBarHeight);
+            hotspot = shownWindowId("hotspot");
+            alert = shownWindowId("alert");
             for (const QString& id : {strip, hotspot, alert})
                 if (!(why = wrongState(id)).isEmpty()) return false;
             return true;
@@ -105,7 +85,7 @@ private slots:
         QString panel;
         QVERIFY2(waitFor(
                      [&] {
-                         panel = mappedId("panel");
+                         panel = shownWindowId("panel");
                          return !panel.isEmpty() && (why = wrongState(panel)).isEmpty();
                      },
                      5000),
@@ -117,7 +97,7 @@ private slots:
                          500));
 
         run("xdotool", {"mousemove", "960", "900"});
-        QVERIFY2(waitFor([&] { return mappedId("panel").isEmpty(); }, 5000),
+        QVERIFY2(waitFor([&] { return shownWindowId("panel").isEmpty(); }, 5000),
                  qPrintable(program.output()));
         QCOMPARE(program.stop(), 0);
         holder.kill();

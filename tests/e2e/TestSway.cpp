@@ -1,64 +1,13 @@
 // The real program in a sway session (a wlroots compositor that tiles or floats every window,
 // run-in-sway.sh): the strip sits at the top edge at its own size and above the tiled window of
-// another application, the hotspot along it, the alert over the whole work area; resting the
-// pointer on the hotspot drops the panel at the top edge while that application keeps the
-// keyboard, and leaving hides it; idle time comes from KDE's idle protocol, the only one sway 1.7
-// offers. The pointer is real input of the compositor (its window on a virtual X display).
-#include <QtTest>
+// another application (sway would centre it and grow it to 75 x 50), the hotspot along it, the
+// alert over the whole work area; resting the pointer on the hotspot drops the panel at the top
+// edge while that application keeps the keyboard, and leaving hides it; idle time comes from
+// KDE's idle protocol, the only one sway 1.7 offers. The pointer is real input of the compositor
+// (its window on a virtual X display).
+#include "NestedSession.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include "E2e.h"
-#include "ui/core/TrackerState.h"
-#include "ui/store/Persistence.h"
-
-using namespace stintbar;
 using namespace stintbar::e2e;
-
-namespace {
-
-std::string pausedRequest() {
-    core::TrackedRequest r;
-    r.id = "id-T500";
-    r.tno = "T500";
-    r.project = "Kartex";
-    r.desc = "Import objednávek";
-    r.held = 600;
-    r.days = {{QDate::currentDate().toString(Qt::ISODate).toStdString(), 1}};
-    core::TrackerState s;
-    s.requests = {r};
-    s.paused = true;
-    return core::toJson(s).dump();
-}
-
-std::optional<Geometry> shown(const QString& title, int maxHeight = 100000) {
-    for (const QString& id : windowsNamed(title, true))
-        if (auto g = geometry(id); g && g->mapped && g->height <= maxHeight) return g;
-    return std::nullopt;
-}
-
-QString shownId(const QString& title, int maxHeight = 100000) {
-    for (const QString& id : windowsNamed(title, true))
-        if (auto g = geometry(id); g && g->mapped && g->height <= maxHeight) return id;
-    return {};
-}
-
-// In a few steps, as a hand moves it: the compositor sends motion for each.
-void movePointer(int x, int y) {
-    const QString display = "DISPLAY=" + qEnvironmentVariable("STINTBAR_E2E_POINTER_DISPLAY");
-    for (int step = 3; step >= 0; --step)
-        run("env",
-            {display, "xdotool", "mousemove", QString::number(x + 4 * step), QString::number(y)});
-}
-
-QString logOf(const Program& program) {
-    QFile log(QDir(program.logFolder()).filePath("Stintbar.log"));
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-}
-
-}  // namespace
 
 class TestSway : public QObject {
     Q_OBJECT
@@ -67,70 +16,8 @@ private slots:
         // The subject is sway: without it this test fails rather than passing.
         QVERIFY2(!qEnvironmentVariableIsEmpty("SWAYSOCK"),
                  "no sway session: run through tests/e2e/run-in-sway.sh");
-        movePointer(960, 700);
-        QProcess holder;
-        holder.start(QCoreApplication::applicationFilePath(), {kFocusHolder});
-        QString holderId;
-        QVERIFY(waitFor([&] { return !(holderId = shownId("focus-holder")).isEmpty(); }, 10000));
-        QVERIFY(waitFor([&] { return activeWindow() == holderId; }, 5000));
-
-        Program program;
-        QTemporaryDir runtime;
-        QFile::setPermissions(runtime.path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        program.setEnvironment("XDG_RUNTIME_DIR", runtime.path());
-        for (const char* name : {"WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP"})
-            program.setEnvironment(name, qEnvironmentVariable(name));
-        program.setStorageValue(store::kStateKey, pausedRequest());
-        QVERIFY2(program.start(), qPrintable(program.output()));
-
-        // At the top edge at their own sizes (sway would centre them and grow them to 75 x 50).
-        std::optional<Geometry> strip;
-        QVERIFY2(waitFor(
-                     [&] {
-                         strip = shown("Stintbar", 100);
-                         return strip && strip->y == 0 && strip->height < 30 &&
-                                strip->x == (1920 - strip->width + 1) / 2;
-                     },
-                     5000),
-                 qPrintable(program.output()));
-        const std::optional<Geometry> hotspot = shown("hotspot");
-        QVERIFY(hotspot && hotspot->y == 0 && hotspot->height == 3);
-        QVERIFY(stackedAbove(shownId("Stintbar", 100), holderId));
-        QVERIFY2(waitFor(
-                     [] {
-                         const std::optional<Geometry> alert = shown("alert");
-                         return alert && alert->x == 0 && alert->y == 0 && alert->width == 1920 &&
-                                alert->height == 1080;
-                     },
-                     5000),
-                 qPrintable(program.output()));
-
-        movePointer(hotspot->x + hotspot->width / 2, 1);
-        std::optional<Geometry> panel;
-        QVERIFY2(waitFor(
-                     [&] {
-                         panel = shown("panel");
-                         return panel && panel->y == 0 && panel->width == 560;
-                     },
-                     5000),
-                 qPrintable(program.output()));
-        QVERIFY(stackedAbove(shownId("panel"), holderId));
-        QCOMPARE(activeWindow(), holderId);
-        movePointer(960, 800);
-        QVERIFY2(waitFor([] { return !shown("panel").has_value(); }, 5000),
-                 qPrintable(program.output()));
-
-        QVERIFY2(waitFor(
-                     [&] {
-                         return logOf(program).contains(
-                             "idle time from the compositor's org_kde_kwin_idle");
-                     },
-                     5000),
-                 qPrintable(logOf(program)));
-        QCOMPARE(program.stop(), 0);
-        holder.kill();
-        holder.waitForFinished();
+        stintbar::e2e::overlaysInPlaceOnTopAndThePanelOnHover(
+            QStringLiteral("the compositor's org_kde_kwin_idle"));
     }
 };
 

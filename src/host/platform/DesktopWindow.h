@@ -1,6 +1,8 @@
 // How a window of the program presents itself to the desktop's window manager.
 #pragma once
 
+#include <string>
+
 #include <Qt>
 
 class QWindow;
@@ -23,5 +25,9 @@ void beforeShow(QWindow* window, const WindowTraits& traits);
 void afterMap(QWindow* window, const WindowTraits& traits);
 // Whether the window bypasses the window manager: it is kept on top by raising it alone.
 bool bypassesManager(const QWindow* window);
+// The name of a window manager under which no window stays above the others and a window that
+// bypasses the manager is never shown (Weston's): the overlays are then ordinary windows, where
+// the manager puts them. Empty elsewhere, and while no manager has come up yet.
+std::string managerKeepingNothingOnTop();
 
 }  // namespace stintbar::host::desktop

@@ -88,6 +88,9 @@ public:
     virtual bool desktopComposites() { return true; }
     // Whether the desktop shows the tray icon; none outside the host.
     virtual TrayFacility* tray() { return nullptr; }
+    // Whether the desktop can keep the overlays above other windows at their edge, asked afresh
+    // (a window manager found later may say no).
+    virtual bool desktopKeepsOverlaysOnTop() { return true; }
 };
 
 // co_await hostCall(host, wire::command::kStateFileRead) inside a QCoro task; the typed calls of

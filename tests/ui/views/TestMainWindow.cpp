@@ -275,6 +275,7 @@ private slots:
         QFETCH(bool, fails);
         QFETCH(QString, toast);
         MainDesk desk;
+        desk.schemeRegistered = false;
         const std::string command = item == "menuRegister" ? "register_url_scheme" : "open_log";
         desk.answers[command] =
             fails ? host::CommandAnswer::failure("Permission denied (os error 13)")
@@ -283,6 +284,7 @@ private slots:
                             ? nlohmann::json()
                             : nlohmann::json("Na tomto systému řeší schéma instalace aplikace."));
         desk.click(desk.find<QPushButton>("menuButton"));
+        QTRY_VERIFY(desk.shown(item));
         desk.click(desk.find<QPushButton>(item));
         QTRY_VERIFY(!desk.commands.empty());
         QCoreApplication::processEvents();
@@ -293,6 +295,32 @@ private slots:
         QTRY_VERIFY(desk.shown("toast"));
         QCOMPARE(desk.text("toast"), toast);
         QVERIFY(desk.find("toast")->width() <= 300);
+    }
+
+    // "Zaregistrovat stintbar://" only while the desktop does not hand the links to this
+    // program: asked at start and whenever the menu opens, and gone once registering worked.
+    void registeringOfferedOnlyWhenNeeded() {
+        MainDesk desk;
+        QTRY_VERIFY(desk.schemeChecks >= 1);
+        desk.click(desk.find<QPushButton>("menuButton"));
+        QVERIFY(desk.shown("headerMenu"));
+        QVERIFY(desk.shown("menuLog"));
+        QVERIFY(!desk.shown("menuRegister"));
+        desk.click(desk.find<QPushButton>("menuLog"));
+        QTRY_VERIFY(!desk.find("menuLayer"));
+
+        desk.schemeRegistered = false;
+        desk.click(desk.find<QPushButton>("menuButton"));
+        QTRY_VERIFY(desk.shown("menuRegister"));
+        desk.answers["register_url_scheme"] = host::CommandAnswer::success("Zaregistrováno.");
+        desk.schemeRegistered = true;
+        const int checks = desk.schemeChecks;
+        desk.click(desk.find<QPushButton>("menuRegister"));
+        QTRY_VERIFY(desk.schemeChecks > checks);
+        QTRY_VERIFY(!desk.find("menuLayer"));
+        desk.click(desk.find<QPushButton>("menuButton"));
+        QVERIFY(desk.shown("headerMenu"));
+        QVERIFY(!desk.shown("menuRegister"));
     }
 
     void secondToastReplacesTheFirstForFullFiveSeconds() {

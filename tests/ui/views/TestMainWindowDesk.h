@@ -44,6 +44,9 @@ struct MainDesk {
     std::vector<std::unique_ptr<ui::UiInstance>> instances;
     std::vector<std::string> commands;
     std::map<std::string, host::CommandAnswer> answers;
+    // What is_url_scheme_registered answers (not recorded in `commands`).
+    bool schemeRegistered = true;
+    int schemeChecks = 0;
 
     explicit MainDesk(const nlohmann::json& settings = nullptr) {
         if (!settings.is_null()) host.storage.values["cs:settings"] = settings.dump();
@@ -56,6 +59,11 @@ struct MainDesk {
                     reply(it == answers.end() ? host::CommandAnswer::success() : it->second);
                 });
         }
+        host.shell.commands().add("is_url_scheme_registered", {},
+                                  [this](const host::CommandArgs&, host::Reply reply) {
+                                      ++schemeChecks;
+                                      reply(host::CommandAnswer::success(schemeRegistered));
+                                  });
         host.record({"open-add", "cs:refresh-names"});
         host.shell.createWindows();
         for (const char* label : {"strip", "main"}) {

@@ -564,6 +564,25 @@ private slots:
         QTRY_VERIFY(!note->isVisible());
     }
 
+    // Where the window manager keeps nothing on top and places every window itself (Weston's),
+    // the settings say so; elsewhere nothing is said.
+    void noteWhereNothingStaysOnTop_data() {
+        QTest::addColumn<bool>("keepsOnTop");
+        QTest::newRow("kept on top") << true;
+        QTest::newRow("nothing kept on top") << false;
+    }
+    void noteWhereNothingStaysOnTop() {
+        QFETCH(bool, keepsOnTop);
+        Desk desk;
+        desk.host.shell.setOnTopProbe([keepsOnTop] { return keepsOnTop; });
+        auto* note = desk.find<QLabel>("onTopNotKept");
+        desk.host.shell.window("settings")->show();
+        QTRY_COMPARE(note->isVisible(), !keepsOnTop);
+        QCOMPARE(note->text(),
+                 QString("Toto prostředí neumí udržet lištu nad ostatními okny ani ji "
+                         "umístit k okraji obrazovky."));
+    }
+
     void outsideTheHostTheSwitchOnlyFlips() {
         Window w;
         w.host.inside = false;

@@ -11,21 +11,32 @@
 // windows below the top edge. Unmanaged, they sit exactly where they are put, above the managed
 // windows, in no task list, and the manager never gives them the keyboard; the program can still
 // give the panel the keyboard itself (Qt sets the input focus directly for such a window).
+//
+// Weston's X11 window manager never shows a window that bypasses it and keeps no window above
+// the others (its _NET_SUPPORTED has no _NET_WM_STATE_ABOVE): there the overlays stay managed,
+// so that they are at least seen, wherever Weston puts them.
 #include "host/platform/DesktopWindow.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QWindow>
 #include <xcb/xcb.h>
 
 #include "host/WindowSet.h"
+#include "host/log/Log.h"
 
 namespace stintbar::host::desktop {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcPlacement, log::kAppTarget)
 
 // Qt's xcb plugin reads this property of a QWindow whenever it writes _NET_WM_WINDOW_TYPE; the
 // values are its window-type bits.
@@ -40,6 +51,10 @@ bool unmanaged(const WindowTraits& traits) {
            label == wire::label(wire::Window::Hotspot) ||
            label == wire::label(wire::Window::Panel) || label == wire::label(wire::Window::Alert);
 }
+
+// Window managers known to show no override-redirect window and to keep nothing above, by the
+// _NET_WM_NAME of their check window.
+constexpr const char* kManagersKeepingNothingOnTop[] = {"Weston WM"};
 
 bool onX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
@@ -91,6 +106,40 @@ Qt::WindowType offTaskListType() {
     return onX11() ? Qt::Window : Qt::Tool;
 }
 
+std::string managerKeepingNothingOnTop() {
+    // Once a manager is found its answer holds: a session keeps its manager.
+    static std::optional<std::string> found;
+    if (found || !onX11()) return found.value_or(std::string());
+    xcb_connection_t* c = connection();
+    if (!c) return {};
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return {};
+    auto windowProperty = [c](xcb_window_t w, xcb_atom_t property,
+                              xcb_atom_t type) -> std::optional<std::string> {
+        if (property == XCB_ATOM_NONE) return std::nullopt;
+        const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, w, property, type, 0, 256);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+        if (!reply) return std::nullopt;
+        std::optional<std::string> value;
+        if (reply->type == type && xcb_get_property_value_length(reply) > 0)
+            value.emplace(static_cast<const char*>(xcb_get_property_value(reply)),
+                          static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        free(reply);
+        return value;
+    };
+    const auto check =
+        windowProperty(screen->root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    if (!check || check->size() != sizeof(xcb_window_t)) return {};
+    xcb_window_t wm = XCB_WINDOW_NONE;
+    std::memcpy(&wm, check->data(), sizeof wm);
+    const auto name = windowProperty(wm, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"));
+    if (!name) return {};
+    found.emplace();
+    for (const char* known : kManagersKeepingNothingOnTop)
+        if (*name == known) *found = known;
+    return *found;
+}
+
 void prepare(QWindow* window, const WindowTraits& traits) {
     if (!window || traits.taskSwitcher || !onX11()) return;
     window->setProperty(kQtWindowTypeProperty, windowTypeFor(traits));
@@ -103,6 +152,19 @@ void prepare(QWindow* window, const WindowTraits& traits) {
 
 void beforeShow(QWindow* window, const WindowTraits& traits) {
     if (!window || traits.taskSwitcher || !onX11() || window->isVisible()) return;
+    if (bypassesManager(window)) {
+        const std::string manager = managerKeepingNothingOnTop();
+        if (!manager.empty()) {
+            window->setFlag(Qt::BypassWindowManagerHint, false);
+            static bool said = false;
+            if (!std::exchange(said, true))
+                qCWarning(lcPlacement,
+                          "placement: the window manager (%s) keeps no window above the others "
+                          "and shows none that bypasses it; the strip, the panel and the alert "
+                          "are ordinary windows here, where it puts them",
+                          manager.c_str());
+        }
+    }
     xcb_connection_t* c = connection();
     if (!c) return;
     const States& s = states(c);

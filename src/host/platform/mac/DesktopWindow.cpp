@@ -13,5 +13,8 @@ void afterMap(QWindow*, const WindowTraits&) {}
 bool bypassesManager(const QWindow*) {
     return false;
 }
+std::string managerKeepingNothingOnTop() {
+    return {};
+}
 
 }  // namespace stintbar::host::desktop

@@ -226,6 +226,14 @@ HeaderMenu::HeaderMenu(QWidget* anchor, std::function<void(Item)> chosen,
     placeBox();
 }
 
+void HeaderMenu::setSchemeItem(bool offered) {
+    if (auto* item = box()->findChild<QPushButton*>(QStringLiteral("menuRegister"))) {
+        if (item->isVisibleTo(box()) == offered) return;
+        item->setVisible(offered);
+        placeBox();
+    }
+}
+
 void HeaderMenu::placeBox() {
     box()->adjustSize();
     box()->move(hangUnder(m_anchor, box()->size(), parentWidget()));

@@ -68,6 +68,9 @@ public:
     HeaderMenu(QWidget* anchor, std::function<void(Item)> chosen, std::function<void()> closed,
                const Theme& theme, QWidget* parent, bool trayItems = false);
     void setTheme(const Theme& theme) override;
+    // Whether "Zaregistrovat stintbar://" is offered (hidden until the program knows that the
+    // desktop does not hand the links to it).
+    void setSchemeItem(bool offered);
 
 protected:
     void placeBox() override;

@@ -8,8 +8,30 @@
 namespace stintbar::views {
 
 MainMenuActions::MainMenuActions(ViewContext context, Toast* toast,
-                                 std::function<void()> refreshNames)
-    : m_context(context), m_toast(toast), m_refreshNames(std::move(refreshNames)) {}
+                                 std::function<void()> refreshNames,
+                                 std::function<void()> schemeChanged)
+    : m_context(context),
+      m_toast(toast),
+      m_refreshNames(std::move(refreshNames)),
+      m_schemeChanged(std::move(schemeChanged)) {}
+
+MainMenuActions::~MainMenuActions() {
+    *m_alive = false;
+}
+
+void MainMenuActions::checkScheme() {
+    if (!m_context.host.insideHost()) return;
+    const int check = ++m_schemeCheck;
+    auto alive = m_alive;
+    bridge::commands::isUrlSchemeRegistered(
+        m_context.host, [this, alive, check](bridge::CommandResult r) {
+            if (!*alive || check != m_schemeCheck) return;
+            const bool needed = r.ok && r.value.is_boolean() && !r.value.get<bool>();
+            if (needed == m_schemeNeeded) return;
+            m_schemeNeeded = needed;
+            if (m_schemeChanged) m_schemeChanged();
+        });
+}
 
 void MainMenuActions::choose(HeaderMenu::Item item) {
     bridge::HostBridge& host = m_context.host;
@@ -26,10 +48,13 @@ void MainMenuActions::choose(HeaderMenu::Item item) {
         case HeaderMenu::Item::ReassertTopmost:
             placement::reassertOverlaysOnTop(host);
             break;
-        case HeaderMenu::Item::RegisterScheme:
+        case HeaderMenu::Item::RegisterScheme: {
             invokeForToast(wire::command::kRegisterUrlScheme,
                            QStringLiteral("Registrace se nezdařila."), true);
+            // Asked after the registration: the host answers commands in order.
+            checkScheme();
             break;
+        }
         case HeaderMenu::Item::OpenLog:
             invokeForToast(wire::command::kOpenLog, QStringLiteral("Log se nepodařilo otevřít."),
                            false);

@@ -102,8 +102,12 @@ MainWindowView::MainWindowView(ViewContext context, QWidget* parent)
     root->addWidget(m_scroll, 1);
 
     m_toast = new Toast(m_header->rightGroup(), *m_theme, this);
-    m_menuActions =
-        std::make_unique<MainMenuActions>(m_context, m_toast, [this] { refreshNames(); });
+    m_menuActions = std::make_unique<MainMenuActions>(
+        m_context, m_toast, [this] { refreshNames(); },
+        [this] {
+            if (m_menu) m_menu->setSchemeItem(m_menuActions->schemeNeeded());
+        });
+    m_menuActions->checkScheme();
 
     auto* grip = new QSizeGrip(this);
     grip->setObjectName(QStringLiteral("sizeGrip"));
@@ -444,6 +448,8 @@ void MainWindowView::setMenuOpen(bool open) {
         m_menu = new HeaderMenu(
             m_header->rightGroup(), [this](HeaderMenu::Item item) { m_menuActions->choose(item); },
             [this] { setMenuOpen(false); }, *m_theme, this, !trayShown());
+        m_menu->setSchemeItem(m_menuActions->schemeNeeded());
+        m_menuActions->checkScheme();
         m_menu->show();
         m_menu->raise();
     } else {

@@ -53,6 +53,14 @@ BehaviourSection::BehaviourSection(ViewContext context, SettingRows& rows, const
     m_trayNote->setWordWrap(true);
     m_trayNote->hide();
     column->addWidget(m_trayNote);
+    // Where the window manager places every window itself and keeps none on top (Weston).
+    m_onTopNote = SettingRows::label(
+        QStringLiteral("Toto prostředí neumí udržet lištu nad ostatními okny ani ji umístit k "
+                       "okraji obrazovky."),
+        bodyFont(10.5), this, "onTopNotKept");
+    m_onTopNote->setWordWrap(true);
+    m_onTopNote->hide();
+    column->addWidget(m_onTopNote);
 
     // On Linux and macOS the row names no other system.
     const QString autostartName = QStringLiteral("Spouštět po přihlášení");
@@ -144,6 +152,8 @@ void BehaviourSection::render(const settings::AppSettings& s) {
     m_idleNote->setVisible(idleReport && !idleReport->reportsIdle());
     bridge::TrayFacility* tray = m_context.host.insideHost() ? m_context.host.tray() : nullptr;
     m_trayNote->setVisible(tray && !tray->shown());
+    m_onTopNote->setVisible(m_context.host.insideHost() &&
+                            !m_context.host.desktopKeepsOverlaysOnTop());
     m_autostartErrorLabel->setVisible(m_autostartError.has_value());
     m_autostartErrorLabel->setText(m_autostartError.value_or(QString()));
     m_fullWidthSwitch->setOn(s.hotspotFullWidth);

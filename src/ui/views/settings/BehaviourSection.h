@@ -57,6 +57,7 @@ private:
     std::vector<NumberRow> m_numbers;  // idle threshold, show delay, hide delay
     QLabel* m_idleNote = nullptr;      // under the idle threshold where nothing reports idleness
     QLabel* m_trayNote = nullptr;      // where the desktop shows no tray
+    QLabel* m_onTopNote = nullptr;     // where the window manager keeps nothing on top
     ToggleSwitch* m_autostartSwitch = nullptr;
     QLabel* m_autostartErrorLabel = nullptr;
     ToggleSwitch* m_fullWidthSwitch = nullptr;
