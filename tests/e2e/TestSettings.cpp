@@ -25,20 +25,20 @@ namespace {
 constexpr int kScreenHeight = 1080;
 
 // The settings card's controls in the order the keyboard reaches them, counted from "✕", which
-// holds the focus when the window opens.
+// holds the focus when the window opens. The display list is one Tab stop, at its chosen option
+// (the automatic one), the arrows move within it.
 enum Tab {
     kAuto = 1,
-    kDisplay = 2,
-    kTop = 3,
-    kBottom = 4,
-    kRefresh = 5,
-    kIdle = 6,
-    kAutostart = 7,
-    kFullWidth = 8,
-    kShowDelay = 9,
-    kHideDelay = 10,
-    kDark = 11,
-    kLight = 12,
+    kTop = 2,
+    kBottom = 3,
+    kRefresh = 4,
+    kIdle = 5,
+    kAutostart = 6,
+    kFullWidth = 7,
+    kShowDelay = 8,
+    kHideDelay = 9,
+    kDark = 10,
+    kLight = 11,
 };
 
 std::optional<Geometry> mapped(const QString& title, int maxHeight = 100000) {
@@ -253,6 +253,28 @@ private slots:
         QVERIFY(press(autostart));
         QVERIFY(waitFor([&] { return !QFile::exists(s.autostartEntry()); }, 3000));
         QVERIFY(waitFor([&] { return !checked(autostart); }, 3000));
+        QCOMPARE(s.program.stop(SIGTERM), 0);
+    }
+
+    // The idle threshold is a spin button that says its value with the unit and its range;
+    // the arrow keys and a screen reader's value both change the setting.
+    void theIdleThresholdIsASpinButton() {
+        Session s;
+        QVERIFY2(s.open(), qPrintable(s.program.output()));
+        const Control idle{"Práh nečinnosti", "spin button", "Nastavení"};
+        const QJsonObject shown = describeControl(idle, 5);
+        QCOMPARE(shown.value("value").toDouble(), 20.0);
+        QCOMPARE(shown.value("text").toString(), QString("20 min"));
+        QCOMPARE(shown.value("range").toArray(), QJsonArray({1.0, 240.0}));
+        QStringList keys;
+        for (int i = 0; i < kIdle; ++i) keys << "Tab";
+        keys << "Up"
+             << "Up";
+        run("xdotool", QStringList{"key", "--delay", "60"} + keys);
+        QVERIFY2(waitFor([&] { return s.stored().value("idleThresholdMin", 0.0) == 22.0; }, 3000),
+                 qPrintable(s.program.output()));
+        QVERIFY(setControlValue(idle, 500));
+        QVERIFY(waitFor([&] { return s.stored().value("idleThresholdMin", 0.0) == 240.0; }, 3000));
         QCOMPARE(s.program.stop(SIGTERM), 0);
     }
 
