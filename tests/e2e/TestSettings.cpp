@@ -256,6 +256,34 @@ private slots:
         QCOMPARE(s.program.stop(SIGTERM), 0);
     }
 
+    // The display list is one group of radio buttons: Tab reaches the chosen one, Down chooses
+    // the next, Up the one before.
+    void theDisplayListIsARadioGroup() {
+        Session s;
+        QVERIFY2(s.open(), qPrintable(s.program.output()));
+        auto checked = [](const Control& c) {
+            return describeControl(c, 3).value("states").toArray().contains("checked");
+        };
+        const Control automatic{"Hlavní displej (automaticky)", "radio button", "Nastavení"};
+        const Control display{"Displej 1 · ", "radio button", "Nastavení", true};
+        QVERIFY(checked(automatic));
+        QVERIFY(!checked(display));
+        QStringList keys;
+        for (int i = 0; i < kAuto; ++i) keys << "Tab";
+        keys << "Down";
+        run("xdotool", QStringList{"key", "--delay", "60"} + keys);
+        QVERIFY2(
+            waitFor([&] { return s.stored().value("preferredDisplay", json()).is_string(); }, 3000),
+            qPrintable(s.program.output()));
+        QVERIFY(waitFor([&] { return checked(display); }, 3000));
+        QVERIFY(!checked(automatic));
+        run("xdotool", {"key", "Up"});
+        QVERIFY(
+            waitFor([&] { return s.stored().value("preferredDisplay", json()).is_null(); }, 3000));
+        QVERIFY(waitFor([&] { return checked(automatic); }, 3000));
+        QCOMPARE(s.program.stop(SIGTERM), 0);
+    }
+
     // The idle threshold is a spin button that says its value with the unit and its range;
     // the arrow keys and a screen reader's value both change the setting.
     void theIdleThresholdIsASpinButton() {
