@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -80,7 +81,7 @@ struct Setting {
     Value fallback;  // the default
     Shown shown{};
     std::optional<NumberRange> number{};  // numbers only
-    std::vector<Choice> choices{};        // a text the window offers from these (first: default)
+    std::vector<Choice> choices{};        // a text the window offers from these
     bool movesOverlays = false;           // a change places the overlays again
 };
 
