@@ -554,9 +554,16 @@ private slots:
         QVERIFY(!a->state().checked);
         const QStringList actions = a->actionInterface()->actionNames();
         QVERIFY(!actions.isEmpty());
+        // One change, straight to the new value: the choice that loses its check does not ask
+        // for itself on the way.
+        std::vector<json> changes;
+        const auto listening = w.settings.subscribeSettings([&](const settings::AppSettings& s) {
+            changes.push_back(settings::toJson(s)[key.toStdString()]);
+        });
         a->actionInterface()->doAction(actions.first());
         QCOMPARE(w.stored()[key.toStdString()], json::parse(stored.toStdString()));
         QTRY_VERIFY(a->state().checked);
+        QCOMPARE(changes, std::vector<json>{json::parse(stored.toStdString())});
         if (!sibling.isEmpty())
             QVERIFY(!QAccessible::queryAccessibleInterface(button(sibling))->state().checked);
     }

@@ -95,6 +95,9 @@ void DisplayOption::keyPressEvent(QKeyEvent* event) {
 }
 
 void DisplayOption::nextCheckState() {
+    // The group calls this on the checked option to uncheck it when another is checked; and a
+    // click on the chosen option asks for nothing new.
+    if (isChecked()) return;
     if (m_onChoose) m_onChoose();
 }
 
