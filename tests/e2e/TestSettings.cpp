@@ -25,20 +25,20 @@ namespace {
 constexpr int kScreenHeight = 1080;
 
 // The settings card's controls in the order the keyboard reaches them, counted from "✕", which
-// holds the focus when the window opens.
+// holds the focus when the window opens. The display list is one Tab stop, at its chosen option
+// (the automatic one), the arrows move within it.
 enum Tab {
     kAuto = 1,
-    kDisplay = 2,
-    kTop = 3,
-    kBottom = 4,
-    kRefresh = 5,
-    kIdle = 6,
-    kAutostart = 7,
-    kFullWidth = 8,
-    kShowDelay = 9,
-    kHideDelay = 10,
-    kDark = 11,
-    kLight = 12,
+    kTop = 2,
+    kBottom = 3,
+    kRefresh = 4,
+    kIdle = 5,
+    kAutostart = 6,
+    kFullWidth = 7,
+    kShowDelay = 8,
+    kHideDelay = 9,
+    kDark = 10,
+    kLight = 11,
 };
 
 std::optional<Geometry> mapped(const QString& title, int maxHeight = 100000) {
@@ -253,6 +253,56 @@ private slots:
         QVERIFY(press(autostart));
         QVERIFY(waitFor([&] { return !QFile::exists(s.autostartEntry()); }, 3000));
         QVERIFY(waitFor([&] { return !checked(autostart); }, 3000));
+        QCOMPARE(s.program.stop(SIGTERM), 0);
+    }
+
+    // The display list is one group of radio buttons: Tab reaches the chosen one, Down chooses
+    // the next, Up the one before.
+    void theDisplayListIsARadioGroup() {
+        Session s;
+        QVERIFY2(s.open(), qPrintable(s.program.output()));
+        auto checked = [](const Control& c) {
+            return describeControl(c, 3).value("states").toArray().contains("checked");
+        };
+        const Control automatic{"Hlavní displej (automaticky)", "radio button", "Nastavení"};
+        const Control display{"Displej 1 · ", "radio button", "Nastavení", true};
+        QVERIFY(checked(automatic));
+        QVERIFY(!checked(display));
+        QStringList keys;
+        for (int i = 0; i < kAuto; ++i) keys << "Tab";
+        keys << "Down";
+        run("xdotool", QStringList{"key", "--delay", "60"} + keys);
+        QVERIFY2(
+            waitFor([&] { return s.stored().value("preferredDisplay", json()).is_string(); }, 3000),
+            qPrintable(s.program.output()));
+        QVERIFY(waitFor([&] { return checked(display); }, 3000));
+        QVERIFY(!checked(automatic));
+        run("xdotool", {"key", "Up"});
+        QVERIFY(
+            waitFor([&] { return s.stored().value("preferredDisplay", json()).is_null(); }, 3000));
+        QVERIFY(waitFor([&] { return checked(automatic); }, 3000));
+        QCOMPARE(s.program.stop(SIGTERM), 0);
+    }
+
+    // The idle threshold is a spin button that says its value with the unit and its range;
+    // the arrow keys and a screen reader's value both change the setting.
+    void theIdleThresholdIsASpinButton() {
+        Session s;
+        QVERIFY2(s.open(), qPrintable(s.program.output()));
+        const Control idle{"Práh nečinnosti", "spin button", "Nastavení"};
+        const QJsonObject shown = describeControl(idle, 5);
+        QCOMPARE(shown.value("value").toDouble(), 20.0);
+        QCOMPARE(shown.value("text").toString(), QString("20 min"));
+        QCOMPARE(shown.value("range").toArray(), QJsonArray({1.0, 240.0}));
+        QStringList keys;
+        for (int i = 0; i < kIdle; ++i) keys << "Tab";
+        keys << "Up"
+             << "Up";
+        run("xdotool", QStringList{"key", "--delay", "60"} + keys);
+        QVERIFY2(waitFor([&] { return s.stored().value("idleThresholdMin", 0.0) == 22.0; }, 3000),
+                 qPrintable(s.program.output()));
+        QVERIFY(setControlValue(idle, 500));
+        QVERIFY(waitFor([&] { return s.stored().value("idleThresholdMin", 0.0) == 240.0; }, 3000));
         QCOMPARE(s.program.stop(SIGTERM), 0);
     }
 

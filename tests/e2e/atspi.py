@@ -87,6 +87,14 @@ def value_of(node):
         return None
 
 
+def range_of(node):
+    try:
+        v = node.queryValue()
+        return [v.minimumValue, v.maximumValue]
+    except Exception:
+        return None
+
+
 def text_of(node):
     try:
         t = node.queryText()
@@ -138,6 +146,7 @@ def describe(node):
         "name": node.name,
         "description": node.description,
         "value": value_of(node),
+        "range": range_of(node),
         "text": text_of(node),
         "states": states(node),
         "extents": extents(node),

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Fails when a window event, host command or action name is written as a literal outside wire/.
+"""Fails when a window event, host command or action name is written as a literal outside wire/,
+or a setting's key outside the settings table.
 
 The names are read from <src>/wire/WireNames.h (every `constexpr const char* kName = "..."` in
 its `event`, `command` and `action` namespaces), so a name added there is guarded from then on.
 Every other source file under <src> is read as C++: comments are skipped, and a string literal
 that holds an event or command name as a whole word, or that is an action name and nothing else
 (action names are ordinary words, "tick", "activate", that prose may use), is reported as
-file:line. Exit code 1 when any was found.
+file:line. The settings' keys are read from the rows (`.key = "..."`) of
+<src>/ui/settings/SettingsTable.cpp, and a literal that is a key and nothing else, anywhere but
+there, is reported the same way: code that changes a setting names its field
+(`settings::change(&AppSettings::theme, …)`) or its row. Exit code 1 when any was found.
 
 Usage: check_wire_names.py <src folder>
        check_wire_names.py <folder> --expect FILE:LINE...   (the checker's own test: passes only
@@ -33,6 +37,16 @@ def wire_names(header: pathlib.Path, spaces=("event", "command")):
         names.update(re.findall(r'constexpr\s+const\s+char\s*\*\s*k\w+\s*=\s*"([^"]+)"',
                                 block.group(2)))
     return names
+
+
+SETTINGS_TABLE = "ui/settings/SettingsTable.cpp"
+
+
+def setting_keys(src: pathlib.Path):
+    table = src / SETTINGS_TABLE
+    if not table.is_file():
+        return set()
+    return set(re.findall(r'\.key\s*=\s*"([^"]+)"', strip_comments(table.read_text(encoding="utf-8"))))
 
 
 def strip_comments(text: str) -> str:
@@ -91,7 +105,7 @@ def literal_body(literal: str) -> str:
     return literal[1:-1]
 
 
-def findings(src: pathlib.Path, names, actions=frozenset()):
+def findings(src: pathlib.Path, names, actions=frozenset(), keys=frozenset()):
     patterns = {name: re.compile(rf"(?<![{NAME_CHARS}]){re.escape(name)}(?![{NAME_CHARS}])")
                 for name in names}
     for path in sorted(src.rglob("*")):
@@ -105,6 +119,8 @@ def findings(src: pathlib.Path, names, actions=frozenset()):
                 continue
             body = literal_body(part)
             if body in actions and (relative, body) not in ALLOWED:
+                yield f'{relative}:{line}: "{body}"'
+            if body in keys and relative != SETTINGS_TABLE:
                 yield f'{relative}:{line}: "{body}"'
             for name, pattern in patterns.items():
                 if pattern.search(body) and (relative, name) not in ALLOWED:
@@ -124,7 +140,8 @@ def main(argv):
     if not names:
         print(f"no wire names found in {src / 'wire' / 'WireNames.h'}", file=sys.stderr)
         return 2
-    found = list(findings(src, names, actions))
+    keys = frozenset(setting_keys(src))
+    found = list(findings(src, names, actions, keys))
     if expected is not None:
         places = [f.split(": ")[0] for f in found]
         if places == expected:
@@ -134,10 +151,12 @@ def main(argv):
     for f in found:
         print(f)
     if found:
-        print(f"{len(found)} wire name(s) written outside wire/WireNames.h: use its constants "
-              "or the typed messages of ui/bridge/Messages.h", file=sys.stderr)
+        print(f"{len(found)} wire name(s) written outside wire/WireNames.h (or setting keys "
+              f"outside {SETTINGS_TABLE}): use its constants, the typed messages of "
+              "ui/bridge/Messages.h or settings::change", file=sys.stderr)
         return 1
-    print(f"{len(names) + len(actions)} wire names, none written outside wire/")
+    print(f"{len(names) + len(actions)} wire names, none written outside wire/; "
+          f"{len(keys)} setting keys, none written outside the settings table")
     return 0
 
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "common/BoundedJson.h"
-#include "ui/core/Bounds.h"
 #include "ui/core/Text.h"
+#include "ui/settings/SettingsTable.h"
 
 namespace stintbar::settings {
 
@@ -28,75 +28,12 @@ void note(std::vector<std::string>* problems, std::string text) {
     if (problems) problems->push_back(std::move(text));
 }
 
-bool isFiniteNumber(const json& v) {
-    return v.is_number() && std::isfinite(v.get<double>());
-}
-
-// Whole numbers are written without a fraction, as the settings window gives them.
-json numberJson(double v) {
-    if (std::floor(v) == v && std::fabs(v) < 9.0e15) return static_cast<std::int64_t>(v);
-    return v;
-}
-
 // Applies one known key; false when the key is not ours, so that the caller keeps it aside.
-// A value of the wrong type changes nothing, which leaves the default when loading. An update
-// (`isUpdate`) adds to the current anchors instead of replacing them.
 bool applyKey(AppSettings& s, const std::string& key, const json& v, bool isUpdate,
               std::vector<std::string>* problems) {
-    auto wrongType = [&] { note(problems, key + " has a value of the wrong type"); };
-    if (key == "preferredDisplay") {
-        if (v.is_string())
-            s.preferredDisplay = v.get<std::string>();
-        else if (v.is_null())
-            s.preferredDisplay.reset();
-        else
-            wrongType();
-    } else if (key == "anchorByDisplay") {
-        if (!v.is_object()) {
-            wrongType();
-            return true;
-        }
-        if (!isUpdate) s.anchorByDisplay.clear();
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            if (it.value().is_string())
-                s.anchorByDisplay[it.key()] = it.value().get<std::string>();
-            else
-                note(problems, "anchorByDisplay entry " + it.key() + " is not text");
-        }
-    } else if (key == "idleThresholdMin" || key == "hotspotShowDelayMs" ||
-               key == "panelHideDelayMs") {
-        if (!isFiniteNumber(v)) {
-            wrongType();
-            return true;
-        }
-        double& target = key == "idleThresholdMin"     ? s.idleThresholdMin
-                         : key == "hotspotShowDelayMs" ? s.hotspotShowDelayMs
-                                                       : s.panelHideDelayMs;
-        // Like every amount of time, 0 … 10^9 s; the views turn these into timer intervals.
-        const double top =
-            key == "idleThresholdMin" ? core::kMaxSeconds / 60.0 : core::kMaxSeconds * 1000.0;
-        const double value = v.get<double>();
-        if (value < 0 || value > top) note(problems, key + " " + v.dump() + " is out of range");
-        target = std::clamp(value, 0.0, top);
-    } else if (key == "hotspotFullWidth") {
-        if (v.is_boolean())
-            s.hotspotFullWidth = v.get<bool>();
-        else
-            wrongType();
-    } else if (key == "theme") {
-        if (v.is_string())
-            s.theme = v.get<std::string>();
-        else
-            wrongType();
-    } else if (key == "stripFields" || key == "appFields") {
-        if (!v.is_array()) {
-            wrongType();
-            return true;
-        }
-        (key == "stripFields" ? s.stripFields : s.appFields) = normalizeFieldChoices(v);
-    } else {
-        return false;
-    }
+    const Setting* setting = findSetting(key);
+    if (!setting) return false;
+    readSetting(s, *setting, v, isUpdate, problems);
     return true;
 }
 
@@ -104,6 +41,10 @@ bool applyKey(AppSettings& s, const std::string& key, const json& v, bool isUpda
 
 std::vector<FieldChoice> defaultFieldChoices() {
     return {{"project", true}, {"requirement", true}, {"task", true}, {"tno", false}};
+}
+
+AppSettings::AppSettings() {
+    for (const Setting& setting : settingsTable()) resetToDefault(*this, setting);
 }
 
 AppSettings defaultSettings() {
@@ -177,17 +118,7 @@ json toJson(const std::vector<FieldChoice>& fields) {
 
 json toJson(const AppSettings& s) {
     json out = s.otherKeys.is_object() ? s.otherKeys : json::object();
-    out["preferredDisplay"] = s.preferredDisplay ? json(*s.preferredDisplay) : json(nullptr);
-    json anchors = json::object();
-    for (const auto& [name, edge] : s.anchorByDisplay) anchors[name] = edge;
-    out["anchorByDisplay"] = std::move(anchors);
-    out["idleThresholdMin"] = numberJson(s.idleThresholdMin);
-    out["hotspotFullWidth"] = s.hotspotFullWidth;
-    out["hotspotShowDelayMs"] = numberJson(s.hotspotShowDelayMs);
-    out["panelHideDelayMs"] = numberJson(s.panelHideDelayMs);
-    out["theme"] = s.theme;
-    out["stripFields"] = toJson(s.stripFields);
-    out["appFields"] = toJson(s.appFields);
+    for (const Setting& setting : settingsTable()) out[setting.key] = writeSetting(s, setting);
     return out;
 }
 

@@ -24,16 +24,21 @@ struct FieldChoice {
 // "project", "requirement", "task" shown; "tno" hidden.
 std::vector<FieldChoice> defaultFieldChoices();
 
+// The record's fields; their keys, defaults and ranges are in the table of SettingsTable.h, and
+// every field has its row there.
 struct AppSettings {
+    // Every field at its default.
+    AppSettings();
+
     std::optional<std::string> preferredDisplay;         // null: the primary display
     std::map<std::string, std::string> anchorByDisplay;  // display name -> "top" / "bottom"
-    double idleThresholdMin = 20;
-    bool hotspotFullWidth = false;
-    double hotspotShowDelayMs = 0;
-    double panelHideDelayMs = 50;
-    std::string theme = "dark";
-    std::vector<FieldChoice> stripFields = defaultFieldChoices();
-    std::vector<FieldChoice> appFields = defaultFieldChoices();
+    double idleThresholdMin{};                           // minutes
+    bool hotspotFullWidth{};
+    double hotspotShowDelayMs{};
+    double panelHideDelayMs{};
+    std::string theme;  // "dark" or "light"
+    std::vector<FieldChoice> stripFields;
+    std::vector<FieldChoice> appFields;
     // Stored keys that this version does not know; written back unchanged.
     nlohmann::json otherKeys = nlohmann::json::object();
     friend bool operator==(const AppSettings&, const AppSettings&) = default;

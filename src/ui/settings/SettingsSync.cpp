@@ -3,6 +3,7 @@
 
 #include "common/BoundedJson.h"
 #include "ui/bridge/Messages.h"
+#include "ui/settings/SettingsTable.h"
 
 namespace stintbar::settings {
 
@@ -83,9 +84,11 @@ void SettingsSync::updateSettings(const json& partial) {
     AppSettings next = overlaySettings(m_settings, partial, &problems);
     for (const auto& p : problems) warn("settings change: " + p);
 
-    const bool placementChanged = next.preferredDisplay != m_settings.preferredDisplay ||
-                                  next.hotspotFullWidth != m_settings.hotspotFullWidth ||
-                                  next.anchorByDisplay != m_settings.anchorByDisplay;
+    bool placementChanged = false;
+    for (const Setting& setting : settingsTable()) {
+        if (setting.movesOverlays && !sameSetting(next, m_settings, setting))
+            placementChanged = true;
+    }
     const json record = toJson(next);
     try {
         m_host.storage().set(kSettingsKey, record.dump());

@@ -32,8 +32,8 @@ public:
     bridge::Subscription subscribeSettings(std::function<void(const AppSettings&)> listener);
 
     // Merges a partial record (JSON with keys of the settings record), saves, applies the
-    // theme, notifies, broadcasts "cs:settings", and "cs:overlay-reapply" after it when the
-    // display, the hotspot width mode or an edge anchor changed.
+    // theme, notifies, broadcasts "cs:settings", and "cs:overlay-reapply" after it when a
+    // setting that places the overlays changed (the display, the hotspot width, an edge).
     void updateSettings(const nlohmann::json& partial);
     // Tells the overlay windows to place themselves again.
     void requestOverlayReapply();

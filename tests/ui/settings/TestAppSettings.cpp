@@ -1,9 +1,12 @@
 // The settings record: loading over the defaults, field lists, thresholds, anchors, shown texts.
 #include <QtTest>
 
+#include <set>
+
 #include "support/TestHost.h"
 #include "ui/core/TrackerState.h"
 #include "ui/settings/SettingsSync.h"
+#include "ui/settings/SettingsTable.h"
 
 using namespace stintbar;
 using namespace stintbar::settings;
@@ -16,6 +19,45 @@ QString describe(const std::vector<FieldChoice>& fields) {
     QStringList out;
     for (const auto& f : fields) out << QString::fromStdString(f.field) + (f.show ? "+" : "-");
     return out.join(' ');
+}
+
+// A value of the setting's type other than its default, as a stored record holds it.
+json otherValue(const Setting& setting) {
+    return std::visit(
+        [&](const auto& fallback) -> json {
+            using T = std::decay_t<decltype(fallback)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                return !fallback;
+            } else if constexpr (std::is_same_v<T, double>) {
+                return setting.number ? setting.number->max : fallback + 7;
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return setting.choices.empty() ? "x" : setting.choices.back().value;
+            } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+                return "HDMI-1";
+            } else if constexpr (std::is_same_v<T, Anchors>) {
+                return json{{"HDMI-1", "bottom"}};
+            } else {
+                return json::parse(R"([{"field":"tno","show":true},{"field":"task","show":false},
+                    {"field":"requirement","show":true},{"field":"project","show":false}])");
+            }
+        },
+        setting.fallback);
+}
+
+// A value of another type than the setting's.
+json wrongValue(const Setting& setting) {
+    return std::visit(
+        [](const auto& fallback) -> json {
+            using T = std::decay_t<decltype(fallback)>;
+            if constexpr (std::is_same_v<T, bool>) return "true";
+            if constexpr (std::is_same_v<T, double>) return "30";
+            if constexpr (std::is_same_v<T, std::string>) return 5;
+            if constexpr (std::is_same_v<T, std::optional<std::string>>) return 7;
+            if constexpr (std::is_same_v<T, Anchors>) return "top";
+            if constexpr (std::is_same_v<T, FieldList>) return json{{"field", "tno"}};
+            return nullptr;
+        },
+        setting.fallback);
 }
 
 QStringList qlist(const std::vector<std::string>& v) {
@@ -126,6 +168,97 @@ private slots:
                     R"("preferredDisplay":null,"stripFields":[{"field":"project","show":true},)"
                     R"({"field":"requirement","show":true},{"field":"task","show":true},)"
                     R"({"field":"tno","show":false}],"theme":"dark"})"));
+    }
+
+    // The table is sound: one row per key, each default of its member's type and within the
+    // range the window offers, every row the window shows named, a choice's default offered.
+    void tableIsSound() {
+        std::set<std::string> keys;
+        for (const Setting& s : settingsTable()) {
+            QVERIFY2(keys.insert(s.key).second, s.key.c_str());
+            QVERIFY2(s.member.index() == s.fallback.index(), s.key.c_str());
+            QCOMPARE(findSetting(s.key), &s);
+            if (s.shown.section != Section::None && s.shown.section != Section::Displays)
+                QVERIFY2(!s.shown.name.empty(), s.key.c_str());
+            if (std::holds_alternative<double>(s.fallback)) {
+                QVERIFY2(s.number.has_value(), s.key.c_str());
+                QVERIFY(s.number->min <= std::get<double>(s.fallback));
+                QVERIFY(std::get<double>(s.fallback) <= s.number->max);
+                QVERIFY(s.number->step > 0);
+            }
+            if (!s.choices.empty()) {
+                bool offered = false;
+                for (const auto& c : s.choices)
+                    offered = offered || c.value == std::get<std::string>(s.fallback);
+                QVERIFY2(offered, s.key.c_str());
+            }
+        }
+    }
+
+    // Every row of the table, stored under its key, is read into its field alone, written back
+    // the same and read again the same; a change to it alone is read the same way, and a value of
+    // the wrong type leaves the default with a note.
+    void everySettingRoundTrips_data() {
+        QTest::addColumn<std::string>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("wrong");
+        for (const Setting& s : settingsTable()) {
+            QTest::newRow(s.key.c_str()) << s.key << QString::fromStdString(otherValue(s).dump())
+                                         << QString::fromStdString(wrongValue(s).dump());
+        }
+    }
+    void everySettingRoundTrips() {
+        QFETCH(std::string, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, wrong);
+        const Setting& row = *findSetting(key);
+        const json value = json::parse(stored.toStdString());
+        std::vector<std::string> problems;
+        const AppSettings read = settingsFromJson(json{{key, value}}, &problems);
+        QVERIFY(problems.empty());
+        const AppSettings defaults = defaultSettings();
+        QVERIFY(!sameSetting(read, defaults, row));
+        for (const Setting& other : settingsTable()) {
+            if (&other != &row) QVERIFY2(sameSetting(read, defaults, other), other.key.c_str());
+        }
+        QCOMPARE(writeSetting(read, row), value);
+        const json written = toJson(read);
+        QCOMPARE(written.at(key), value);
+        QVERIFY(settingsFromJson(written) == read);
+        QVERIFY(overlaySettings(defaults, json{{key, value}}) == read);
+
+        problems.clear();
+        const AppSettings wrongRead =
+            settingsFromJson(json{{key, json::parse(wrong.toStdString())}}, &problems);
+        QVERIFY(wrongRead == defaults);
+        QCOMPARE(problems.size(), std::size_t(1));
+    }
+
+    // A record as stored files hold it (every key changed, one this version does not know) reads
+    // into the fields and is written back character for character.
+    void aStoredRecordReadsAndIsWrittenBackAsItWas() {
+        const std::string stored =
+            R"({"anchorByDisplay":{"DP-1":"bottom","HDMI-1":"top"},)"
+            R"("appFields":[{"field":"tno","show":true},{"field":"project","show":true},)"
+            R"({"field":"requirement","show":false},{"field":"task","show":true}],)"
+            R"("future":{"x":[1]},"hotspotFullWidth":true,"hotspotShowDelayMs":250,)"
+            R"("idleThresholdMin":5,"panelHideDelayMs":1000,"preferredDisplay":"HDMI-1",)"
+            R"("stripFields":[{"field":"task","show":true},{"field":"project","show":false},)"
+            R"({"field":"requirement","show":true},{"field":"tno","show":false}],"theme":"light"})";
+        std::vector<std::string> problems;
+        const AppSettings s = settingsFromJson(json::parse(stored), &problems);
+        QVERIFY(problems.empty());
+        QCOMPARE(s.preferredDisplay, std::optional<std::string>("HDMI-1"));
+        QCOMPARE(s.anchorByDisplay, (Anchors{{"DP-1", "bottom"}, {"HDMI-1", "top"}}));
+        QCOMPARE(s.idleThresholdMin, 5.0);
+        QCOMPARE(s.hotspotFullWidth, true);
+        QCOMPARE(s.hotspotShowDelayMs, 250.0);
+        QCOMPARE(s.panelHideDelayMs, 1000.0);
+        QCOMPARE(s.theme, std::string("light"));
+        QCOMPARE(describe(s.stripFields), QString("task+ project- requirement+ tno-"));
+        QCOMPARE(describe(s.appFields), QString("tno+ project+ requirement- task+"));
+        QCOMPARE(s.otherKeys, json({{"future", {{"x", {1}}}}}));
+        QCOMPARE(toJson(s).dump(), stored);
     }
 
     void idleThresholdSeconds_data() {

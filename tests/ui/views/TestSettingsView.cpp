@@ -5,7 +5,9 @@
 
 #include <QAccessible>
 #include <QLabel>
-#include <QLineEdit>
+#include <QButtonGroup>
+#include <QSpinBox>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -193,83 +195,111 @@ private slots:
         QVERIFY(!notice->findChild<QPushButton*>("warningAction"));
     }
 
+    // Typed text is read as it is typed: rounded, held to the field's range, an empty field
+    // its lowest value; letters are refused. Each field starts on a value none of the cases
+    // gives, so that every case writes.
     void typedNumbersAreReadAndLimited_data() {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");  // the field's text while typing, without the unit
         QTest::addColumn<double>("stored");
-        QTest::newRow("idle 0 is 1") << "idleThreshold"
+        const QString nines(400, '9');
+        QTest::newRow("idle 0 is 1") << "idleThresholdMin"
                                      << "0"
-                                     << "idleThresholdMin" << 1.0;
-        QTest::newRow("idle 500 is 240") << "idleThreshold"
+                                     << "0" << 1.0;
+        QTest::newRow("idle 500 is 240") << "idleThresholdMin"
                                          << "500"
-                                         << "idleThresholdMin" << 240.0;
-        QTest::newRow("idle 2.6 is 3") << "idleThreshold"
+                                         << "500" << 240.0;
+        QTest::newRow("idle 2.6 is 3") << "idleThresholdMin"
                                        << "2.6"
-                                       << "idleThresholdMin" << 3.0;
-        QTest::newRow("idle 2,5 is 3") << "idleThreshold"
+                                       << "2.6" << 3.0;
+        QTest::newRow("idle 2,5 is 3") << "idleThresholdMin"
                                        << "2,5"
-                                       << "idleThresholdMin" << 3.0;
-        QTest::newRow("idle empty is 1") << "idleThreshold"
+                                       << "2,5" << 3.0;
+        QTest::newRow("idle empty is 1") << "idleThresholdMin"
                                          << ""
-                                         << "idleThresholdMin" << 1.0;
-        QTest::newRow("idle text is 1") << "idleThreshold"
-                                        << "abc"
-                                        << "idleThresholdMin" << 1.0;
-        QTest::newRow("idle beyond any number is 240") << "idleThreshold"
-                                                       << "1e400"
-                                                       << "idleThresholdMin" << 240.0;
-        QTest::newRow("show delay empty is 0") << "showDelay"
+                                         << "" << 1.0;
+        QTest::newRow("idle letters refused") << "idleThresholdMin"
+                                              << "2x5 min"
+                                              << "25" << 25.0;
+        QTest::newRow("idle beyond any number is 240")
+            << "idleThresholdMin" << nines << nines << 240.0;
+        QTest::newRow("show delay empty is 0") << "hotspotShowDelayMs"
                                                << ""
-                                               << "hotspotShowDelayMs" << 0.0;
-        QTest::newRow("show delay 3001 is 3000") << "showDelay"
+                                               << "" << 0.0;
+        QTest::newRow("show delay 3001 is 3000") << "hotspotShowDelayMs"
                                                  << "3001"
-                                                 << "hotspotShowDelayMs" << 3000.0;
-        QTest::newRow("show delay -40 is 0") << "showDelay"
+                                                 << "3001" << 3000.0;
+        QTest::newRow("show delay -40 is 0") << "hotspotShowDelayMs"
                                              << "-40"
-                                             << "hotspotShowDelayMs" << 0.0;
-        QTest::newRow("hide delay 12000 is 10000") << "hideDelay"
+                                             << "-40" << 0.0;
+        QTest::newRow("hide delay 12000 is 10000") << "panelHideDelayMs"
                                                    << "12000"
-                                                   << "panelHideDelayMs" << 10000.0;
-        QTest::newRow("hide delay 250.5 is 251") << "hideDelay"
+                                                   << "12000" << 10000.0;
+        QTest::newRow("hide delay 250.5 is 251") << "panelHideDelayMs"
                                                  << "250.5"
-                                                 << "panelHideDelayMs" << 251.0;
-        QTest::newRow("hide delay text is 0") << "hideDelay"
-                                              << "x"
-                                              << "panelHideDelayMs" << 0.0;
-        QTest::newRow("hide delay beyond any number is 10000") << "hideDelay"
-                                                               << "1e400"
-                                                               << "panelHideDelayMs" << 10000.0;
+                                                 << "250.5" << 251.0;
+        QTest::newRow("hide delay text refused, empty is 0") << "panelHideDelayMs"
+                                                             << "x"
+                                                             << "" << 0.0;
     }
     void typedNumbersAreReadAndLimited() {
-        QFETCH(QString, field);
-        QFETCH(QString, typed);
         QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
         QFETCH(double, stored);
-        Window w;
-        auto* edit = w.find<QLineEdit>(field.toLatin1().constData());
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, typed);
+        Window w(
+            json{{"idleThresholdMin", 30}, {"hotspotShowDelayMs", 500}, {"panelHideDelayMs", 700}});
+        auto* field = w.find<QSpinBox>(key.toLatin1().constData());
+        QVERIFY(field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, typed);
         QCOMPARE(w.stored()[key.toStdString()].get<double>(), stored);
-        // While typing the field keeps the text; Enter shows what was stored.
-        QCOMPARE(edit->text(), typed);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(edit->text(), QString::number(stored));
+        // While typing the field keeps the text; Enter shows what was stored, with its unit.
+        QCOMPARE(field->cleanText(), kept);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->text(), QString::number(stored) + field->suffix());
     }
 
-    void arrowKeysStepTheNumber() {
+    void arrowAndPageKeysStepTheNumber() {
         Window w(json{{"hotspotShowDelayMs", 2980}});
-        auto* edit = w.find<QLineEdit>("showDelay");
-        QCOMPARE(edit->text(), QString("2980"));
-        edit->setFocus();
-        QTest::keyClick(edit, Qt::Key_Up);
+        auto* field = w.find<QSpinBox>("hotspotShowDelayMs");
+        QCOMPARE(field->text(), QString("2980 ms"));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Up);
         QCOMPARE(w.stored()["hotspotShowDelayMs"].get<double>(), 3000.0);
-        QTest::keyClick(edit, Qt::Key_Down);
-        QTest::keyClick(edit, Qt::Key_Down);
+        QTest::keyClick(field, Qt::Key_Down);
+        QTest::keyClick(field, Qt::Key_Down);
         QCOMPARE(w.stored()["hotspotShowDelayMs"].get<double>(), 2900.0);
-        QCOMPARE(edit->text(), QString("2900"));
+        QCOMPARE(field->text(), QString("2900 ms"));
+        QTest::keyClick(field, Qt::Key_PageDown);
+        QCOMPARE(w.stored()["hotspotShowDelayMs"].get<double>(), 2400.0);
+        QTest::keyClick(field, Qt::Key_PageUp);
+        QTest::keyClick(field, Qt::Key_PageUp);
+        QCOMPARE(w.stored()["hotspotShowDelayMs"].get<double>(), 3000.0);
+        // Another window's change shows at once.
+        w.settings.updateSettings(json{{"hotspotShowDelayMs", 150}});
+        QCOMPARE(field->text(), QString("150 ms"));
+    }
+
+    // The wheel over a field without the focus scrolls the window and leaves the value alone.
+    void theWheelChangesOnlyAFocusedField() {
+        Window w(json{{"idleThresholdMin", 30}});
+        auto* field = w.find<QSpinBox>("idleThresholdMin");
+        w.find<QPushButton>("settingsClose")->setFocus();
+        const QPointF at = QRectF(field->rect()).center();
+        auto wheel = [&] {
+            QWheelEvent event(at, field->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(field, &event);
+        };
+        wheel();
+        QCOMPARE(field->value(), 30);
+        field->setFocus();
+        wheel();
+        QCOMPARE(w.stored()["idleThresholdMin"].get<double>(), 31.0);
     }
 
     void displaysWithTheirEdges() {
@@ -351,7 +381,7 @@ private slots:
 
     void themeChoiceSwitchesTheWindow() {
         Window w;
-        auto* choice = w.find<views::SegmentedChoice>("themeChoice");
+        auto* choice = w.find<views::SegmentedChoice>("theme");
         QVERIFY(choice->button("dark")->isChecked());
         // The note names the colour the main window draws its first field in: the theme's text.
         auto* note = w.find<QLabel>("highlightNote");
@@ -372,19 +402,19 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");   // JSON
         QTest::addColumn<QString>("sibling");  // the choice that loses its check, if any
-        QTest::newRow("theme") << "themeChoice/light" << int(QAccessible::RadioButton) << "theme"
+        QTest::newRow("theme") << "theme/light" << int(QAccessible::RadioButton) << "theme"
                                << R"("light")"
-                               << "themeChoice/dark";
+                               << "theme/dark";
         QTest::newRow("edge") << "displayEdge/bottom" << int(QAccessible::RadioButton)
                               << "anchorByDisplay"
                               << R"({"DP-1":"bottom"})"
                               << "displayEdge/top";
-        QTest::newRow("display") << "displayOption 2" << int(QAccessible::CheckBox)
+        QTest::newRow("display") << "displayOption 2" << int(QAccessible::RadioButton)
                                  << "preferredDisplay"
                                  << R"("HDMI-1")"
                                  << "displayAuto";
         QTest::newRow("full width")
-            << "fullWidthSwitch" << int(QAccessible::CheckBox) << "hotspotFullWidth"
+            << "hotspotFullWidth" << int(QAccessible::CheckBox) << "hotspotFullWidth"
             << "true"
             << "";
         QTest::newRow("field shown") << "fieldToggle 3" << int(QAccessible::CheckBox) << "appFields"
@@ -394,31 +424,91 @@ private slots:
                                            {"field":"tno","show":true}])"
                                      << "";
     }
-    // A number field says its name, and its unit, range and step as a spin box would.
-    void numberFieldsSayUnitAndRange_data() {
-        QTest::addColumn<QString>("field");
+    // Screen readers meet a number field as a spin box with its name, its value with the unit,
+    // and its range and step through the value interface.
+    void numberFieldsAreSpinBoxesWithUnitAndRange_data() {
+        QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("description");
-        QTest::newRow("idle") << "idleThreshold"
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("min");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<QString>("description");  // the step, which the interface omits
+        QTest::newRow("idle") << "idleThresholdMin"
                               << "Práh nečinnosti"
-                              << "minuty, od 1 do 240, šipkami po 1";
-        QTest::newRow("show") << "showDelay"
+                              << "20 min" << 1 << 240 << "od 1 do 240 minut, šipkami po 1";
+        QTest::newRow("show") << "hotspotShowDelayMs"
                               << "Zpoždění zobrazení panelu"
-                              << "milisekundy, od 0 do 3000, šipkami po 50";
-        QTest::newRow("hide") << "hideDelay"
+                              << "0 ms" << 0 << 3000 << "od 0 do 3000 milisekund, šipkami po 50";
+        QTest::newRow("hide") << "panelHideDelayMs"
                               << "Zpoždění skrytí panelu"
-                              << "milisekundy, od 0 do 10000, šipkami po 100";
+                              << "50 ms" << 0 << 10000
+                              << "od 0 do 10000 milisekund, šipkami po 100";
     }
-    void numberFieldsSayUnitAndRange() {
-        QFETCH(QString, field);
+    void numberFieldsAreSpinBoxesWithUnitAndRange() {
+        QFETCH(QString, key);
         QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(int, min);
+        QFETCH(int, max);
         QFETCH(QString, description);
         Window w;
-        QWidget* f = w.all(field.toLatin1().constData()).value(0);
+        QWidget* f = w.find(key.toLatin1().constData());
         QVERIFY(f);
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f);
+        QCOMPARE(a->role(), QAccessible::SpinBox);
         QCOMPARE(a->text(QAccessible::Name), name);
+        QCOMPARE(a->text(QAccessible::Value), value);
         QCOMPARE(a->text(QAccessible::Description), description);
+        QAccessibleValueInterface* v = a->valueInterface();
+        QVERIFY(v);
+        QCOMPARE(v->minimumValue().toInt(), min);
+        QCOMPARE(v->maximumValue().toInt(), max);
+        // A screen reader setting the value writes the setting, held to the range.
+        v->setCurrentValue(max + 1);
+        QCOMPARE(w.stored()[key.toStdString()].get<int>(), max);
+        QCOMPARE(v->currentValue().toInt(), max);
+    }
+
+    // The display choice is one exclusive group of radio buttons: Tab reaches it at the chosen
+    // option, the arrows choose the next or previous display that can be chosen, round the list.
+    void displayChoiceIsARadioGroupWalkedByArrows() {
+        Window w;
+        QList<QRadioButton*> options;
+        for (int i = 0; i < 4; ++i) options << w.option(i);
+        QButtonGroup* group = options[0]->group();
+        QVERIFY(group && group->exclusive());
+        for (QRadioButton* o : options) {
+            QCOMPARE(o->group(), group);
+            QCOMPARE(QAccessible::queryAccessibleInterface(o)->role(), QAccessible::RadioButton);
+        }
+        auto tabStops = [&] {
+            QStringList out;
+            for (int i = 0; i < options.size(); ++i) {
+                if (options[i]->isEnabled() && (options[i]->focusPolicy() & Qt::TabFocus))
+                    out << QString::number(i);
+            }
+            return out.join(' ');
+        };
+        QCOMPARE(tabStops(), QString("0"));
+        w.surface.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.surface));
+        options[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(options[0], Qt::Key_Down);
+        QCOMPARE(w.stored()["preferredDisplay"], json("DP-1"));
+        QVERIFY(options[1]->hasFocus() && options[1]->isChecked() && !options[0]->isChecked());
+        QCOMPARE(tabStops(), QString("1"));
+        // The display without a name is passed over.
+        QTest::keyClick(options[1], Qt::Key_Right);
+        QCOMPARE(w.stored()["preferredDisplay"], json("HDMI-1"));
+        QVERIFY(options[3]->hasFocus() && options[3]->isChecked());
+        QTest::keyClick(options[3], Qt::Key_Down);
+        QVERIFY(w.stored()["preferredDisplay"].is_null());
+        QVERIFY(options[0]->hasFocus() && options[0]->isChecked());
+        QTest::keyClick(options[0], Qt::Key_Up);
+        QCOMPARE(w.stored()["preferredDisplay"], json("HDMI-1"));
+        QTest::keyClick(options[3], Qt::Key_Left);
+        QCOMPARE(w.stored()["preferredDisplay"], json("DP-1"));
+        QCOMPARE(tabStops(), QString("1"));
     }
 
     // A field's switch is named after what it shows, and checked while the field is shown.
@@ -464,9 +554,16 @@ private slots:
         QVERIFY(!a->state().checked);
         const QStringList actions = a->actionInterface()->actionNames();
         QVERIFY(!actions.isEmpty());
+        // One change, straight to the new value: the choice that loses its check does not ask
+        // for itself on the way.
+        std::vector<json> changes;
+        const auto listening = w.settings.subscribeSettings([&](const settings::AppSettings& s) {
+            changes.push_back(settings::toJson(s)[key.toStdString()]);
+        });
         a->actionInterface()->doAction(actions.first());
         QCOMPARE(w.stored()[key.toStdString()], json::parse(stored.toStdString()));
         QTRY_VERIFY(a->state().checked);
+        QCOMPARE(changes, std::vector<json>{json::parse(stored.toStdString())});
         if (!sibling.isEmpty())
             QVERIFY(!QAccessible::queryAccessibleInterface(button(sibling))->state().checked);
     }
@@ -489,7 +586,7 @@ private slots:
         QTRY_VERIFY(window->isVisible());
 
         // The strip window's copy follows at once, without a save button.
-        QTest::mouseClick(desk.find<views::ToggleSwitch>("fullWidthSwitch"), Qt::LeftButton);
+        QTest::mouseClick(desk.find<views::ToggleSwitch>("hotspotFullWidth"), Qt::LeftButton);
         QTRY_VERIFY(desk.strip->settings().currentSettings().hotspotFullWidth);
 
         window->close();

@@ -1,20 +1,16 @@
-// The behaviour section's fields and switches.
+// The behaviour section's rows, start at login and the notes about the desktop.
 #include "ui/views/settings/BehaviourSection.h"
 
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "ui/views/Theme.h"
-#include "ui/views/settings/NumberReading.h"
+#include "ui/views/settings/SettingControl.h"
 #include "ui/views/settings/SettingRows.h"
 #include "ui/views/settings/ToggleSwitch.h"
 #include "ui/views/widgets/Labels.h"
 
 namespace stintbar::views {
-
-using nlohmann::json;
 
 BehaviourSection::BehaviourSection(ViewContext context, SettingRows& rows, const Theme& theme,
                                    std::function<void()> changed, QWidget* parent)
@@ -24,21 +20,29 @@ BehaviourSection::BehaviourSection(ViewContext context, SettingRows& rows, const
     column->setSpacing(12);
     column->addWidget(rows.sectionHead(QStringLiteral("Chování"), this));
     column->addSpacing(9 - 12);
+    for (const settings::Setting* setting : settings::settingsIn(settings::Section::Behaviour)) {
+        m_controls.push_back(std::make_unique<SettingControl>(*setting, context, rows, theme));
+        QWidget* row = m_controls.back()->row();
+        if (setting->member == settings::Member(&settings::AppSettings::idleThresholdMin)) {
+            addIdleNotes(row, column);
+            addAutostart(rows, theme, column);
+        } else {
+            row->setParent(this);
+            column->addWidget(row);
+        }
+    }
+}
 
-    QWidget* row = nullptr;
-    QLineEdit* idle = rows.numberField(
-        "idleThreshold", QStringLiteral("Práh nečinnosti"), QStringLiteral("min"), &row,
-        QStringLiteral("Po jaké době bez myši a klávesnice nabídnout odečtení času."));
-    m_numbers.push_back({idle, "idleThresholdMin",
-                         [](const QString& t) { return readIdleThreshold(t); },
-                         [](const settings::AppSettings& s) { return s.idleThresholdMin; }, 1});
+BehaviourSection::~BehaviourSection() = default;
+
+void BehaviourSection::addIdleNotes(QWidget* idleRow, QVBoxLayout* column) {
     // Where the desktop reports no idleness the threshold has nothing to act on: said under it.
     auto* idleBlock = new QWidget(this);
     auto* idleColumn = new QVBoxLayout(idleBlock);
     idleColumn->setContentsMargins(0, 0, 0, 0);
     idleColumn->setSpacing(6);
-    row->setParent(idleBlock);
-    idleColumn->addWidget(row);
+    idleRow->setParent(idleBlock);
+    idleColumn->addWidget(idleRow);
     m_idleNote = SettingRows::label(QStringLiteral("Toto prostředí nehlásí nečinnost."),
                                     bodyFont(10.5), idleBlock, "idleNotReported");
     m_idleNote->setWordWrap(true);
@@ -61,7 +65,10 @@ BehaviourSection::BehaviourSection(ViewContext context, SettingRows& rows, const
     m_onTopNote->setWordWrap(true);
     m_onTopNote->hide();
     column->addWidget(m_onTopNote);
+}
 
+void BehaviourSection::addAutostart(SettingRows& rows, const Theme& theme, QVBoxLayout* column) {
+    // Not a setting of the record: the platform's start-at-login entry, read and written here.
     // On Linux and macOS the row names no other system.
     const QString autostartName = QStringLiteral("Spouštět po přihlášení");
     const QString autostartTip =
@@ -82,51 +89,6 @@ BehaviourSection::BehaviourSection(ViewContext context, SettingRows& rows, const
     m_autostartErrorLabel->hide();
     autostartColumn->addWidget(m_autostartErrorLabel);
     column->addWidget(autostartBlock);
-
-    const QString fullWidthName = QStringLiteral("Panel otevřít i najetím na celý strip");
-    const QString fullWidthTip = QStringLiteral(
-        "Zapnuto: panel se otevře najetím kamkoli na horní hranu stripu. "
-        "Vypnuto: jen nad časem.");
-    m_fullWidthSwitch = new ToggleSwitch(
-        false,
-        [this](bool on) {
-            m_context.settings.updateSettings(json{{"hotspotFullWidth", on}});
-        },
-        fullWidthTip, theme);
-    m_fullWidthSwitch->setObjectName(QStringLiteral("fullWidthSwitch"));
-    m_fullWidthSwitch->setAccessibleName(fullWidthName);
-    m_fullWidthSwitch->setAccessibleDescription(fullWidthTip);
-    column->addWidget(rows.row(fullWidthName, fullWidthTip, m_fullWidthSwitch));
-
-    QLineEdit* show = rows.numberField(
-        "showDelay", QStringLiteral("Zpoždění zobrazení panelu"), QStringLiteral("ms"), &row,
-        QStringLiteral("Jak dlouho podržet myš na horní hraně, než se panel otevře. Brání "
-                       "otevření při náhodném přejetí. 0 = ihned."));
-    m_numbers.push_back({show, "hotspotShowDelayMs",
-                         [](const QString& t) { return readDelay(t, 3000); },
-                         [](const settings::AppSettings& s) { return s.hotspotShowDelayMs; }, 50});
-    column->addWidget(row);
-
-    QLineEdit* hide = rows.numberField(
-        "hideDelay", QStringLiteral("Zpoždění skrytí panelu"), QStringLiteral("ms"), &row,
-        QStringLiteral("Jak dlouho zůstane panel otevřený po sjetí myší. Návrat na panel "
-                       "skrytí zruší."));
-    m_numbers.push_back({hide, "panelHideDelayMs",
-                         [](const QString& t) { return readDelay(t, 10000); },
-                         [](const settings::AppSettings& s) { return s.panelHideDelayMs; }, 100});
-    column->addWidget(row);
-
-    // Read with the field: its unit, range and keys, as a spin box says them.
-    idle->setAccessibleDescription(QStringLiteral("minuty, od 1 do 240, šipkami po 1"));
-    show->setAccessibleDescription(QStringLiteral("milisekundy, od 0 do 3000, šipkami po 50"));
-    hide->setAccessibleDescription(QStringLiteral("milisekundy, od 0 do 10000, šipkami po 100"));
-    for (std::size_t i = 0; i < m_numbers.size(); ++i) {
-        QLineEdit* field = m_numbers[i].field;
-        connect(field, &QLineEdit::textEdited, this, [this, i] { numberEdited(m_numbers[i]); });
-        // Leaving the field (or Enter) shows the value that was stored.
-        connect(field, &QLineEdit::editingFinished, this, [this, i] { showStored(m_numbers[i]); });
-        field->installEventFilter(this);
-    }
 }
 
 void BehaviourSection::readAutostart() {
@@ -141,11 +103,7 @@ void BehaviourSection::readAutostart() {
 }
 
 void BehaviourSection::render(const settings::AppSettings& s) {
-    for (const NumberRow& n : m_numbers) {
-        // The field being typed in keeps the user's text; it shows the stored value on leaving.
-        if (n.field->hasFocus() && n.read(n.field->text()) == n.stored(s)) continue;
-        showStored(n);
-    }
+    for (const auto& control : m_controls) control->render(s);
     m_autostartSwitch->setOn(m_autostart);
     bridge::IdleReportFacility* idleReport =
         m_context.host.insideHost() ? m_context.host.idleReport() : nullptr;
@@ -156,53 +114,21 @@ void BehaviourSection::render(const settings::AppSettings& s) {
                             !m_context.host.desktopKeepsOverlaysOnTop());
     m_autostartErrorLabel->setVisible(m_autostartError.has_value());
     m_autostartErrorLabel->setText(m_autostartError.value_or(QString()));
-    m_fullWidthSwitch->setOn(s.hotspotFullWidth);
 }
 
 void BehaviourSection::setTheme(const Theme& t) {
     setTextColor(m_autostartErrorLabel, t.danger);
     setTextColor(m_idleNote, t.text2);
     setTextColor(m_trayNote, t.text2);
-    for (const NumberRow& n : m_numbers) {
-        n.field->setStyleSheet(
-            QStringLiteral("QLineEdit { border: 1px solid %1; background: %2; color: %3;"
-                           " padding: 5px 8px; border-radius: %4px; }")
-                .arg(css(t.border2), css(t.surface2), css(t.text))
-                .arg(t.radiusSm));
-    }
+    for (const auto& control : m_controls) control->setTheme(t);
 }
 
 void BehaviourSection::appendTabOrder(std::vector<QWidget*>& chain) const {
-    chain.push_back(m_numbers[0].field);
-    chain.push_back(m_autostartSwitch);
-    chain.push_back(m_fullWidthSwitch);
-    chain.push_back(m_numbers[1].field);
-    chain.push_back(m_numbers[2].field);
-}
-
-void BehaviourSection::numberEdited(const NumberRow& row) {
-    m_context.settings.updateSettings(json{{row.key, row.read(row.field->text())}});
-}
-
-void BehaviourSection::showStored(const NumberRow& row) {
-    const QString text = QString::number(row.stored(m_context.settings.currentSettings()), 'g', 12);
-    if (row.field->text() != text) row.field->setText(text);
-}
-
-bool BehaviourSection::eventFilter(QObject* watched, QEvent* event) {
-    // The arrow keys step a number field as a number input does.
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        for (const NumberRow& n : m_numbers) {
-            if (watched != n.field || (key != Qt::Key_Up && key != Qt::Key_Down)) continue;
-            const double base = readNumber(n.field->text()).value_or(0);
-            const double next = base + (key == Qt::Key_Up ? n.step : -n.step);
-            n.field->setText(QString::number(n.read(QString::number(next, 'g', 12)), 'g', 12));
-            numberEdited(n);
-            return true;
-        }
+    for (const auto& control : m_controls) {
+        control->appendTabOrder(chain);
+        if (control->setting().member == settings::Member(&settings::AppSettings::idleThresholdMin))
+            chain.push_back(m_autostartSwitch);
     }
-    return QWidget::eventFilter(watched, event);
 }
 
 void BehaviourSection::toggleAutostart(bool on) {

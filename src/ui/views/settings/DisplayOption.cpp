@@ -2,6 +2,7 @@
 #include "ui/views/settings/DisplayOption.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -11,9 +12,11 @@
 namespace stintbar::views {
 
 DisplayOption::DisplayOption(const QString& title, const QString& subtitle, double subtitlePx,
-                             std::function<void()> onChoose, QWidget* parent)
-    : QRadioButton(parent), m_onChoose(std::move(onChoose)) {
-    setAutoExclusive(false);
+                             std::function<void()> onChoose, std::function<void(int)> onArrow,
+                             QWidget* parent)
+    : QRadioButton(parent), m_onChoose(std::move(onChoose)), m_onArrow(std::move(onArrow)) {
+    // Exclusive (with the list's button group): a radio button to assistive technology.
+    setAutoExclusive(true);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16 + 10, 0, 0, 0);
@@ -77,7 +80,24 @@ void DisplayOption::resizeEvent(QResizeEvent* event) {
         fm.elidedText(accessibleDescription(), Qt::ElideRight, m_subtitle->width()));
 }
 
+void DisplayOption::keyPressEvent(QKeyEvent* event) {
+    // In list order, whatever the rows' geometry: Qt's own walk of a group goes by position and
+    // moves the focus only.
+    const int key = event->key();
+    const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1
+                     : key == Qt::Key_Up || key == Qt::Key_Left  ? -1
+                                                                 : 0;
+    if (step != 0 && event->modifiers() == Qt::NoModifier && m_onArrow) {
+        m_onArrow(step);
+        return;
+    }
+    QRadioButton::keyPressEvent(event);
+}
+
 void DisplayOption::nextCheckState() {
+    // The group calls this on the checked option to uncheck it when another is checked; and a
+    // click on the chosen option asks for nothing new.
+    if (isChecked()) return;
     if (m_onChoose) m_onChoose();
 }
 

@@ -1,10 +1,12 @@
 // The display section's rows, built from what the host reports.
 #include "ui/views/settings/DisplaySection.h"
 
+#include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/settings/SettingsTable.h"
 #include "ui/views/Theme.h"
 #include "ui/views/Themed.h"
 #include "ui/views/settings/DisplayOption.h"
@@ -13,8 +15,6 @@
 #include "ui/views/settings/SettingRows.h"
 
 namespace stintbar::views {
-
-using nlohmann::json;
 
 namespace {
 
@@ -39,11 +39,11 @@ DisplaySection::DisplaySection(ViewContext context, SettingRows& rows, const The
     auto* autoOption = new DisplayOption(
         QStringLiteral("Hlavní displej (automaticky)"),
         QStringLiteral("Vždy na primárním — bezpečné při připojení z notebooku či přes RDP."), 10.5,
-        [this] {
-            m_context.settings.updateSettings(json{{"preferredDisplay", nullptr}});
-        },
-        m_list);
+        [this] { choose(std::nullopt); }, [this](int step) { arrow(0, step); }, m_list);
     autoOption->setObjectName(QStringLiteral("displayAuto"));
+    m_group = new QButtonGroup(this);
+    m_group->setExclusive(true);
+    m_group->addButton(autoOption);
     m_autoRow = new DisplayRow(autoOption, nullptr, std::nullopt, m_list);
     list->addWidget(m_autoRow);
     column->addWidget(m_list);
@@ -100,17 +100,19 @@ void DisplaySection::rebuildRows() {
         auto* option = new DisplayOption(
             title, subtitle, 10,
             [this, name = name] {
-                if (name) m_context.settings.updateSettings(json{{"preferredDisplay", *name}});
+                if (name) choose(name);
             },
-            m_list);
+            [this, i](int step) { arrow(i + 1, step); }, m_list);
         option->setObjectName(QStringLiteral("displayOption"));
+        m_group->addButton(option);
         SegmentedChoice* edge = nullptr;
         if (name) {
             edge = new SegmentedChoice(
                 {{"top", QStringLiteral("Nahoře")}, {"bottom", QStringLiteral("Dole")}},
                 settings::anchorForDisplay(s, name),
                 [this, name = *name](const std::string& v) {
-                    m_context.settings.updateSettings(json{{"anchorByDisplay", {{name, v}}}});
+                    m_context.settings.updateSettings(settings::change(
+                        &settings::AppSettings::anchorByDisplay, settings::Anchors{{name, v}}));
                 },
                 *m_theme);
             edge->setObjectName(QStringLiteral("displayEdge"));
@@ -130,12 +132,45 @@ void DisplaySection::rebuildRows() {
     if (m_rowsRebuilt) m_rowsRebuilt();
 }
 
+void DisplaySection::choose(const std::optional<std::string>& name) {
+    m_context.settings.updateSettings(
+        settings::change(&settings::AppSettings::preferredDisplay, name));
+}
+
+void DisplaySection::arrow(std::size_t from, int step) {
+    // The options in list order: the automatic choice, then the displays; those that cannot be
+    // chosen are passed over, and the walk goes round.
+    std::vector<DisplayOption*> options = {m_autoRow->option()};
+    for (DisplayRow* row : m_rows) options.push_back(row->option());
+    const auto n = static_cast<std::ptrdiff_t>(options.size());
+    for (std::ptrdiff_t k = 1; k < n; ++k) {
+        const std::ptrdiff_t i = ((static_cast<std::ptrdiff_t>(from) + step * k) % n + n) % n;
+        if (!options[i]->isEnabled()) continue;
+        options[i]->setFocus(Qt::OtherFocusReason);
+        options[i]->click();
+        return;
+    }
+}
+
 void DisplaySection::render(const settings::AppSettings& s) {
-    m_autoRow->setChosen(!s.preferredDisplay.has_value());
+    DisplayRow* chosen = s.preferredDisplay ? nullptr : m_autoRow;
     for (DisplayRow* row : m_rows) {
-        row->setChosen(row->name() && s.preferredDisplay == row->name());
+        if (row->name() && s.preferredDisplay == row->name()) chosen = row;
         if (row->edge()) row->edge()->setValue(settings::anchorForDisplay(s, row->name()));
     }
+    // The others first: checking one of an exclusive group would uncheck them, and such an
+    // uncheck would count as a user's.
+    std::vector<DisplayRow*> all = {m_autoRow};
+    all.insert(all.end(), m_rows.begin(), m_rows.end());
+    for (DisplayRow* row : all) {
+        if (row != chosen) row->setChosen(false);
+    }
+    if (chosen) chosen->setChosen(true);
+    // Tab reaches the group at its chosen option (the automatic one when none is chosen); the
+    // arrows move within it.
+    DisplayRow* tabStop = chosen ? chosen : m_autoRow;
+    for (DisplayRow* row : all)
+        row->option()->setFocusPolicy(row == tabStop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void DisplaySection::setTheme(const Theme& t) {

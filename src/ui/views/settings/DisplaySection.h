@@ -11,6 +11,7 @@
 
 #include "ui/views/ViewContext.h"
 
+class QButtonGroup;
 class QPushButton;
 
 namespace stintbar::views {
@@ -36,6 +37,9 @@ public:
 
 private:
     void rebuildRows();
+    void choose(const std::optional<std::string>& name);
+    // Chooses the option `step` places from the option at `from` (0: the automatic one).
+    void arrow(std::size_t from, int step);
 
     ViewContext m_context;
     const Theme* m_theme;
@@ -43,6 +47,7 @@ private:
     std::vector<bridge::DisplayInfo> m_displays;
     std::optional<std::string> m_primaryName;
     QWidget* m_list = nullptr;
+    QButtonGroup* m_group = nullptr;  // the options, one of them (or none) chosen
     DisplayRow* m_autoRow = nullptr;
     std::vector<DisplayRow*> m_rows;
     QPushButton* m_refresh = nullptr;

@@ -10,28 +10,24 @@
 
 namespace stintbar::views {
 
-FieldsSection::FieldsSection(Where where, ViewContext context, SettingRows& rows,
-                             const Theme& theme, QWidget* parent)
-    : QWidget(parent), m_where(where), m_context(context) {
-    const bool app = where == Where::App;
-    const auto& s = context.settings.currentSettings();
+FieldsSection::FieldsSection(const settings::Setting& setting, ViewContext context,
+                             SettingRows& rows, const Theme& theme, QWidget* parent)
+    : QWidget(parent), m_setting(setting), m_context(context) {
+    const bool highlight = setting.shown.highlightFirst;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(9);
-    column->addWidget(rows.sectionHead(
-        app ? QStringLiteral("Co zobrazit v aplikaci (panel, hlavní okno, přidávání)")
-            : QStringLiteral("Co zobrazit ve stripu (miniaturní okno)"),
-        this));
-    const char* key = app ? "appFields" : "stripFields";
+    column->addWidget(rows.sectionHead(QString::fromStdString(setting.shown.name), this));
     m_editor = new FieldListEditor(
-        app ? s.appFields : s.stripFields,
-        [this, key](const FieldListEditor::Fields& fields) {
-            m_context.settings.updateSettings(nlohmann::json{{key, settings::toJson(fields)}});
+        fieldsOf(context.settings.currentSettings()),
+        [this](const FieldListEditor::Fields& fields) {
+            m_context.settings.updateSettings(
+                nlohmann::json{{m_setting.key, settings::toJson(fields)}});
         },
-        app, theme, this);
-    m_editor->setObjectName(QString::fromLatin1(key));
+        highlight, theme, this);
+    m_editor->setObjectName(QString::fromStdString(setting.key));
     column->addWidget(m_editor);
-    if (app) {
+    if (highlight) {
         column->addSpacing(8 - 9);
         m_highlightNote = rows.explanation(QString(), this);
         m_highlightNote->setObjectName(QStringLiteral("highlightNote"));
@@ -39,8 +35,12 @@ FieldsSection::FieldsSection(Where where, ViewContext context, SettingRows& rows
     }
 }
 
+const settings::FieldList& FieldsSection::fieldsOf(const settings::AppSettings& s) const {
+    return s.*std::get<settings::FieldList settings::AppSettings::*>(m_setting.member);
+}
+
 void FieldsSection::render(const settings::AppSettings& s) {
-    m_editor->setFields(m_where == Where::App ? s.appFields : s.stripFields);
+    m_editor->setFields(fieldsOf(s));
     if (m_highlightNote) {
         // The first field is drawn in the primary text colour: light on the dark theme, dark on
         // the light one.

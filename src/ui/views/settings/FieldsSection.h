@@ -1,5 +1,6 @@
-// A settings section that chooses the request texts shown: in the strip, or in the rest of the
-// program (panel, main window, add dialog), where the first one chosen is highlighted.
+// A settings section that chooses the request texts a field list setting shows: the strip's, or
+// the rest of the program's (panel, main window, add dialog), where the first one chosen is
+// highlighted. The setting's row in the table gives the head and the highlight.
 #pragma once
 
 #include <vector>
@@ -8,6 +9,7 @@
 
 class QLabel;
 
+#include "ui/settings/SettingsTable.h"
 #include "ui/views/ViewContext.h"
 
 namespace stintbar::views {
@@ -18,19 +20,19 @@ class Theme;
 
 class FieldsSection : public QWidget {
 public:
-    enum class Where { Strip, App };
-
-    FieldsSection(Where where, ViewContext context, SettingRows& rows, const Theme& theme,
-                  QWidget* parent);
+    FieldsSection(const settings::Setting& setting, ViewContext context, SettingRows& rows,
+                  const Theme& theme, QWidget* parent);
 
     void render(const settings::AppSettings& s);
     void appendTabOrder(std::vector<QWidget*>& chain) const;
 
 private:
-    Where m_where;
+    const settings::FieldList& fieldsOf(const settings::AppSettings& s) const;
+
+    const settings::Setting& m_setting;
     ViewContext m_context;
     FieldListEditor* m_editor = nullptr;
-    QLabel* m_highlightNote = nullptr;  // under the main window's fields only
+    QLabel* m_highlightNote = nullptr;  // under a list that highlights its first field
 };
 
 }  // namespace stintbar::views

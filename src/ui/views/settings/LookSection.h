@@ -1,6 +1,7 @@
-// The settings' look section: the theme.
+// The settings' look section: a row for each setting the table shows here (the theme).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QWidget>
@@ -9,20 +10,21 @@
 
 namespace stintbar::views {
 
-class SegmentedChoice;
+class SettingControl;
 class SettingRows;
 class Theme;
 
 class LookSection : public QWidget {
 public:
     LookSection(ViewContext context, SettingRows& rows, const Theme& theme, QWidget* parent);
+    ~LookSection() override;
 
     void render(const settings::AppSettings& s);
+    void setTheme(const Theme& t);
     void appendTabOrder(std::vector<QWidget*>& chain) const;
 
 private:
-    ViewContext m_context;
-    SegmentedChoice* m_themeChoice = nullptr;
+    std::vector<std::unique_ptr<SettingControl>> m_controls;
 };
 
 }  // namespace stintbar::views

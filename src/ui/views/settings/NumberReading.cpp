@@ -24,16 +24,14 @@ double roundHalfUp(double value) {
     return std::floor(value + 0.5);
 }
 
-double readIdleThreshold(const QString& text) {
+double readSettingNumber(const QString& text, double min, double max) {
     const auto value = readNumber(text);
-    if (!value || *value == 0) return 1;
-    return std::clamp(roundHalfUp(*value), 1.0, 240.0);
+    if (!value) return min;
+    return shownSettingNumber(*value, min, max);
 }
 
-double readDelay(const QString& text, double max) {
-    const auto value = readNumber(text);
-    if (!value) return 0;
-    return std::clamp(roundHalfUp(*value), 0.0, max);
+double shownSettingNumber(double stored, double min, double max) {
+    return std::clamp(roundHalfUp(stored), min, max);
 }
 
 }  // namespace stintbar::views

@@ -13,9 +13,9 @@ std::optional<double> readNumber(const QString& text);
 // Rounded, halves upwards.
 double roundHalfUp(double value);
 
-// The idle threshold in minutes: 1 when empty, zero or not a number; rounded; 1 to 240.
-double readIdleThreshold(const QString& text);
-// A delay in ms: 0 when empty or not a number; rounded; 0 to `max`.
-double readDelay(const QString& text, double max);
+// A setting's typed value: `min` when empty or not a number; rounded; `min` to `max`.
+double readSettingNumber(const QString& text, double min, double max);
+// A stored value as the window's field shows it: rounded and held to `min` … `max`.
+double shownSettingNumber(double stored, double min, double max);
 
 }  // namespace stintbar::views

@@ -3,7 +3,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "ui/views/widgets/SectionHead.h"
@@ -50,33 +49,9 @@ QWidget* SettingRows::row(const QString& name, const QString& explanation, QWidg
     return row;
 }
 
-QLineEdit* SettingRows::numberField(const char* objectName, const QString& name,
-                                    const QString& unit, QWidget** row,
-                                    const QString& explanation) {
-    auto* box = new QWidget;
-    auto* line = new QHBoxLayout(box);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(6);
-    auto* field = new QLineEdit(box);
-    field->setObjectName(QString::fromLatin1(objectName));
-    field->setFixedWidth(64);
-    field->setFont(monoFont(13));
-    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    field->setAccessibleName(name);
-    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    QLabel* unitLabel = label(unit, bodyFont(11.5), box, "settingUnit");
-    unitLabel->setFixedWidth(28);
-    m_units.push_back(unitLabel);
-    line->addWidget(field);
-    line->addWidget(unitLabel);
-    *row = this->row(name, explanation, box);
-    return field;
-}
-
 void SettingRows::setTheme(const Theme& t) {
     for (QLabel* l : m_names) setTextColor(l, t.text);
     for (QLabel* l : m_explanations) setTextColor(l, t.text3);
-    for (QLabel* l : m_units) setTextColor(l, t.text2);
     for (QLabel* l : m_sectionLabels) styleSectionLabel(l, t);
 }
 

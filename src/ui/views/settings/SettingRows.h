@@ -1,5 +1,5 @@
 // The settings card's labelled rows: a name, an explanation under it and the control at the
-// right; section heads and number fields with their unit. It keeps the labels it made, so that a
+// right; section heads and notes. It keeps the labels it made, so that a
 // theme change colours them all.
 #pragma once
 
@@ -9,7 +9,6 @@
 #include <QString>
 
 class QLabel;
-class QLineEdit;
 class QWidget;
 
 namespace stintbar::views {
@@ -28,9 +27,6 @@ public:
     // A 10.5 px note in the explanations' colour, wrapped.
     QLabel* explanation(const QString& text, QWidget* parent);
     QWidget* row(const QString& name, const QString& explanation, QWidget* control);
-    // A number field with its unit, in a row of its own (given in `row`).
-    QLineEdit* numberField(const char* objectName, const QString& name, const QString& unit,
-                           QWidget** row, const QString& explanation);
 
     void setTheme(const Theme& t);
 
@@ -39,7 +35,6 @@ private:
     std::vector<QLabel*> m_names;         // 12.5 px setting names, in --text
     std::vector<QLabel*> m_explanations;  // 10.5 px, in --text3
     std::vector<QLabel*> m_sectionLabels;
-    std::vector<QLabel*> m_units;
 };
 
 }  // namespace stintbar::views

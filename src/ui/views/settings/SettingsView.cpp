@@ -59,7 +59,7 @@ SettingsView::SettingsView(ViewContext context, QWidget* parent)
         context, *m_rows, *m_theme,
         [this] {
             // Rows made after the rest join the keyboard's walk in their place.
-            if (m_appFields) orderTabs();
+            if (!m_fields.empty()) orderTabs();
             render();
         },
         [this] {
@@ -73,11 +73,10 @@ SettingsView::SettingsView(ViewContext context, QWidget* parent)
     column->addWidget(m_behaviour);
     m_look = new LookSection(context, *m_rows, *m_theme, m_body);
     column->addWidget(m_look);
-    m_stripFields =
-        new FieldsSection(FieldsSection::Where::Strip, context, *m_rows, *m_theme, m_body);
-    column->addWidget(m_stripFields);
-    m_appFields = new FieldsSection(FieldsSection::Where::App, context, *m_rows, *m_theme, m_body);
-    column->addWidget(m_appFields);
+    for (const settings::Setting* setting : settings::settingsIn(settings::Section::Fields)) {
+        m_fields.push_back(new FieldsSection(*setting, context, *m_rows, *m_theme, m_body));
+        column->addWidget(m_fields.back());
+    }
     m_scroll->setWidget(m_body);
     m_frame->content()->addWidget(m_scroll);
 
@@ -131,8 +130,7 @@ void SettingsView::orderTabs() {
     m_display->appendTabOrder(chain);
     m_behaviour->appendTabOrder(chain);
     m_look->appendTabOrder(chain);
-    m_stripFields->appendTabOrder(chain);
-    m_appFields->appendTabOrder(chain);
+    for (FieldsSection* fields : m_fields) fields->appendTabOrder(chain);
     for (std::size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 
@@ -153,6 +151,7 @@ void SettingsView::restyle() {
     m_rows->setTheme(t);
     m_behaviour->setTheme(t);
     m_display->setTheme(t);
+    m_look->setTheme(t);
     styleScrollBars(m_scroll, t);
     render();
 }
@@ -162,8 +161,7 @@ void SettingsView::render() {
     m_display->render(s);
     m_behaviour->render(s);
     m_look->render(s);
-    m_stripFields->render(s);
-    m_appFields->render(s);
+    for (FieldsSection* fields : m_fields) fields->render(s);
     place();
 }
 

@@ -52,8 +52,7 @@ private:
     DisplaySection* m_display = nullptr;
     BehaviourSection* m_behaviour = nullptr;
     LookSection* m_look = nullptr;
-    FieldsSection* m_stripFields = nullptr;
-    FieldsSection* m_appFields = nullptr;
+    std::vector<FieldsSection*> m_fields;  // one per field list setting
     QSize m_placedSize;
     std::vector<bridge::Subscription> m_subscriptions;
 };

@@ -2,6 +2,7 @@
 #include "ui/views/widgets/CheckedState.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QSignalBlocker>
 
 namespace stintbar::views {
@@ -10,9 +11,15 @@ void showChecked(QAbstractButton* button, bool checked) {
     const QSignalBlocker quiet(button);
     // A button of an exclusive group refuses to be unchecked; here the program decides.
     const bool exclusive = button->autoExclusive();
-    if (!checked) button->setAutoExclusive(false);
+    QButtonGroup* group = button->group();
+    const bool groupExclusive = group && group->exclusive();
+    if (!checked) {
+        button->setAutoExclusive(false);
+        if (group) group->setExclusive(false);
+    }
     button->setChecked(checked);
     button->setAutoExclusive(exclusive);
+    if (group) group->setExclusive(groupExclusive);
 }
 
 void clickOnToggle(QAbstractButton* button) {
