@@ -14,6 +14,7 @@
 
 #include "common/FormEncoding.h"
 #include "ui/bridge/HostBridge.h"
+#include "ui/bridge/Messages.h"
 #include "ui/server/AuthConfig.h"
 #include "ui/server/AuthError.h"
 #include "ui/server/SecretStoreProblem.h"
@@ -76,9 +77,8 @@ private:
 
     bool tokenValid() const;
     void offerRefreshToken(const std::string& refreshToken);
-    void invokeIgnoringAnswer(const std::string& command, nlohmann::json args);
-    // A secret command whose answer only updates the secret store's problem.
-    void invokeSecret(const std::string& command, nlohmann::json args);
+    // The answer of a secret command that only updates the secret store's problem.
+    bridge::Answer secretAnswer();
     void noteSecretAnswer(const bridge::CommandResult& answer);
 
     bridge::HostBridge& m_host;

@@ -144,11 +144,11 @@ QCoro::Task<std::optional<QString>> WorklogSender::signInFirst() {
         failure = e.message().empty() ? QString::fromUtf8(kFallbackError)
                                       : QString::fromStdString(e.message());
     } catch (const server::HostCommandError& e) {
-        logged = e.command() + ": " + e.what();
+        logged = std::string(e.stepName()) + ": " + e.what();
         // A host's bare error text is not written for the user.
         if (*alive && m_canceled) {
             failure = QString::fromUtf8(kSignInCanceled);
-        } else if (e.command() == wire::command::kOauthRedirect) {
+        } else if (e.step() == server::SignInStep::BrowserReturn) {
             failure = QString::fromUtf8(kSignInExpired);
         } else {
             failure = QString::fromUtf8(kFallbackError);
