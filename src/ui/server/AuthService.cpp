@@ -35,8 +35,8 @@ constexpr const char* kUnreadableGoogleAnswer =
     "Přihlášení selhalo: Google poslal odpověď, které Stintbar nerozumí.";
 
 // A coroutine resumed after its service was destroyed stops here instead of touching it.
-void ensureAlive(const std::shared_ptr<bool>& alive) {
-    if (!*alive) throw std::runtime_error("sign-in ended");
+void ensureAlive(const bridge::Lifetime::Watch& alive) {
+    if (!alive) throw std::runtime_error("sign-in ended");
 }
 
 // A host command started now and awaited later (the redirect wait runs while the browser opens).
@@ -142,9 +142,7 @@ AuthService::AuthService(bridge::HostBridge& host, AuthConfig config, QObject* p
     m_config.apiBaseUrl = trimTrailingSlashes(m_config.apiBaseUrl);
 }
 
-AuthService::~AuthService() {
-    *m_alive = false;
-}
+AuthService::~AuthService() = default;
 
 bool AuthService::isConfigured() const {
     return !m_config.apiBaseUrl.empty() && !m_config.googleClientId.empty();
@@ -163,7 +161,7 @@ QCoro::Task<std::string> AuthService::forceRefresh() {
 }
 
 QCoro::Task<std::optional<SessionUser>> AuthService::ensureAuthenticated() {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     co_await ensureToken();
     ensureAlive(alive);
     // QCoro moves from an lvalue handed to co_return: the members are handed over as copies.
@@ -183,21 +181,21 @@ QCoro::Task<std::string> AuthService::getToken(bool force) {
 }
 
 QCoro::Task<> AuthService::runSignIn(std::shared_ptr<Flight> flight) {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     std::optional<std::string> token;
     std::exception_ptr failure;
     const std::uint64_t cancels = m_cancels;
     try {
         token = co_await silentSignIn(true);
         // Given up while the secret store was asked: no browser opens.
-        if (!token && *alive && m_cancels != cancels)
+        if (!token && alive && m_cancels != cancels)
             throw HostCommandError(SignInStep::BrowserReturn, "canceled");
         if (!token) token = co_await interactiveSignIn();
     } catch (...) {
         failure = std::current_exception();
     }
     // Settled: a new request starts a new sign-in, unless cancel already replaced this one.
-    if (*alive && m_signIn == flight) m_signIn.reset();
+    if (alive && m_signIn == flight) m_signIn.reset();
     if (failure) {
         flight->reject(failure);
     } else {
@@ -219,19 +217,19 @@ QCoro::Task<std::optional<std::string>> AuthService::trySilent() {
 }
 
 QCoro::Task<> AuthService::runRenewal(std::shared_ptr<Renewal> renewal) {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     std::optional<std::string> token;
     try {
         token = co_await silentSignIn();
     } catch (...) {
         token.reset();
     }
-    if (*alive && m_renewal == renewal) m_renewal.reset();
+    if (alive && m_renewal == renewal) m_renewal.reset();
     renewal->resolve(std::move(token));
 }
 
 QCoro::Task<std::optional<std::string>> AuthService::silentSignIn(bool bounded) {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     // GCC 12 mishandles temporaries of co_await in a conditional: one named awaitable each. The
     // forms below are built before their co_await: it cannot keep brace-initialised literals
     // alive across a suspension either.
@@ -269,7 +267,7 @@ QCoro::Task<std::optional<std::string>> AuthService::silentSignIn(bool bounded) 
 }
 
 QCoro::Task<std::string> AuthService::interactiveSignIn() {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     const std::uint64_t cancels = m_cancels;
     const std::string verifier = pkce::newCodeVerifier();
     const std::string challenge = pkce::codeChallenge(verifier);
@@ -361,7 +359,7 @@ QCoro::Task<json> AuthService::tokenRequest(FormFields form) {
 }
 
 QCoro::Task<std::string> AuthService::exchangeIdToken(std::string idToken) {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     QNetworkRequest request(
         QUrl(QString::fromStdString(m_config.apiBaseUrl + "/api/v1/auth/google")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -415,9 +413,7 @@ void AuthService::offerRefreshToken(const std::string& refreshToken) {
 }
 
 bridge::Answer AuthService::secretAnswer() {
-    return [this, alive = m_alive](bridge::CommandResult r) {
-        if (*alive) noteSecretAnswer(r);
-    };
+    return m_lifetime.guard([this](bridge::CommandResult r) { noteSecretAnswer(r); });
 }
 
 void AuthService::noteSecretAnswer(const bridge::CommandResult& answer) {
@@ -430,10 +426,10 @@ void AuthService::noteSecretAnswer(const bridge::CommandResult& answer) {
 
 QCoro::Task<> AuthService::probeSecretStore() {
     if (!isConfigured()) co_return;
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     const bridge::CommandResult answer =
         co_await bridge::commands::secretGetCall(m_host, kRefreshTokenKey);
-    if (*alive) noteSecretAnswer(answer);
+    if (alive) noteSecretAnswer(answer);
 }
 
 void AuthService::cancel() {

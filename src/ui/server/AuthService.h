@@ -14,6 +14,7 @@
 
 #include "common/FormEncoding.h"
 #include "ui/bridge/HostBridge.h"
+#include "ui/bridge/Lifetime.h"
 #include "ui/bridge/Messages.h"
 #include "ui/server/AuthConfig.h"
 #include "ui/server/AuthError.h"
@@ -95,7 +96,7 @@ private:
     std::optional<SecretStoreProblem> m_secretProblem;
     std::shared_ptr<Flight> m_signIn;
     std::shared_ptr<Renewal> m_renewal;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 // Epoch milliseconds of a date-time text (ISO 8601 with or without offset, or RFC 2822).

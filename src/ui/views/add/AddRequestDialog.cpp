@@ -87,9 +87,7 @@ AddRequestDialog::AddRequestDialog(ViewContext context, bool windowMode,
     m_fetch.fetch();
 }
 
-AddRequestDialog::~AddRequestDialog() {
-    *m_alive = false;
-}
+AddRequestDialog::~AddRequestDialog() = default;
 
 bool AddRequestDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
@@ -111,9 +109,9 @@ void AddRequestDialog::listsFetched(server::AssignableList lists) {
 }
 
 QCoro::Task<> AddRequestDialog::login() {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     const bool signedIn = co_await m_signIn.login();
-    if (!*alive) co_return;
+    if (!alive) co_return;
     if (signedIn && m_lists.plan.empty() && m_lists.helpdesk.empty()) m_fetch.fetch();
 }
 
@@ -413,7 +411,7 @@ void AddRequestDialog::scrollPlanToNearestDay() {
 QCoro::Task<> AddRequestDialog::addByNumber() {
     if (m_adding || core::trimmed(m_numberText.toStdString()).empty()) co_return;
     if (!m_context.backend) co_return;
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     m_addError.reset();
     m_adding = true;
     renderToolbar();
@@ -431,7 +429,7 @@ QCoro::Task<> AddRequestDialog::addByNumber() {
         // Not a message of ours (a network or host failure): the fixed text below.
         failure = QString();
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     if (!failure) {
         // Added: the dialog goes, and with it the flag.
         m_numberText.clear();
