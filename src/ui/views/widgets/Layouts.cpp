@@ -37,6 +37,7 @@ void Box::fill(QBoxLayout* layout) const {
                        [layout](const Cell& c) { layout->addWidget(c.widget, c.stretch, c.align); },
                        [layout](const Gap& g) { layout->addSpacing(g.px); },
                        [layout](const Stretch& s) { layout->addStretch(s.factor); },
+                       [layout](const Nest& n) { layout->addLayout(n.layout, n.stretch); },
                        [layout](const std::shared_ptr<const Box>& box) {
                            layout->addLayout(box->make(), box->m_stretch);
                        },

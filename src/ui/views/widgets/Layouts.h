@@ -1,5 +1,6 @@
 // A constructor's layout written as the window it builds: Column{Row{a, b}, gap(14), c}, nested
-// rows and columns of widgets, fixed gaps and stretches, made into Qt's box layouts at once.
+// rows and columns of widgets, fixed gaps, stretches and layouts made elsewhere (grids), made into
+// Qt's box layouts at once.
 #pragma once
 
 #include <concepts>
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 class QBoxLayout;
+class QLayout;
 
 namespace stintbar::views::layout {
 
@@ -22,6 +24,14 @@ struct Gap {
 };
 inline Gap gap(int px) {
     return {px};
+}
+// A layout made elsewhere (a grid), with its stretch factor.
+struct Nest {
+    QLayout* layout;
+    int stretch = 0;
+};
+inline Nest nest(QLayout* layout, int stretch = 0) {
+    return {layout, stretch};
 }
 // Takes what room is left, shared by `factor` with the other stretches.
 struct Stretch {
@@ -53,11 +63,12 @@ public:
     Item(Cell c) : m_entry(c) {}
     Item(Gap g) : m_entry(g) {}
     Item(Stretch s) : m_entry(s) {}
+    Item(Nest n) : m_entry(n) {}
     Item(const Box& box);
 
 private:
     friend class Box;
-    std::variant<Cell, Gap, Stretch, std::shared_ptr<const Box>> m_entry;
+    std::variant<Cell, Gap, Stretch, Nest, std::shared_ptr<const Box>> m_entry;
 };
 
 // What Row and Column share. Spacing and margins are Qt's own unless given here.
