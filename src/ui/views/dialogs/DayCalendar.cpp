@@ -197,16 +197,14 @@ DayCalendar::DayCalendar(std::string id, Mode mode, std::function<void()> onClos
     header->addWidget(names, 1);
     auto* body = new QWidget(m_content);
 
-    m_caption =
-        plainLabel(QStringLiteral("calendarCaption"), QStringLiteral("Rozložit do dní"), body);
-    m_caption->setFont(captionFont(9.5, QFont::DemiBold, 0.07));
-    m_held = plainLabel(QStringLiteral("calendarHeld"), QString(), body);
-    m_held->setFont(monoFont(24, QFont::DemiBold));
+    m_caption = plainLabel(QStringLiteral("calendarCaption"), QStringLiteral("Rozložit do dní"),
+                           captionFont(9.5, QFont::DemiBold, 0.07), body);
+    m_held =
+        plainLabel(QStringLiteral("calendarHeld"), QString(), monoFont(24, QFont::DemiBold), body);
     // The held time changes every second: a box of fixed size repaints without a new layout.
     m_held->setFixedSize(m_held->fontMetrics().horizontalAdvance(QStringLiteral("000:00:00")),
                          m_held->fontMetrics().height());
-    m_dayCount = plainLabel(QStringLiteral("calendarDayCount"), QString(), body);
-    m_dayCount->setFont(bodyFont(11));
+    m_dayCount = plainLabel(QStringLiteral("calendarDayCount"), QString(), bodyFont(11), body);
     m_equalize = new QPushButton(QStringLiteral("Rovnoměrně"), body);
     m_equalize->setObjectName(QStringLiteral("calendarEqualize"));
 
@@ -219,8 +217,8 @@ DayCalendar::DayCalendar(std::string id, Mode mode, std::function<void()> onClos
     m_next->setAccessibleName(QStringLiteral("Následující měsíc"));
     m_next->setToolTip(QStringLiteral("Následující měsíc"));
     for (QPushButton* arrow : {m_prev, m_next}) arrow->setFixedSize(26, 24);
-    m_monthLabel = plainLabel(QStringLiteral("calendarMonth"), QString(), body);
-    m_monthLabel->setFont(bodyFont(12, QFont::Bold));
+    m_monthLabel =
+        plainLabel(QStringLiteral("calendarMonth"), QString(), bodyFont(12, QFont::Bold), body);
     m_monthLabel->setAlignment(Qt::AlignCenter);
 
     // Weekday heads and the 42 cells in seven equal columns.

@@ -79,11 +79,9 @@ FinishDialog::FinishDialog(std::string id, Mode mode, std::function<void()> onCl
         store, [this] { return core::daysOfRequests(m_store.currentState(), {m_id}); }, theme,
         body);
 
-    m_caption =
-        plainLabel(QStringLiteral("finishCaption"), QStringLiteral("Odeslat na požadavek"), body);
-    m_caption->setFont(captionFont(10, QFont::DemiBold, 0.06));
-    m_share = plainLabel(QStringLiteral("finishShare"), QString(), body);
-    m_share->setFont(bodyFont(11));
+    m_caption = plainLabel(QStringLiteral("finishCaption"), QStringLiteral("Odeslat na požadavek"),
+                           captionFont(10, QFont::DemiBold, 0.06), body);
+    m_share = plainLabel(QStringLiteral("finishShare"), QString(), bodyFont(11), body);
     m_amountLabel = plainLabel(QStringLiteral("finishAmount"), QString(), body);
     QFont big = monoFont(30, QFont::DemiBold);
     big.setLetterSpacing(QFont::AbsoluteSpacing, -0.02 * 30);
@@ -113,8 +111,7 @@ FinishDialog::FinishDialog(std::string id, Mode mode, std::function<void()> onCl
             if (m_onClose) m_onClose();
         },
         theme, body);
-    m_error = plainLabel(QStringLiteral("finishError"), QString(), body);
-    m_error->setFont(bodyFont(11));
+    m_error = plainLabel(QStringLiteral("finishError"), QString(), bodyFont(11), body);
     m_error->setWordWrap(true);
 
     m_cancel = new DialogButton(ButtonStyle::Secondary, QStringLiteral("Zrušit"), theme, body);

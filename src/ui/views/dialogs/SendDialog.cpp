@@ -97,8 +97,8 @@ public:
         days->setObjectName(QStringLiteral("sendRowDays"));
         days->setToolTip(QStringLiteral("Rozložení do dní"));
         days->setAccessibleName(QStringLiteral("Rozložení do dní"));
-        amount = plainLabel(QStringLiteral("sendRowAmount"), QString(), this);
-        amount->setFont(monoFont(14, QFont::DemiBold));
+        amount = plainLabel(QStringLiteral("sendRowAmount"), QString(),
+                            monoFont(14, QFont::DemiBold), this);
         // Texts that change every second sit in boxes of fixed size, so that a new text repaints
         // the label without laying out the whole dialog again.
         amount->setFixedSize(70, amount->fontMetrics().height() + 2);
@@ -109,12 +109,11 @@ public:
                                  QStringLiteral("sendRowArchive"), theme, this);
         slider = new TimeSlider(this);
         slider->setObjectName(QStringLiteral("sendRowSlider"));
-        discard = plainLabel(QStringLiteral("sendRowDiscard"), QString(), this);
-        discard->setFont(bodyFont(9.5));
+        discard = plainLabel(QStringLiteral("sendRowDiscard"), QString(), bodyFont(9.5), this);
         discard->setFixedSize(90, discard->fontMetrics().height() + 2);
         discard->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        mark = plainLabel(QStringLiteral("sendRowMark"), QString(), this);
-        mark->setFont(bodyFont(9.5, QFont::DemiBold));
+        mark = plainLabel(QStringLiteral("sendRowMark"), QString(), bodyFont(9.5, QFont::DemiBold),
+                          this);
         mark->hide();
 
         using namespace layout;
