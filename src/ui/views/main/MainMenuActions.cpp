@@ -15,22 +15,19 @@ MainMenuActions::MainMenuActions(ViewContext context, Toast* toast,
       m_refreshNames(std::move(refreshNames)),
       m_schemeChanged(std::move(schemeChanged)) {}
 
-MainMenuActions::~MainMenuActions() {
-    *m_alive = false;
-}
+MainMenuActions::~MainMenuActions() = default;
 
 void MainMenuActions::checkScheme() {
     if (!m_context.host.insideHost()) return;
     const int check = ++m_schemeCheck;
-    auto alive = m_alive;
     bridge::commands::isUrlSchemeRegistered(
-        m_context.host, [this, alive, check](bridge::CommandResult r) {
-            if (!*alive || check != m_schemeCheck) return;
+        m_context.host, m_lifetime.guard([this, check](bridge::CommandResult r) {
+            if (check != m_schemeCheck) return;
             const bool needed = r.ok && r.value.is_boolean() && !r.value.get<bool>();
             if (needed == m_schemeNeeded) return;
             m_schemeNeeded = needed;
             if (m_schemeChanged) m_schemeChanged();
-        });
+        }));
 }
 
 void MainMenuActions::choose(HeaderMenu::Item item) {

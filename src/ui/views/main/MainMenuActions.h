@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "ui/bridge/Lifetime.h"
 #include "ui/bridge/Messages.h"
 #include "ui/views/ViewContext.h"
 #include "ui/views/main/MainHeader.h"
@@ -43,7 +44,7 @@ private:
     std::function<void()> m_schemeChanged;
     bool m_schemeNeeded = false;
     int m_schemeCheck = 0;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::views
