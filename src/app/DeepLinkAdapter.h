@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include <QCoreApplication>
 #include <QTimer>
 
 #include "ui/bridge/DeepLinkFacility.h"
+#include "ui/bridge/Lifetime.h"
 
 namespace stintbar::app {
 
@@ -19,7 +19,6 @@ class DeepLinkAdapter final : public bridge::DeepLinkFacility {
 public:
     explicit DeepLinkAdapter(std::vector<std::string> startLinks = {})
         : m_startLinks(std::move(startLinks)) {}
-    ~DeepLinkAdapter() override { *m_alive = false; }
 
     std::vector<std::string> startLinks() override { return m_startLinks; }
     bridge::Subscription onLinks(LinksHandler handler) override {
@@ -27,13 +26,10 @@ public:
         m_handlers.emplace(id, std::move(handler));
         // Links that came before anyone listened follow on the next turn, after the start links.
         if (!m_early.empty()) {
-            QTimer::singleShot(0, QCoreApplication::instance(), [this, alive = m_alive] {
-                if (*alive) deliver(std::exchange(m_early, {}));
-            });
+            QTimer::singleShot(0, m_lifetime.context(),
+                               [this] { deliver(std::exchange(m_early, {})); });
         }
-        return bridge::Subscription([this, id, alive = m_alive] {
-            if (*alive) m_handlers.erase(id);
-        });
+        return bridge::Subscription(m_lifetime.guard([this, id] { m_handlers.erase(id); }));
     }
     // Hands arriving links to every listener, in the order they arrived.
     // Links that arrive before the owner listens (while it loads) are kept for it, up to a bound.
@@ -57,7 +53,7 @@ private:
     std::vector<std::string> m_early;
     std::map<int, LinksHandler> m_handlers;
     int m_next = 0;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::app

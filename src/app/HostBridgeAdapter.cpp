@@ -74,13 +74,13 @@ void HostBridgeAdapter::invoke(const std::string& command, nlohmann::json args,
     // An answer that arrives after this window's user interface is gone is dropped: the waiting
     // caller belongs to that user interface and must not run on without it.
     m_shell.commands().invoke(
-        command, args, [done = std::move(done), alive = m_alive](host::CommandAnswer a) {
+        command, args, [done = std::move(done), alive = m_lifetime.watch()](host::CommandAnswer a) {
             bridge::CommandResult r = a.ok ? bridge::CommandResult::success(std::move(a.value))
                                            : bridge::CommandResult::failure(std::move(a.error));
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [done, alive, r = std::move(r)]() mutable {
-                    if (*alive) done(std::move(r));
+                    if (alive) done(std::move(r));
                 },
                 Qt::QueuedConnection);
         });

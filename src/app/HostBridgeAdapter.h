@@ -8,6 +8,7 @@
 #include "app/WindowAdapter.h"
 #include "host/Shell.h"
 #include "ui/bridge/HostBridge.h"
+#include "ui/bridge/Lifetime.h"
 
 namespace stintbar::app {
 
@@ -63,10 +64,7 @@ private:
     bridge::IdleReportFacility* m_idleReport = nullptr;
     bridge::TrayFacility* m_tray = nullptr;
     std::map<std::string, std::unique_ptr<WindowAdapter>> m_handles;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-
-public:
-    ~HostBridgeAdapter() override { *m_alive = false; }
+    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::app

@@ -16,9 +16,7 @@ namespace stintbar::ui {
 UiInstance::UiInstance(bridge::HostBridge& host, server::AuthConfig config, QObject* parent)
     : QObject(parent), m_host(host), m_config(std::move(config)) {}
 
-UiInstance::~UiInstance() {
-    *m_alive = false;
-}
+UiInstance::~UiInstance() = default;
 
 void UiInstance::start(ViewTiming timing) {
     // Settings first: everything after them may read them.
@@ -115,9 +113,9 @@ bool UiInstance::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QCoro::Task<> UiInstance::startDeepLinks(QCoro::Task<> storeStarted) {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     co_await std::move(storeStarted);
-    if (!*alive) co_return;
+    if (!alive) co_return;
     m_deepLinks = std::make_unique<links::DeepLinkIntake>(
         m_host,
         [this](std::string text) {

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include "ui/bridge/HostBridge.h"
+#include "ui/bridge/Lifetime.h"
 #include "ui/links/DeepLink.h"
 #include "ui/server/ApiClient.h"
 #include "ui/server/AuthConfig.h"
@@ -78,7 +79,7 @@ private:
     // While the view is not built: what its window still does.
     std::unique_ptr<QObject> m_standIn;
     std::unique_ptr<links::DeepLinkIntake> m_deepLinks;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::ui

@@ -12,6 +12,10 @@ file:line. The settings' keys are read from the rows (`.key = "..."`) of
 there, is reported the same way: code that changes a setting names its field
 (`settings::change(&AppSettings::theme, …)`) or its row. Exit code 1 when any was found.
 
+In the user interface (ui/) a host command is sent only through the typed functions of
+ui/bridge/Messages.h: a command constant (`wire::command::kName`) named in the code of any other
+file there is reported too.
+
 Usage: check_wire_names.py <src folder>
        check_wire_names.py <folder> --expect FILE:LINE...   (the checker's own test: passes only
                                                             when it reports exactly these)
@@ -27,6 +31,10 @@ ALLOWED = {
 }
 
 NAME_CHARS = "a-z0-9_:-"
+
+# The one file of the user interface that names host commands: its typed functions send them.
+TYPED_COMMANDS = "ui/bridge/Messages.h"
+COMMAND_CONSTANT = re.compile(r"(?<![\w:])(?:\w+::)*command::(k\w+)")
 
 
 def wire_names(header: pathlib.Path, spaces=("event", "command")):
@@ -114,7 +122,12 @@ def findings(src: pathlib.Path, names, actions=frozenset(), keys=frozenset()):
         relative = path.relative_to(src).as_posix()
         if relative.startswith("wire/"):
             continue
+        typed_only = relative.startswith("ui/") and relative != TYPED_COMMANDS
         for line, kind, part in tokens(path.read_text(encoding="utf-8")):
+            if kind == "code" and typed_only:
+                for offset, m in ((part.count("\n", 0, m.start()), m)
+                                  for m in COMMAND_CONSTANT.finditer(part)):
+                    yield f"{relative}:{line + offset}: {m.group(0)} (send it through {TYPED_COMMANDS})"
             if kind != "string":
                 continue
             body = literal_body(part)

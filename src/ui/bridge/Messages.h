@@ -138,6 +138,18 @@ inline void hidePanel(HostBridge& host) {
 inline void showMain(HostBridge& host) {
     invoke(host, wire::command::kShowMain);
 }
+inline void showFinish(HostBridge& host) {
+    invoke(host, wire::command::kShowFinish);
+}
+inline void hideFinish(HostBridge& host) {
+    invoke(host, wire::command::kHideFinish);
+}
+inline void showSend(HostBridge& host) {
+    invoke(host, wire::command::kShowSend);
+}
+inline void hideSend(HostBridge& host) {
+    invoke(host, wire::command::kHideSend);
+}
 inline void showAdd(HostBridge& host) {
     invoke(host, wire::command::kShowAdd);
 }
@@ -169,6 +181,11 @@ inline void registerUrlScheme(HostBridge& host, Answer answer) {
     invoke(host, wire::command::kRegisterUrlScheme, std::move(answer));
 }
 
+// Opens the program's log in the system's viewer; fails with a bare error text.
+inline void openLog(HostBridge& host, Answer answer) {
+    invoke(host, wire::command::kOpenLog, std::move(answer));
+}
+
 // Answers [x, y, width, height] in physical pixels: the work area of the display at (x, y).
 inline HostCall monitorWorkArea(HostBridge& host, int x, int y) {
     nlohmann::json args = nlohmann::json::object();
@@ -177,10 +194,14 @@ inline HostCall monitorWorkArea(HostBridge& host, int x, int y) {
     return hostCall(host, wire::command::kMonitorWorkArea, std::move(args));
 }
 
-// Hands an address to the system's default handler; the answer is not needed.
-inline void openExternal(HostBridge& host, std::string url) {
+// Hands an address to the system's default handler; answers null or fails with a bare error
+// text.
+inline void openExternal(HostBridge& host, std::string url, Answer answer = ignoreAnswer()) {
     host.invoke(wire::command::kOpenExternal, nlohmann::json{{"url", std::move(url)}},
-                ignoreAnswer());
+                std::move(answer));
+}
+inline HostCall openExternalCall(HostBridge& host, std::string url) {
+    return hostCall(host, wire::command::kOpenExternal, nlohmann::json{{"url", std::move(url)}});
 }
 
 inline HostCall openRequest(HostBridge& host, std::string tno) {
@@ -194,6 +215,43 @@ inline HostCall stateFileRead(HostBridge& host) {
 inline void stateFileWrite(HostBridge& host, std::string text, Answer answer = ignoreAnswer()) {
     host.invoke(wire::command::kStateFileWrite, nlohmann::json{{"json", std::move(text)}},
                 std::move(answer));
+}
+
+// The system's secret store, by key. Reading answers the text stored or null; every one fails
+// with the texts of wire::secret_error when the store does not serve.
+inline void secretGet(HostBridge& host, std::string key, Answer answer) {
+    host.invoke(wire::command::kSecretGet, nlohmann::json{{"key", std::move(key)}},
+                std::move(answer));
+}
+inline HostCall secretGetCall(HostBridge& host, std::string key) {
+    return hostCall(host, wire::command::kSecretGet, nlohmann::json{{"key", std::move(key)}});
+}
+inline void secretSet(HostBridge& host, std::string key, std::string value, Answer answer) {
+    host.invoke(wire::command::kSecretSet,
+                nlohmann::json{{"key", std::move(key)}, {"value", std::move(value)}},
+                std::move(answer));
+}
+inline void secretDelete(HostBridge& host, std::string key, Answer answer) {
+    host.invoke(wire::command::kSecretDelete, nlohmann::json{{"key", std::move(key)}},
+                std::move(answer));
+}
+
+// The sign-in's receiver on 127.0.0.1: opening it answers its port; the redirect answers the
+// browser's return address once it comes back (or fails, "canceled" among others); cancelling
+// closes it.
+inline HostCall oauthListen(HostBridge& host) {
+    return hostCall(host, wire::command::kOauthListen);
+}
+inline void oauthRedirect(HostBridge& host, std::uint16_t port, Answer answer) {
+    host.invoke(wire::command::kOauthRedirect, nlohmann::json{{"port", port}}, std::move(answer));
+}
+inline void oauthCancel(HostBridge& host, std::uint16_t port) {
+    host.invoke(wire::command::kOauthCancel, nlohmann::json{{"port", port}}, ignoreAnswer());
+}
+// Posts the form (a record of text fields) to the token address; answers the body as text.
+inline HostCall oauthTokenRequest(HostBridge& host, std::string tokenUrl, nlohmann::json form) {
+    return hostCall(host, wire::command::kOauthTokenRequest,
+                    nlohmann::json{{"tokenUrl", std::move(tokenUrl)}, {"form", std::move(form)}});
 }
 
 inline void showErrorDialog(HostBridge& host, const std::string& title,

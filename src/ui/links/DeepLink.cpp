@@ -39,9 +39,7 @@ void activateFound(store::Store& store, const std::vector<server::SubRequirement
 DeepLinkIntake::DeepLinkIntake(bridge::HostBridge& host, Resolve resolve, Apply apply)
     : m_host(host), m_resolve(std::move(resolve)), m_apply(std::move(apply)) {}
 
-DeepLinkIntake::~DeepLinkIntake() {
-    *m_alive = false;
-}
+DeepLinkIntake::~DeepLinkIntake() = default;
 
 void DeepLinkIntake::start(bridge::DeepLinkFacility* facility) {
     try {
@@ -73,7 +71,7 @@ void DeepLinkIntake::handle(const std::vector<std::string>& links) {
 }
 
 QCoro::Task<> DeepLinkIntake::drain() {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     m_busy = true;
     std::vector<server::SubRequirement> found;
     QElapsedTimer sinceApplied;
@@ -87,7 +85,7 @@ QCoro::Task<> DeepLinkIntake::drain() {
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!*alive) co_return;
+        if (!alive) co_return;
         // Long links are cut in the log: the request number is at the start of the link.
         if (failure) logWarn(m_host, kActivationWarning, item.link.substr(0, 200), failure);
         if (!item.key.empty()) m_keys.erase(item.key);
@@ -99,7 +97,7 @@ QCoro::Task<> DeepLinkIntake::drain() {
         // A lookup answered at once (the demo data) must not keep input and the tick waiting.
         if (!m_queue.empty()) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-            if (!*alive) co_return;
+            if (!alive) co_return;
         }
     }
     m_busy = false;

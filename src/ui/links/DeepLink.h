@@ -17,6 +17,7 @@
 
 #include "ui/bridge/DeepLinkFacility.h"
 #include "ui/bridge/HostBridge.h"
+#include "ui/bridge/Lifetime.h"
 #include "ui/links/DeepLinkText.h"
 #include "ui/server/AuthService.h"
 #include "ui/server/Backend.h"
@@ -89,7 +90,7 @@ private:
     std::set<std::string> m_keys;  // of the queued items and the one being handled
     bool m_busy = false;
     bridge::Subscription m_subscription;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::links

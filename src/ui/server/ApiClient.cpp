@@ -21,8 +21,8 @@ using nlohmann::json;
 namespace {
 
 // A call resumed after its client was destroyed stops here instead of touching it.
-void ensureAlive(const std::shared_ptr<bool>& alive) {
-    if (!*alive) throw std::runtime_error("server call ended");
+void ensureAlive(const bridge::Lifetime::Watch& alive) {
+    if (!alive) throw std::runtime_error("server call ended");
 }
 
 std::string trimTrailingSlashes(std::string url) {
@@ -95,9 +95,7 @@ std::string encodeUriComponent(const std::string& text) {
 ApiClient::ApiClient(std::string apiBaseUrl, AuthService* auth)
     : m_baseUrl(trimTrailingSlashes(std::move(apiBaseUrl))), m_auth(auth) {}
 
-ApiClient::~ApiClient() {
-    *m_alive = false;
-}
+ApiClient::~ApiClient() = default;
 
 QCoro::Task<std::optional<json>> ApiClient::requestJson(std::string path, ApiOptions options) {
     const ApiAnswer answer = co_await sendWithRetry(std::move(path), std::move(options));
@@ -110,7 +108,7 @@ QCoro::Task<std::optional<json>> ApiClient::requestJson(std::string path, ApiOpt
 }
 
 QCoro::Task<ApiAnswer> ApiClient::sendWithRetry(std::string path, ApiOptions options) {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     if (options.authenticated && !m_auth)
         throw std::logic_error("an authenticated call needs the sign-in");
     std::optional<std::string> token;
@@ -142,7 +140,7 @@ QCoro::Task<ApiAnswer> ApiClient::sendWithRetry(std::string path, ApiOptions opt
 
 QCoro::Task<ApiAnswer> ApiClient::attempt(std::string path, ApiOptions options,
                                           std::optional<std::string> token) {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     if (options.atMostOnce) {
         // Redirects are followed here, each hop over a connection of its own: a 307 or 308 keeps
         // the write, any other turns it into a GET that never reaches the server.
@@ -208,7 +206,7 @@ QCoro::Task<ApiAnswer> ApiClient::attempt(std::string path, ApiOptions options,
 
 QCoro::Task<ApiAnswer> ApiClient::attemptOnce(QUrl url, ApiOptions options,
                                               std::optional<std::string> token) {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);

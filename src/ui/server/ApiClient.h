@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <qcorotask.h>
 
+#include "ui/bridge/Lifetime.h"
 #include "ui/server/ApiError.h"
 #include "ui/server/AuthService.h"
 #include "ui/server/Backend.h"
@@ -81,7 +82,7 @@ private:
     AuthService* m_auth;
     int m_inactivityTimeoutMs = kInactivityTimeoutMs;
     QNetworkAccessManager m_network;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 // "T1/2 3" -> "T1%2F2%203": every character but A-Z a-z 0-9 - _ . ! ~ * ' ( ) is escaped.

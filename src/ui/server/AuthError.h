@@ -20,15 +20,32 @@ private:
     std::optional<std::string> m_code;
 };
 
+// The step of the sign-in whose host command failed.
+enum class SignInStep { OpenReceiver, OpenBrowser, BrowserReturn, TokenRequest };
+
 // A host command that answered with its bare error text; the text passes through unchanged.
 class HostCommandError : public std::runtime_error {
 public:
-    HostCommandError(std::string command, const std::string& text)
-        : std::runtime_error(text), m_command(std::move(command)) {}
-    const std::string& command() const { return m_command; }
+    HostCommandError(SignInStep step, const std::string& text)
+        : std::runtime_error(text), m_step(step) {}
+    SignInStep step() const { return m_step; }
+    // The step in a few words, for the log.
+    const char* stepName() const {
+        switch (m_step) {
+            case SignInStep::OpenReceiver:
+                return "opening the receiver";
+            case SignInStep::OpenBrowser:
+                return "opening the browser";
+            case SignInStep::BrowserReturn:
+                return "waiting for the browser";
+            case SignInStep::TokenRequest:
+                return "token request";
+        }
+        return "sign-in";
+    }
 
 private:
-    std::string m_command;
+    SignInStep m_step;
 };
 
 }  // namespace stintbar::server

@@ -17,6 +17,7 @@
 #include "ui/server/ApiError.h"
 #include "ui/server/BoundedBody.h"
 #include "ui/server/Pkce.h"
+#include "ui/bridge/Messages.h"
 #include "wire/WireNames.h"
 
 namespace stintbar::server {
@@ -34,16 +35,17 @@ constexpr const char* kUnreadableGoogleAnswer =
     "Přihlášení selhalo: Google poslal odpověď, které Stintbar nerozumí.";
 
 // A coroutine resumed after its service was destroyed stops here instead of touching it.
-void ensureAlive(const std::shared_ptr<bool>& alive) {
-    if (!*alive) throw std::runtime_error("sign-in ended");
+void ensureAlive(const bridge::Lifetime::Watch& alive) {
+    if (!alive) throw std::runtime_error("sign-in ended");
 }
 
 // A host command started now and awaited later (the redirect wait runs while the browser opens).
 class StartedCall {
 public:
-    StartedCall(bridge::HostBridge& host, const std::string& command, json args)
+    // `start` sends the command with the answer to hand over.
+    explicit StartedCall(const std::function<void(bridge::Answer)>& start)
         : m_state(std::make_shared<State>()) {
-        host.invoke(command, std::move(args), [state = m_state](bridge::CommandResult r) {
+        start([state = m_state](bridge::CommandResult r) {
             state->result = std::move(r);
             if (auto h = std::exchange(state->waiter, {})) h.resume();
         });
@@ -64,10 +66,9 @@ private:
 // with a failure of its own.
 class BoundedCall {
 public:
-    BoundedCall(bridge::HostBridge& host, const std::string& command, json args, int waitMs)
+    BoundedCall(const std::function<void(bridge::Answer)>& start, int waitMs)
         : m_state(std::make_shared<State>()) {
-        host.invoke(command, std::move(args),
-                    [state = m_state](bridge::CommandResult r) { state->settle(std::move(r)); });
+        start([state = m_state](bridge::CommandResult r) { state->settle(std::move(r)); });
         QTimer::singleShot(waitMs, QCoreApplication::instance(), [state = m_state] {
             state->settle(bridge::CommandResult::failure(wire::secret_error::kNoAnswer));
         });
@@ -141,9 +142,7 @@ AuthService::AuthService(bridge::HostBridge& host, AuthConfig config, QObject* p
     m_config.apiBaseUrl = trimTrailingSlashes(m_config.apiBaseUrl);
 }
 
-AuthService::~AuthService() {
-    *m_alive = false;
-}
+AuthService::~AuthService() = default;
 
 bool AuthService::isConfigured() const {
     return !m_config.apiBaseUrl.empty() && !m_config.googleClientId.empty();
@@ -162,7 +161,7 @@ QCoro::Task<std::string> AuthService::forceRefresh() {
 }
 
 QCoro::Task<std::optional<SessionUser>> AuthService::ensureAuthenticated() {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     co_await ensureToken();
     ensureAlive(alive);
     // QCoro moves from an lvalue handed to co_return: the members are handed over as copies.
@@ -182,21 +181,21 @@ QCoro::Task<std::string> AuthService::getToken(bool force) {
 }
 
 QCoro::Task<> AuthService::runSignIn(std::shared_ptr<Flight> flight) {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     std::optional<std::string> token;
     std::exception_ptr failure;
     const std::uint64_t cancels = m_cancels;
     try {
         token = co_await silentSignIn(true);
         // Given up while the secret store was asked: no browser opens.
-        if (!token && *alive && m_cancels != cancels)
-            throw HostCommandError(wire::command::kOauthRedirect, "canceled");
+        if (!token && alive && m_cancels != cancels)
+            throw HostCommandError(SignInStep::BrowserReturn, "canceled");
         if (!token) token = co_await interactiveSignIn();
     } catch (...) {
         failure = std::current_exception();
     }
     // Settled: a new request starts a new sign-in, unless cancel already replaced this one.
-    if (*alive && m_signIn == flight) m_signIn.reset();
+    if (alive && m_signIn == flight) m_signIn.reset();
     if (failure) {
         flight->reject(failure);
     } else {
@@ -218,31 +217,32 @@ QCoro::Task<std::optional<std::string>> AuthService::trySilent() {
 }
 
 QCoro::Task<> AuthService::runRenewal(std::shared_ptr<Renewal> renewal) {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     std::optional<std::string> token;
     try {
         token = co_await silentSignIn();
     } catch (...) {
         token.reset();
     }
-    if (*alive && m_renewal == renewal) m_renewal.reset();
+    if (alive && m_renewal == renewal) m_renewal.reset();
     renewal->resolve(std::move(token));
 }
 
 QCoro::Task<std::optional<std::string>> AuthService::silentSignIn(bool bounded) {
-    auto alive = m_alive;
-    // Arguments are built before each co_await: GCC 12 cannot keep brace-initialised literals
-    // alive across a suspension.
-    json key = {{"key", kRefreshTokenKey}};
-    // GCC 12 mishandles temporaries of co_await in a conditional: one named awaitable each.
+    const auto alive = m_lifetime.watch();
+    // GCC 12 mishandles temporaries of co_await in a conditional: one named awaitable each. The
+    // forms below are built before their co_await: it cannot keep brace-initialised literals
+    // alive across a suspension either.
     std::optional<bridge::CommandResult> read;
     if (bounded) {
-        BoundedCall call(m_host, std::string(wire::command::kSecretGet), std::move(key),
-                         kSecretReadWaitMs);
+        BoundedCall call(
+            [this](bridge::Answer answer) {
+                bridge::commands::secretGet(m_host, kRefreshTokenKey, std::move(answer));
+            },
+            kSecretReadWaitMs);
         read = co_await call;
     } else {
-        read = co_await bridge::hostCall(m_host, std::string(wire::command::kSecretGet),
-                                         std::move(key));
+        read = co_await bridge::commands::secretGetCall(m_host, kRefreshTokenKey);
     }
     ensureAlive(alive);
     const bridge::CommandResult stored = std::move(*read);
@@ -259,7 +259,7 @@ QCoro::Task<std::optional<std::string>> AuthService::silentSignIn(bool bounded) 
     const auto idToken = textField(answer, "id_token");
     if (hasErrorField(answer, "error") || !idToken) {
         // Google no longer honours the stored token: forget it so the next need opens the browser.
-        invokeSecret(wire::command::kSecretDelete, {{"key", kRefreshTokenKey}});
+        bridge::commands::secretDelete(m_host, kRefreshTokenKey, secretAnswer());
         co_return std::nullopt;
     }
     if (auto refresh = textField(answer, "refresh_token")) offerRefreshToken(*refresh);
@@ -267,21 +267,20 @@ QCoro::Task<std::optional<std::string>> AuthService::silentSignIn(bool bounded) 
 }
 
 QCoro::Task<std::string> AuthService::interactiveSignIn() {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     const std::uint64_t cancels = m_cancels;
     const std::string verifier = pkce::newCodeVerifier();
     const std::string challenge = pkce::codeChallenge(verifier);
     const std::string state = pkce::newState();
 
-    const bridge::CommandResult listened =
-        co_await bridge::hostCall(m_host, std::string(wire::command::kOauthListen), json::object());
+    const bridge::CommandResult listened = co_await bridge::commands::oauthListen(m_host);
     ensureAlive(alive);
-    if (!listened.ok) throw HostCommandError(wire::command::kOauthListen, listened.error);
+    if (!listened.ok) throw HostCommandError(SignInStep::OpenReceiver, listened.error);
     const auto port = listened.value.get<std::uint16_t>();
     if (m_cancels != cancels) {
         // Given up while the receiver was being opened: it closes again, no browser opens.
-        invokeIgnoringAnswer(wire::command::kOauthCancel, {{"port", port}});
-        throw HostCommandError(wire::command::kOauthRedirect, "canceled");
+        bridge::commands::oauthCancel(m_host, port);
+        throw HostCommandError(SignInStep::BrowserReturn, "canceled");
     }
     m_port = port;
     const std::string redirectUri = "http://127.0.0.1:" + std::to_string(port) + "/callback";
@@ -297,20 +296,20 @@ QCoro::Task<std::string> AuthService::interactiveSignIn() {
                                           {"prompt", "select_account consent"},
                                           {"hd", m_config.googleHostedDomain}});
 
-    json portArgs = {{"port", port}};
-    StartedCall redirect(m_host, std::string(wire::command::kOauthRedirect), std::move(portArgs));
-    json urlArgs = {{"url", m_config.googleAuthUrl + "?" + query}};
-    const bridge::CommandResult opened = co_await bridge::hostCall(
-        m_host, std::string(wire::command::kOpenExternal), std::move(urlArgs));
+    StartedCall redirect([this, port](bridge::Answer answer) {
+        bridge::commands::oauthRedirect(m_host, port, std::move(answer));
+    });
+    const bridge::CommandResult opened =
+        co_await bridge::commands::openExternalCall(m_host, m_config.googleAuthUrl + "?" + query);
     ensureAlive(alive);
     if (!opened.ok) {
         // No browser will come: release the receiver instead of leaving it to its deadline.
-        invokeIgnoringAnswer(wire::command::kOauthCancel, {{"port", port}});
-        throw HostCommandError(wire::command::kOpenExternal, opened.error);
+        bridge::commands::oauthCancel(m_host, port);
+        throw HostCommandError(SignInStep::OpenBrowser, opened.error);
     }
     const bridge::CommandResult visit = co_await redirect;
     ensureAlive(alive);
-    if (!visit.ok) throw HostCommandError(wire::command::kOauthRedirect, visit.error);
+    if (!visit.ok) throw HostCommandError(SignInStep::BrowserReturn, visit.error);
 
     const std::string target = visit.value.is_string() ? visit.value.get<std::string>() : "";
     const std::size_t mark = target.find('?');
@@ -349,10 +348,9 @@ QCoro::Task<std::string> AuthService::interactiveSignIn() {
 QCoro::Task<json> AuthService::tokenRequest(FormFields form) {
     json record = json::object();
     for (auto& [name, value] : form) record[name] = std::move(value);
-    json args = {{"tokenUrl", m_config.googleTokenUrl}, {"form", std::move(record)}};
-    const bridge::CommandResult r = co_await bridge::hostCall(
-        m_host, std::string(wire::command::kOauthTokenRequest), std::move(args));
-    if (!r.ok) throw HostCommandError(wire::command::kOauthTokenRequest, r.error);
+    const bridge::CommandResult r = co_await bridge::commands::oauthTokenRequest(
+        m_host, m_config.googleTokenUrl, std::move(record));
+    if (!r.ok) throw HostCommandError(SignInStep::TokenRequest, r.error);
     const std::string body = r.value.is_string() ? r.value.get<std::string>() : "";
     // The answer carries tokens: the message of a broken one quotes nothing of it.
     json answer = parseBoundedJson(body);
@@ -361,7 +359,7 @@ QCoro::Task<json> AuthService::tokenRequest(FormFields form) {
 }
 
 QCoro::Task<std::string> AuthService::exchangeIdToken(std::string idToken) {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     QNetworkRequest request(
         QUrl(QString::fromStdString(m_config.apiBaseUrl + "/api/v1/auth/google")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -411,17 +409,11 @@ QCoro::Task<std::string> AuthService::exchangeIdToken(std::string idToken) {
 }
 
 void AuthService::offerRefreshToken(const std::string& refreshToken) {
-    invokeSecret(wire::command::kSecretSet, {{"key", kRefreshTokenKey}, {"value", refreshToken}});
+    bridge::commands::secretSet(m_host, kRefreshTokenKey, refreshToken, secretAnswer());
 }
 
-void AuthService::invokeIgnoringAnswer(const std::string& command, json args) {
-    m_host.invoke(command, std::move(args), [](bridge::CommandResult) {});
-}
-
-void AuthService::invokeSecret(const std::string& command, json args) {
-    m_host.invoke(command, std::move(args), [this, alive = m_alive](bridge::CommandResult r) {
-        if (*alive) noteSecretAnswer(r);
-    });
+bridge::Answer AuthService::secretAnswer() {
+    return m_lifetime.guard([this](bridge::CommandResult r) { noteSecretAnswer(r); });
 }
 
 void AuthService::noteSecretAnswer(const bridge::CommandResult& answer) {
@@ -434,16 +426,15 @@ void AuthService::noteSecretAnswer(const bridge::CommandResult& answer) {
 
 QCoro::Task<> AuthService::probeSecretStore() {
     if (!isConfigured()) co_return;
-    auto alive = m_alive;
-    json key = {{"key", kRefreshTokenKey}};
+    const auto alive = m_lifetime.watch();
     const bridge::CommandResult answer =
-        co_await bridge::hostCall(m_host, std::string(wire::command::kSecretGet), std::move(key));
-    if (*alive) noteSecretAnswer(answer);
+        co_await bridge::commands::secretGetCall(m_host, kRefreshTokenKey);
+    if (alive) noteSecretAnswer(answer);
 }
 
 void AuthService::cancel() {
     ++m_cancels;
-    if (m_port) invokeIgnoringAnswer(wire::command::kOauthCancel, {{"port", *m_port}});
+    if (m_port) bridge::commands::oauthCancel(m_host, *m_port);
     m_signIn.reset();
 }
 
@@ -451,7 +442,7 @@ void AuthService::logout() {
     m_token.reset();
     m_expiryMs = 0;
     m_user.reset();
-    invokeSecret(wire::command::kSecretDelete, {{"key", kRefreshTokenKey}});
+    bridge::commands::secretDelete(m_host, kRefreshTokenKey, secretAnswer());
 }
 
 }  // namespace stintbar::server

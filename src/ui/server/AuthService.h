@@ -14,6 +14,8 @@
 
 #include "common/FormEncoding.h"
 #include "ui/bridge/HostBridge.h"
+#include "ui/bridge/Lifetime.h"
+#include "ui/bridge/Messages.h"
 #include "ui/server/AuthConfig.h"
 #include "ui/server/AuthError.h"
 #include "ui/server/SecretStoreProblem.h"
@@ -76,9 +78,8 @@ private:
 
     bool tokenValid() const;
     void offerRefreshToken(const std::string& refreshToken);
-    void invokeIgnoringAnswer(const std::string& command, nlohmann::json args);
-    // A secret command whose answer only updates the secret store's problem.
-    void invokeSecret(const std::string& command, nlohmann::json args);
+    // The answer of a secret command that only updates the secret store's problem.
+    bridge::Answer secretAnswer();
     void noteSecretAnswer(const bridge::CommandResult& answer);
 
     bridge::HostBridge& m_host;
@@ -95,7 +96,7 @@ private:
     std::optional<SecretStoreProblem> m_secretProblem;
     std::shared_ptr<Flight> m_signIn;
     std::shared_ptr<Renewal> m_renewal;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 // Epoch milliseconds of a date-time text (ISO 8601 with or without offset, or RFC 2822).

@@ -31,9 +31,7 @@ NameRefresh::NameRefresh(bridge::HostBridge& host, store::Store& store, Backend&
                          AuthService& auth)
     : m_host(host), m_store(store), m_backend(backend), m_auth(auth) {}
 
-NameRefresh::~NameRefresh() {
-    *m_alive = false;
-}
+NameRefresh::~NameRefresh() = default;
 
 void NameRefresh::requestNameRefresh(const std::string& scope) {
     if (m_store.role() == store::StoreRole::Owner) {
@@ -69,20 +67,20 @@ QCoro::Task<> NameRefresh::refreshNamesNow(std::string scope) {
     if (m_store.role() != store::StoreRole::Owner || m_inFlight || !m_host.insideHost() ||
         !m_auth.isConfigured())
         co_return;
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     // Taken before the token is awaited, so that a second request arriving meanwhile is dropped
     // too rather than starting a parallel refresh.
     m_inFlight = true;
     struct Release {
         NameRefresh* self;
-        std::shared_ptr<bool> alive;
+        bridge::Lifetime::Watch alive;
         ~Release() {
-            if (*alive) self->m_inFlight = false;
+            if (alive) self->m_inFlight = false;
         }
     } release{this, alive};
 
     const std::optional<std::string> token = co_await m_auth.trySilent();
-    if (!*alive || !token) co_return;
+    if (!alive || !token) co_return;
 
     const auto numbers = numbersToRefresh(m_store.currentState(), scope, m_host.clock().today());
     if (numbers.empty()) co_return;
@@ -95,7 +93,7 @@ QCoro::Task<> NameRefresh::refreshNamesNow(std::string scope) {
     json updates = json::array();
     for (std::size_t i = 0; i < lookups.size(); ++i) {
         const std::optional<SubRequirement> found = co_await std::move(lookups[i]);
-        if (!*alive) co_return;
+        if (!alive) co_return;
         if (!found) continue;
         if (found->projectName.empty() && found->requirementName.empty() &&
             found->subRequirementName.empty())

@@ -9,6 +9,7 @@
 #include <qcorotask.h>
 
 #include "ui/bridge/HostBridge.h"
+#include "ui/bridge/Lifetime.h"
 #include "ui/server/AuthService.h"
 #include "ui/server/Backend.h"
 #include "ui/store/Store.h"
@@ -46,7 +47,7 @@ private:
     Backend& m_backend;
     AuthService& m_auth;
     bool m_inFlight = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::server

@@ -11,9 +11,7 @@ using nlohmann::json;
 
 SettingsSync::SettingsSync(bridge::HostBridge& host) : m_host(host) {}
 
-SettingsSync::~SettingsSync() {
-    *m_alive = false;
-}
+SettingsSync::~SettingsSync() = default;
 
 void SettingsSync::load() {
     std::optional<std::string> stored;
@@ -51,18 +49,14 @@ bridge::Subscription SettingsSync::subscribeSettings(
     std::function<void(const AppSettings&)> listener) {
     const int id = m_nextListener++;
     m_listeners.emplace(id, std::move(listener));
-    return bridge::Subscription([this, id, alive = m_alive] {
-        if (*alive) m_listeners.erase(id);
-    });
+    return bridge::Subscription(m_lifetime.guard([this, id] { m_listeners.erase(id); }));
 }
 
 bridge::Subscription SettingsSync::subscribeTheme(
     std::function<void(const std::string&)> listener) {
     const int id = m_nextListener++;
     m_themeListeners.emplace(id, std::move(listener));
-    return bridge::Subscription([this, id, alive = m_alive] {
-        if (*alive) m_themeListeners.erase(id);
-    });
+    return bridge::Subscription(m_lifetime.guard([this, id] { m_themeListeners.erase(id); }));
 }
 
 void SettingsSync::replace(AppSettings settings) {

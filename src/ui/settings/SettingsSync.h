@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ui/bridge/HostBridge.h"
+#include "ui/bridge/Lifetime.h"
 #include "ui/settings/AppSettings.h"
 
 namespace stintbar::settings {
@@ -60,7 +61,7 @@ private:
     int m_nextListener = 0;
     bridge::Subscription m_eventSubscription;
     bool m_listening = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::settings

@@ -152,13 +152,11 @@ void PersistentStateBackend::save(const core::TrackerState& state) {
     if (!m_host.insideHost()) return;
     // The host writes the file inside this call; its answer arrives on a later turn.
     bridge::commands::stateFileWrite(
-        m_host, std::move(text),
-        [this, alive = std::weak_ptr<bool>(m_alive)](bridge::CommandResult r) {
-            if (alive.expired()) return;
+        m_host, std::move(text), m_lifetime.guard([this](bridge::CommandResult r) {
             SaveReport file{SaveReport::Copy::File, r.ok, bridge::StorageFailure::Other, r.error};
             if (!r.ok) file.failure = failureOfSystemText(r.error);
             report(file);
-        });
+        }));
 }
 
 void PersistentStateBackend::writeMainCopy(const std::string& text) {

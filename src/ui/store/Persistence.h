@@ -11,6 +11,7 @@
 class QObject;
 
 #include "ui/bridge/HostBridge.h"
+#include "ui/bridge/Lifetime.h"
 #include "ui/core/TrackerState.h"
 #include "ui/store/LoadResult.h"
 #include "ui/store/StateBackend.h"
@@ -80,10 +81,10 @@ private:
     SaveListener m_listener;
     std::string m_written;  // the last text written on this thread
     bool m_writeHere = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // Reports from the writer's thread reach this thread through it; it outlives the writer.
     std::unique_ptr<QObject> m_receiver;
     std::unique_ptr<StateWriter> m_writer;
+    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::store

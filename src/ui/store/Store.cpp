@@ -56,25 +56,21 @@ Store::Store(bridge::HostBridge& host, StateBackend* backend, Hooks hooks, QObje
     });
 }
 
-Store::~Store() {
-    *m_alive = false;
-}
+Store::~Store() = default;
 
 bridge::Subscription Store::subscribeState(std::function<void(const TrackerState&)> listener) {
     int id = m_nextListener++;
     m_listeners.emplace(id, std::move(listener));
-    return bridge::Subscription([this, id, alive = m_alive] {
-        if (*alive) m_listeners.erase(id);
-    });
+    return bridge::Subscription(m_lifetime.guard([this, id] { m_listeners.erase(id); }));
 }
 
 bridge::Subscription Store::holdNotifications() {
     ++m_holds;
-    return bridge::Subscription([this, alive = m_alive] {
-        if (!*alive || --m_holds > 0 || !m_notifyHeld) return;
+    return bridge::Subscription(m_lifetime.guard([this] {
+        if (--m_holds > 0 || !m_notifyHeld) return;
         m_notifyHeld = false;
         notifyListeners();
-    });
+    }));
 }
 
 void Store::replaceState(std::shared_ptr<const TrackerState> state) {
@@ -119,9 +115,7 @@ void Store::flushSaves() {
 bridge::Subscription Store::subscribeSaveTrouble(std::function<void()> listener) {
     int id = m_nextListener++;
     m_troubleListeners.emplace(id, std::move(listener));
-    return bridge::Subscription([this, id, alive = m_alive] {
-        if (*alive) m_troubleListeners.erase(id);
-    });
+    return bridge::Subscription(m_lifetime.guard([this, id] { m_troubleListeners.erase(id); }));
 }
 
 void Store::onSaveReport(const SaveReport& report) {
@@ -329,7 +323,7 @@ QCoro::Task<Store::Reservation> Store::retrySubmission(std::string id, std::stri
 
 QCoro::Task<Store::Reservation> Store::awaitReservation(
     std::function<std::optional<Reservation>(const TrackerState&)> judge) {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(kReservationMs);
     while (true) {
@@ -338,7 +332,7 @@ QCoro::Task<Store::Reservation> Store::awaitReservation(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) co_return Reservation::NoAnswer;
         const auto replaced = co_await qCoro(this, &Store::stateReplaced, left);
-        if (!*alive) co_return Reservation::NoAnswer;
+        if (!alive) co_return Reservation::NoAnswer;
         if (!replaced) co_return Reservation::NoAnswer;
     }
 }
@@ -419,7 +413,7 @@ void Store::logWarning(const std::string& message) {
 QCoro::Task<> Store::start(StoreRole role) {
     m_role = role;
     m_startMs = m_host.clock().nowMs();
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     if (role == StoreRole::Mirror) {
         m_started = true;
         if (!m_host.insideHost()) co_return;
@@ -432,13 +426,12 @@ QCoro::Task<> Store::start(StoreRole role) {
     }
 
     if (m_backend) {
-        m_backend->onSaveReport([this, alive](const SaveReport& report) {
-            if (*alive) onSaveReport(report);
-        });
+        m_backend->onSaveReport(
+            m_lifetime.guard([this](const SaveReport& report) { onSaveReport(report); }));
     }
     LoadResult loaded;
     if (m_backend) loaded = co_await m_backend->load();
-    if (!*alive) co_return;
+    if (!alive) co_return;
     if (loaded.state) {
         // Measurements of the last session that nobody reviewed do not outlive it.
         TrackerState s = std::move(*loaded.state);

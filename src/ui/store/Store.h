@@ -14,6 +14,7 @@
 #include <qcorotask.h>
 
 #include "ui/bridge/HostBridge.h"
+#include "ui/bridge/Lifetime.h"
 #include "ui/core/Actions.h"
 #include "ui/core/TrackerState.h"
 #include "ui/store/LoadResult.h"
@@ -189,7 +190,7 @@ private:
     QTimer m_periodicSaveTimer;
     QTimer m_refreshTimer;
     std::vector<bridge::Subscription> m_subscriptions;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::store

@@ -25,6 +25,7 @@
 #include "ui/views/widgets/KeyboardFocus.h"
 #include "ui/views/widgets/DialogFrame.h"
 #include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/Layouts.h"
 #include "ui/views/widgets/SectionHead.h"
 #include "ui/views/widgets/WarningBanner.h"
 
@@ -87,9 +88,7 @@ AddRequestDialog::AddRequestDialog(ViewContext context, bool windowMode,
     m_fetch.fetch();
 }
 
-AddRequestDialog::~AddRequestDialog() {
-    *m_alive = false;
-}
+AddRequestDialog::~AddRequestDialog() = default;
 
 bool AddRequestDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
@@ -111,9 +110,9 @@ void AddRequestDialog::listsFetched(server::AssignableList lists) {
 }
 
 QCoro::Task<> AddRequestDialog::login() {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     const bool signedIn = co_await m_signIn.login();
-    if (!*alive) co_return;
+    if (!alive) co_return;
     if (signedIn && m_lists.plan.empty() && m_lists.helpdesk.empty()) m_fetch.fetch();
 }
 
@@ -188,11 +187,11 @@ void AddRequestDialog::buildPage(Page page) {
     m_frame->content()->addWidget(m_toolbar);
     auto* columns = new QWidget(m_frame);
     columns->setObjectName(QStringLiteral("addColumns"));
-    auto* pair = new QHBoxLayout(columns);
-    pair->setContentsMargins(0, 0, 0, 0);
-    pair->setSpacing(0);
-    pair->addWidget(buildColumn(true), 1);
-    pair->addWidget(buildColumn(false), 1);
+    // The plan first, then the helpdesk: their focus follows this order.
+    layout::Row{layout::cell(buildColumn(true), 1), layout::cell(buildColumn(false), 1)}
+        .margins(0)
+        .spacing(0)
+        .on(columns);
     if (!m_windowMode) columns->setFixedHeight(kOverlayColumnsHeight);
     m_frame->content()->addWidget(columns, 1);
     renderToolbar();
@@ -206,30 +205,20 @@ QWidget* AddRequestDialog::buildColumn(bool plan) {
     m_columns.emplace_back(column);
     column->setObjectName(plan ? QStringLiteral("addPlanColumn")
                                : QStringLiteral("addHelpdeskColumn"));
-    auto* layout = new QVBoxLayout(column);
-    // The plan column keeps 1 px at its right for its border.
-    layout->setContentsMargins(0, 0, plan ? 1 : 0, 0);
-    layout->setSpacing(0);
-
     auto* head = new QWidget(column);
-    auto* headRow = new QHBoxLayout(head);
-    headRow->setContentsMargins(15, 12, 15, 8);
-    headRow->setSpacing(8);
-    headRow->addWidget(
+    auto* title =
         plainLabel(plan ? QStringLiteral("addPlanTitle") : QStringLiteral("addHelpdeskTitle"),
                    plan ? QStringLiteral("Plán") : QStringLiteral("Helpdesk"),
-                   spaced(bodyFont(11, QFont::Bold), 0.02), head));
+                   spaced(bodyFont(11, QFont::Bold), 0.02), head);
     auto* count =
         plainLabel(plan ? QStringLiteral("addPlanCount") : QStringLiteral("addHelpdeskCount"),
                    QStringLiteral("0"), monoFont(9.5, QFont::Bold), head);
     count->setContentsMargins(6, 1, 6, 1);
-    headRow->addWidget(count);
-    headRow->addStretch(1);
-    headRow->addWidget(plainLabel(QStringLiteral("addColumnRemark"),
-                                  plan ? QStringLiteral("seskupeno dle dne")
-                                       : QStringLiteral("na jedné hromadě · bez plánu na čas"),
-                                  bodyFont(10), head));
-    layout->addWidget(head);
+    auto* remark = plainLabel(QStringLiteral("addColumnRemark"),
+                              plan ? QStringLiteral("seskupeno dle dne")
+                                   : QStringLiteral("na jedné hromadě · bez plánu na čas"),
+                              bodyFont(10), head);
+    layout::Row{title, count, layout::stretch(), remark}.margins(15, 12, 15, 8).spacing(8).on(head);
 
     auto* scroll = new QScrollArea(column);
     scroll->setObjectName(plan ? QStringLiteral("addPlanScroll")
@@ -245,12 +234,17 @@ QWidget* AddRequestDialog::buildColumn(bool plan) {
     setAccessibleRole(list, QAccessible::List);
     list->setAccessibleName(plan ? QStringLiteral("Plán") : QStringLiteral("Helpdesk"));
     list->setAutoFillBackground(false);
-    auto* listLayout = new QVBoxLayout(list);
-    listLayout->setContentsMargins(15, 0, 15, 15);
-    listLayout->setSpacing(plan ? 11 : 5);
-    listLayout->setAlignment(Qt::AlignTop);
+    layout::Column{}
+        .margins(15, 0, 15, 15)
+        .spacing(plan ? 11 : 5)
+        .on(list)
+        ->setAlignment(Qt::AlignTop);
     scroll->setWidget(list);
-    layout->addWidget(scroll, 1);
+    // The plan column keeps 1 px at its right for its border.
+    layout::Column{head, layout::cell(scroll, 1)}
+        .margins(0, 0, plan ? 1 : 0, 0)
+        .spacing(0)
+        .on(column);
 
     if (plan) {
         m_planCount = count;
@@ -413,7 +407,7 @@ void AddRequestDialog::scrollPlanToNearestDay() {
 QCoro::Task<> AddRequestDialog::addByNumber() {
     if (m_adding || core::trimmed(m_numberText.toStdString()).empty()) co_return;
     if (!m_context.backend) co_return;
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     m_addError.reset();
     m_adding = true;
     renderToolbar();
@@ -431,7 +425,7 @@ QCoro::Task<> AddRequestDialog::addByNumber() {
         // Not a message of ours (a network or host failure): the fixed text below.
         failure = QString();
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     if (!failure) {
         // Added: the dialog goes, and with it the flag.
         m_numberText.clear();

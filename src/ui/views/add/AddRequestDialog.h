@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <qcorotask.h>
 
+#include "ui/bridge/Lifetime.h"
 #include "ui/server/Backend.h"
 #include "ui/views/Theme.h"
 #include "ui/views/ViewContext.h"
@@ -89,7 +90,7 @@ private:
     QPointer<QWidget> m_helpdeskList;
     std::vector<QPointer<AssignableRow>> m_rows;
     std::vector<bridge::Subscription> m_subscriptions;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::views

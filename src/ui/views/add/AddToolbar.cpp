@@ -2,11 +2,9 @@
 #include "ui/views/add/AddToolbar.h"
 
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "ui/views/Theme.h"
 #include "ui/views/Themed.h"
@@ -15,6 +13,7 @@
 #include "ui/views/widgets/AccessibleRole.h"
 #include "ui/views/widgets/KeyboardFocus.h"
 #include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/Layouts.h"
 #include "ui/views/add/RequestNumberField.h"
 
 namespace stintbar::views {
@@ -25,16 +24,8 @@ AddToolbar::AddToolbar(const QString& number, const QString& search, Handlers ha
                        QWidget* parent)
     : QWidget(parent), m_handlers(std::move(handlers)) {
     setObjectName(QStringLiteral("addToolbar"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(15, 12, 15, 13);
-    column->setSpacing(8);
-    auto* line = new QHBoxLayout();
-    line->setSpacing(12);
-    column->addLayout(line);
-
     auto* know = plainLabel(QStringLiteral("addKnowLabel"), QStringLiteral("ZNÁM ČÍSLO"),
                             spaced(bodyFont(10, QFont::DemiBold), 0.06), this);
-    line->addWidget(know);
 
     m_number = new RequestNumberField(this);
     m_number->setObjectName(QStringLiteral("addNumber"));
@@ -51,7 +42,6 @@ AddToolbar::AddToolbar(const QString& number, const QString& search, Handlers ha
     connect(m_number, &QLineEdit::returnPressed, this, [this] {
         if (m_handlers.add) m_handlers.add();
     });
-    line->addWidget(m_number);
 
     m_addButton = new QPushButton(this);
     m_addButton->setObjectName(QStringLiteral("addNumberButton"));
@@ -60,19 +50,13 @@ AddToolbar::AddToolbar(const QString& number, const QString& search, Handlers ha
     connect(m_addButton, &QPushButton::clicked, this, [this] {
         if (m_handlers.add) m_handlers.add();
     });
-    line->addWidget(m_addButton);
-    line->addStretch(1);
 
     auto* searchBox = new QFrame(this);
     searchBox->setObjectName(QStringLiteral("addSearchBox"));
     setAccessibleRole(searchBox, QAccessible::Pane);
     searchBox->setMinimumWidth(240);
     searchBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* searchRow = new QHBoxLayout(searchBox);
-    searchRow->setContentsMargins(10, 0, 6, 0);
-    searchRow->setSpacing(6);
     m_magnifier = new add::Magnifier(searchBox);
-    searchRow->addWidget(m_magnifier, 0, Qt::AlignVCenter);
     m_search = new QLineEdit(searchBox);
     m_search->setObjectName(QStringLiteral("addSearch"));
     m_search->setFont(bodyFont(12));
@@ -85,7 +69,6 @@ AddToolbar::AddToolbar(const QString& number, const QString& search, Handlers ha
         m_searchClear->setVisible(!text.isEmpty());
         if (m_handlers.searchChanged) m_handlers.searchChanged(text);
     });
-    searchRow->addWidget(m_search, 1);
     m_searchClear = new QPushButton(QStringLiteral("✕"), searchBox);
     m_searchClear->setObjectName(QStringLiteral("addSearchClear"));
     m_searchClear->setToolTip(QStringLiteral("Zrušit hledání"));
@@ -94,12 +77,20 @@ AddToolbar::AddToolbar(const QString& number, const QString& search, Handlers ha
     m_searchClear->setCursor(Qt::PointingHandCursor);
     m_searchClear->setVisible(!search.isEmpty());
     connect(m_searchClear, &QPushButton::clicked, this, [this] { m_search->clear(); });
-    searchRow->addWidget(m_searchClear, 0, Qt::AlignVCenter);
-    line->addWidget(searchBox, 1);
 
     m_error = plainLabel(QStringLiteral("addError"), QString(), bodyFont(10.5), this);
     m_error->setWordWrap(true);
-    column->addWidget(m_error);
+
+    using namespace layout;
+    Row{aligned(m_magnifier, Qt::AlignVCenter), cell(m_search, 1),
+        aligned(m_searchClear, Qt::AlignVCenter)}
+        .margins(10, 0, 6, 0)
+        .spacing(6)
+        .on(searchBox);
+    Column{Row{know, m_number, m_addButton, stretch(), cell(searchBox, 1)}.spacing(12), m_error}
+        .margins(15, 12, 15, 13)
+        .spacing(8)
+        .on(this);
 }
 
 void AddToolbar::render(bool numberEmpty, bool adding, const std::optional<QString>& error) {

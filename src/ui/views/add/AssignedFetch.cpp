@@ -7,13 +7,11 @@ AssignedFetch::AssignedFetch(server::Backend* backend,
                              std::function<void(server::AssignableList)> onFetched)
     : m_backend(backend), m_onFetched(std::move(onFetched)) {}
 
-AssignedFetch::~AssignedFetch() {
-    *m_alive = false;
-}
+AssignedFetch::~AssignedFetch() = default;
 
 QCoro::Task<> AssignedFetch::fetch() {
     if (!m_backend || m_fetching) co_return;
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     m_fetching = true;
     server::AssignableList lists;
     bool ok = false;
@@ -23,7 +21,7 @@ QCoro::Task<> AssignedFetch::fetch() {
     } catch (const std::exception&) {
         // The columns stay empty; adding by number still works.
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     m_fetching = false;
     if (ok && m_onFetched) m_onFetched(std::move(lists));
 }

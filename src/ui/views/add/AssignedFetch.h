@@ -7,6 +7,7 @@
 
 #include <qcorotask.h>
 
+#include "ui/bridge/Lifetime.h"
 #include "ui/server/Backend.h"
 
 namespace stintbar::views {
@@ -26,7 +27,7 @@ private:
     server::Backend* m_backend;
     std::function<void(server::AssignableList)> m_onFetched;
     bool m_fetching = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::views

@@ -205,7 +205,6 @@ QRegion AlertView::keptFree() const {
 }
 
 AlertView::~AlertView() {
-    *m_alive = false;
     m_showTimer.stop();
     m_layoutTimer.stop();
 }
@@ -237,11 +236,11 @@ void AlertView::dueChanged() {
 }
 
 QCoro::Task<> AlertView::coverAndShow(int generation) {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     bridge::HostBridge& host = m_context.host;
     setGlows(host.desktopComposites());
     co_await placement::coverWorkArea(host, m_context.settings.currentSettings());
-    if (!*alive || generation != m_generation || !due()) co_return;
+    if (!alive || generation != m_generation || !due()) co_return;
     layoutBands();
     if (bridge::WindowHandle* window = host.ownWindow()) {
         window->show();

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <qcorotask.h>
 
+#include "ui/bridge/Lifetime.h"
 #include "ui/views/Theme.h"
 #include "ui/views/ViewContext.h"
 #include "ui/views/widgets/OpacityLoop.h"
@@ -76,7 +77,7 @@ private:
     // One blink per band, on while due; each steps only while the window is shown.
     std::vector<std::unique_ptr<OpacityLoop>> m_blinks;
     std::vector<bridge::Subscription> m_subscriptions;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 // The frame and its glow over an area of `size`, in the theme's --danger; without the glow, the

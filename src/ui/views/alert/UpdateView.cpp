@@ -5,9 +5,9 @@
 #include "ui/placement/WindowPlacement.h"
 #include "ui/views/Themed.h"
 #include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/Layouts.h"
+#include "ui/views/widgets/SquareHeader.h"
 
-#include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QPainter>
@@ -24,36 +24,6 @@ namespace {
 
 constexpr double kLaterBusyOpacity = 0.5;
 constexpr double kApplyBusyOpacity = 0.7;
-
-// The header: an accent square and the title; the window is dragged by it.
-class UpdateHeader : public QWidget {
-public:
-    UpdateHeader(bridge::HostBridge& host, QWidget* parent) : QWidget(parent), m_host(host) {
-        setObjectName(QStringLiteral("updateHeader"));
-    }
-    QColor border;
-    QColor square;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillRect(QRect(0, height() - 1, width(), 1), border);
-        // The 11 px square sits where the row's layout left room for it.
-        const int y = (height() - 1 - 11) / 2;
-        p.setPen(Qt::NoPen);
-        p.setBrush(square);
-        p.drawRoundedRect(QRectF(16, y, 11, 11), 3, 3);
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton) return;
-        if (bridge::WindowHandle* window = m_host.insideHost() ? m_host.ownWindow() : nullptr)
-            window->startDragging();
-    }
-
-private:
-    bridge::HostBridge& m_host;
-};
 
 }  // namespace
 
@@ -138,30 +108,22 @@ UpdateView::UpdateView(ViewContext context, UpdateOfferModel::Check check, QWidg
     : QWidget(parent), m_context(context), m_theme(&Theme::named(context.settings.appliedTheme())) {
     setObjectName(QStringLiteral("updateView"));
     applyBaseStyle(this, *m_theme);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSizeConstraint(QLayout::SetNoConstraint);
-
     m_frame = new DialogFrame(
         DialogFrame::Mode::Window, kWidth, [this] { postpone(); }, *m_theme, this);
-    outer->addWidget(m_frame, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout::Column{layout::aligned(m_frame, Qt::AlignLeft | Qt::AlignTop)}
+        .margins(0)
+        .on(this)
+        ->setSizeConstraint(QLayout::SetNoConstraint);
 
-    auto* header = new UpdateHeader(context.host, m_frame->box());
-    m_header = header;
-    auto* headerRow = new QHBoxLayout(m_header);
-    // 16 px of padding, then the 11 px square and a 10 px gap; 14 px above the 1 px hairline.
-    headerRow->setContentsMargins(16 + 11 + 10, 14, 16, 15);
-    m_title = new QLabel(QStringLiteral("Nová verze k dispozici"), m_header);
-    m_title->setObjectName(QStringLiteral("updateTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(bodyFont(14, QFont::Bold));
-    headerRow->addWidget(m_title, 1);
-    m_frame->content()->addWidget(m_header);
+    m_header = new SquareHeader(QStringLiteral("updateHeader"), QStringLiteral("updateTitle"),
+                                QStringLiteral("Nová verze k dispozici"), m_frame->box());
+    m_header->setOnPress([host = &context.host] {
+        if (bridge::WindowHandle* window = host->insideHost() ? host->ownWindow() : nullptr)
+            window->startDragging();
+    });
+    m_title = m_header->title();
 
     auto* body = new QWidget(m_frame->box());
-    auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(16, 16, 16, 16);
-    bodyColumn->setSpacing(10);
     m_text = new QLabel(body);
     m_text->setObjectName(QStringLiteral("updateText"));
     m_text->setTextFormat(Qt::RichText);
@@ -192,17 +154,9 @@ UpdateView::UpdateView(ViewContext context, UpdateOfferModel::Check check, QWidg
     m_error->setObjectName(QStringLiteral("updateError"));
     m_error->setFont(monoFont(11));
     m_error->hide();
-    bodyColumn->addWidget(m_text);
-    bodyColumn->addWidget(m_command);
-    bodyColumn->addWidget(m_notes);
-    bodyColumn->addWidget(m_error);
-    m_frame->content()->addWidget(body);
+    layout::Column{m_text, m_command, m_notes, m_error}.margins(16).spacing(10).on(body);
 
     auto* buttons = new QWidget(m_frame->box());
-    auto* buttonRow = new QHBoxLayout(buttons);
-    buttonRow->setContentsMargins(16, 0, 16, 16);
-    buttonRow->setSpacing(8);
-    buttonRow->addStretch(1);
     m_later = new QPushButton(QStringLiteral("Odložit"), buttons);
     m_later->setObjectName(QStringLiteral("updateLater"));
     m_apply = new QPushButton(buttons);
@@ -210,9 +164,11 @@ UpdateView::UpdateView(ViewContext context, UpdateOfferModel::Check check, QWidg
     for (QPushButton* b : {m_later, m_apply}) {
         b->setFont(bodyFont(12, QFont::DemiBold));
         b->setCursor(Qt::PointingHandCursor);
-        buttonRow->addWidget(b);
     }
-    m_frame->content()->addWidget(buttons);
+    layout::Row{layout::stretch(), m_later, m_apply}.margins(16, 0, 16, 16).spacing(8).on(buttons);
+
+    for (QWidget* part : {static_cast<QWidget*>(m_header), body, buttons})
+        m_frame->content()->addWidget(part);
 
     connect(m_later, &QPushButton::clicked, this, [this] { postpone(); });
     connect(m_apply, &QPushButton::clicked, this, [this] { m_model->apply(); });
@@ -260,10 +216,7 @@ QSize UpdateView::sizeHint() const {
 
 void UpdateView::restyle() {
     const Theme& t = *m_theme;
-    auto* header = static_cast<UpdateHeader*>(m_header);
-    header->border = t.border;
-    header->square = t.accent;
-    header->update();
+    m_header->setColors(t.border, t.accent);
     setTextColor(m_error, t.danger);
     setTextColor(m_notes, t.text2);
     setTextColor(m_command, t.text);

@@ -15,6 +15,8 @@
 
 namespace stintbar::views {
 
+class SquareHeader;
+
 // Plain text that wraps at any character (paths and addresses have no spaces to wrap at), with
 // the given line height.
 class AnywhereWrapLabel : public QLabel {
@@ -68,7 +70,7 @@ private:
     const Theme* m_theme;
     std::unique_ptr<UpdateOfferModel> m_model;
     DialogFrame* m_frame;
-    QWidget* m_header;
+    SquareHeader* m_header;
     QLabel* m_title;
     QLabel* m_text;
     QLabel* m_command;

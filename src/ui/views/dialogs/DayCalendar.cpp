@@ -5,7 +5,6 @@
 #include <chrono>
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -24,6 +23,7 @@
 #include "ui/views/widgets/DialogButtons.h"
 #include "ui/views/widgets/ElidedLabel.h"
 #include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/Layouts.h"
 
 namespace stintbar::views {
 
@@ -181,67 +181,33 @@ DayCalendar::DayCalendar(std::string id, Mode mode, std::function<void()> onClos
 
     m_content = new QWidget(box());
     m_content->setObjectName(QStringLiteral("calendarContent"));
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     content()->addWidget(m_content);
 
     // Header: the request's names over each other, then "✕".
     auto* header = new DialogHeader(QString(), onClose, theme, m_content);
     header->title()->hide();
     auto* names = new QWidget(header);
-    auto* namesColumn = new QVBoxLayout(names);
-    namesColumn->setContentsMargins(0, 0, 0, 0);
-    namesColumn->setSpacing(1);
     m_project = new ElidedLabel(names);
     m_project->setObjectName(QStringLiteral("calendarProject"));
     m_project->setFont(bodyFont(13, QFont::Bold));
     m_desc = new ElidedLabel(names);
     m_desc->setObjectName(QStringLiteral("calendarDesc"));
     m_desc->setFont(bodyFont(10.5));
-    namesColumn->addWidget(m_project);
-    namesColumn->addWidget(m_desc);
+    layout::Column{m_project, m_desc}.margins(0).spacing(1).on(names);
     header->addWidget(names, 1);
-    column->addWidget(header);
-
     auto* body = new QWidget(m_content);
-    auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(15, 14, 15, 14);
-    bodyColumn->setSpacing(0);
-    column->addWidget(body);
 
-    // Summary: the held time and the number of days, "Rovnoměrně" at the right.
-    auto* summary = new QHBoxLayout();
-    summary->setSpacing(10);
-    auto* totals = new QVBoxLayout();
-    totals->setSpacing(2);
-    m_caption =
-        plainLabel(QStringLiteral("calendarCaption"), QStringLiteral("Rozložit do dní"), body);
-    m_caption->setFont(captionFont(9.5, QFont::DemiBold, 0.07));
-    totals->addWidget(m_caption);
-    auto* heldRow = new QHBoxLayout();
-    heldRow->setSpacing(6);
-    m_held = plainLabel(QStringLiteral("calendarHeld"), QString(), body);
-    m_held->setFont(monoFont(24, QFont::DemiBold));
+    m_caption = plainLabel(QStringLiteral("calendarCaption"), QStringLiteral("Rozložit do dní"),
+                           captionFont(9.5, QFont::DemiBold, 0.07), body);
+    m_held =
+        plainLabel(QStringLiteral("calendarHeld"), QString(), monoFont(24, QFont::DemiBold), body);
     // The held time changes every second: a box of fixed size repaints without a new layout.
     m_held->setFixedSize(m_held->fontMetrics().horizontalAdvance(QStringLiteral("000:00:00")),
                          m_held->fontMetrics().height());
-    m_dayCount = plainLabel(QStringLiteral("calendarDayCount"), QString(), body);
-    m_dayCount->setFont(bodyFont(11));
-    heldRow->addWidget(m_held, 0, Qt::AlignBaseline);
-    heldRow->addWidget(m_dayCount, 0, Qt::AlignBaseline);
-    heldRow->addStretch(1);
-    totals->addLayout(heldRow);
-    summary->addLayout(totals, 1);
+    m_dayCount = plainLabel(QStringLiteral("calendarDayCount"), QString(), bodyFont(11), body);
     m_equalize = new QPushButton(QStringLiteral("Rovnoměrně"), body);
     m_equalize->setObjectName(QStringLiteral("calendarEqualize"));
-    summary->addWidget(m_equalize, 0, Qt::AlignVCenter);
-    bodyColumn->addLayout(summary);
-    bodyColumn->addSpacing(12);
 
-    // Month line.
-    auto* monthRow = new QHBoxLayout();
-    monthRow->setSpacing(8);
     m_prev = new QPushButton(QStringLiteral("‹"), body);
     m_prev->setObjectName(QStringLiteral("calendarPrev"));
     m_prev->setAccessibleName(QStringLiteral("Předchozí měsíc"));
@@ -251,14 +217,9 @@ DayCalendar::DayCalendar(std::string id, Mode mode, std::function<void()> onClos
     m_next->setAccessibleName(QStringLiteral("Následující měsíc"));
     m_next->setToolTip(QStringLiteral("Následující měsíc"));
     for (QPushButton* arrow : {m_prev, m_next}) arrow->setFixedSize(26, 24);
-    m_monthLabel = plainLabel(QStringLiteral("calendarMonth"), QString(), body);
-    m_monthLabel->setFont(bodyFont(12, QFont::Bold));
+    m_monthLabel =
+        plainLabel(QStringLiteral("calendarMonth"), QString(), bodyFont(12, QFont::Bold), body);
     m_monthLabel->setAlignment(Qt::AlignCenter);
-    monthRow->addWidget(m_prev);
-    monthRow->addWidget(m_monthLabel, 1);
-    monthRow->addWidget(m_next);
-    bodyColumn->addLayout(monthRow);
-    bodyColumn->addSpacing(9);
 
     // Weekday heads and the 42 cells in seven equal columns.
     auto* heads = new QGridLayout();
@@ -274,8 +235,6 @@ DayCalendar::DayCalendar(std::string id, Mode mode, std::function<void()> onClos
         heads->addWidget(m_weekdays[static_cast<std::size_t>(c)], 0, c);
         heads->setColumnStretch(c, 1);
     }
-    bodyColumn->addLayout(heads);
-    bodyColumn->addSpacing(5 + 11 - 5);
     auto* grid = new QGridLayout();
     grid->setSpacing(kGridGap);
     for (int i = 0; i < kCells; ++i) {
@@ -286,12 +245,7 @@ DayCalendar::DayCalendar(std::string id, Mode mode, std::function<void()> onClos
         grid->addWidget(cell, i / 7, i % 7);
     }
     for (int c = 0; c < 7; ++c) grid->setColumnStretch(c, 1);
-    bodyColumn->addLayout(grid);
-    bodyColumn->addSpacing(13);
 
-    // Legend and message.
-    auto* legendRow = new QHBoxLayout();
-    legendRow->setSpacing(10);
     m_swatch = new QWidget(body);
     m_swatch->setObjectName(QStringLiteral("calendarSwatch"));
     m_swatch->setFixedSize(11, 11);
@@ -300,18 +254,39 @@ DayCalendar::DayCalendar(std::string id, Mode mode, std::function<void()> onClos
     m_message = plainLabel(QStringLiteral("calendarMessage"), QString(), body);
     m_message->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* l : {m_legend, m_message}) l->setFont(bodyFont(10.5));
-    legendRow->addWidget(m_swatch);
-    legendRow->addWidget(m_legend);
-    legendRow->addStretch(1);
-    legendRow->addWidget(m_message);
-    bodyColumn->addLayout(legendRow);
-    bodyColumn->addSpacing(12);
 
     m_done = new QPushButton(QStringLiteral("Hotovo"), body);
     m_done->setObjectName(QStringLiteral("calendarDone"));
     m_done->setFont(bodyFont(12, QFont::Bold));
     m_done->setCursor(Qt::PointingHandCursor);
-    bodyColumn->addWidget(m_done);
+
+    using namespace layout;
+    const auto baseline = Qt::AlignBaseline;
+    Column{header, body}.margins(0).spacing(0).on(m_content);
+    Column{
+        // Summary: the held time and the number of days, "Rovnoměrně" at the right.
+        Row{Column{
+                m_caption,
+                Row{aligned(m_held, baseline), aligned(m_dayCount, baseline), stretch()}.spacing(6)}
+                .spacing(2)
+                .stretch(1),
+            aligned(m_equalize, Qt::AlignVCenter)}
+            .spacing(10),
+        gap(12),
+        Row{m_prev, cell(m_monthLabel, 1), m_next}.spacing(8),
+        gap(9),
+        nest(heads),
+        gap(5 + 11 - 5),
+        nest(grid),
+        gap(13),
+        // Legend and message.
+        Row{m_swatch, m_legend, stretch(), m_message}.spacing(10),
+        gap(12),
+        m_done,
+    }
+        .margins(15, 14, 15, 14)
+        .spacing(0)
+        .on(body);
 
     connect(m_prev, &QPushButton::clicked, this, [this] {
         showMonth(m_month == 1 ? m_year - 1 : m_year, m_month == 1 ? 12 : m_month - 1);

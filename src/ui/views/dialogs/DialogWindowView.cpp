@@ -17,12 +17,12 @@
 
 namespace stintbar::views {
 
-DialogWindowView::DialogWindowView(ViewContext context, std::string showCommand,
-                                   std::string hideCommand, const char* objectName, QWidget* parent)
+DialogWindowView::DialogWindowView(ViewContext context, WindowCommand show, WindowCommand hide,
+                                   const char* objectName, QWidget* parent)
     : QWidget(parent),
       m_context(context),
-      m_showCommand(std::move(showCommand)),
-      m_hideCommand(std::move(hideCommand)),
+      m_show(show),
+      m_hide(hide),
       m_theme(&Theme::named(context.settings.appliedTheme())) {
     setObjectName(QString::fromLatin1(objectName));
     applyBaseStyle(this, *m_theme);
@@ -73,7 +73,7 @@ void DialogWindowView::present(DialogFrame* dialog) {
         dialog->installEventFilter(this);
     }
     current(m_dialog);
-    invoke(m_showCommand);
+    m_show(m_context.host);
 }
 
 WorklogSender* DialogWindowView::newSender() {
@@ -88,7 +88,7 @@ void DialogWindowView::openCalendar(const std::string& id) {
         [this] {
             closeCalendar();
             current(m_dialog);
-            invoke(m_showCommand);
+            m_show(m_context.host);
         },
         m_context.host.clock().today(), *m_theme, this);
     calendar->bindToStore(m_context.store, m_context.host.clock());
@@ -96,7 +96,7 @@ void DialogWindowView::openCalendar(const std::string& id) {
     layout()->addWidget(calendar);
     calendar->installEventFilter(this);
     current(calendar);
-    invoke(m_showCommand);
+    m_show(m_context.host);
 }
 
 void DialogWindowView::closeCalendar() {
@@ -116,7 +116,7 @@ void DialogWindowView::closeAll() {
     m_placed = {};
     if (m_watchingEscape) qApp->removeEventFilter(this);
     m_watchingEscape = false;
-    invoke(m_hideCommand);
+    m_hide(m_context.host);
 }
 
 void DialogWindowView::current(QWidget* shown) {
@@ -147,12 +147,8 @@ void DialogWindowView::fit() {
     placement::placeCentered(m_context.host, m_context.settings.currentSettings(), QSizeF(size));
 }
 
-void DialogWindowView::invoke(const std::string& command) {
-    m_context.host.invoke(command, nlohmann::json::object(), [](bridge::CommandResult) {});
-}
-
 FinishWindowView::FinishWindowView(ViewContext context, QWidget* parent)
-    : DialogWindowView(context, wire::command::kShowFinish, wire::command::kHideFinish,
+    : DialogWindowView(context, bridge::commands::showFinish, bridge::commands::hideFinish,
                        "finishWindowView", parent) {
     m_subscriptions.push_back(
         bridge::events::onOpenFinish(context.host, [this](const Payload& payload) {
@@ -179,7 +175,7 @@ void FinishWindowView::openFinish(const std::string& id) {
 }
 
 SendWindowView::SendWindowView(ViewContext context, QWidget* parent)
-    : DialogWindowView(context, wire::command::kShowSend, wire::command::kHideSend,
+    : DialogWindowView(context, bridge::commands::showSend, bridge::commands::hideSend,
                        "sendWindowView", parent) {
     m_subscriptions.push_back(
         bridge::events::onOpenSend(context.host, [this](const Payload&) { openSend(); }));

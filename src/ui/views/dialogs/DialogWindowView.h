@@ -32,8 +32,9 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    // `showCommand` and `hideCommand` are the window's host commands.
-    DialogWindowView(ViewContext context, std::string showCommand, std::string hideCommand,
+    // The host commands that show and hide this window (bridge::commands).
+    using WindowCommand = void (*)(bridge::HostBridge&);
+    DialogWindowView(ViewContext context, WindowCommand show, WindowCommand hide,
                      const char* objectName, QWidget* parent);
     // Shows `dialog` (fresh or kept), closing any calendar; centres and shows the window.
     void present(DialogFrame* dialog);
@@ -51,10 +52,9 @@ private:
     void current(QWidget* shown);
     void scheduleFit();
     void fit();
-    void invoke(const std::string& command);
 
-    std::string m_showCommand;
-    std::string m_hideCommand;
+    WindowCommand m_show;
+    WindowCommand m_hide;
     const Theme* m_theme;
     QPointer<DialogFrame> m_dialog;
     QPointer<DayCalendar> m_calendar;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -22,6 +21,7 @@
 #include "ui/views/widgets/DialogButtons.h"
 #include "ui/views/widgets/ElidedLabel.h"
 #include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/Layouts.h"
 #include "ui/views/widgets/TimeSlider.h"
 
 namespace stintbar::views {
@@ -57,22 +57,10 @@ FinishDialog::FinishDialog(std::string id, Mode mode, std::function<void()> onCl
     m_content = new QWidget(box());
     m_content->setObjectName(QStringLiteral("finishContent"));
     content()->addWidget(m_content);
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(
-        new DialogHeader(QStringLiteral("Odeslat čas a uzavřít"), m_onClose, theme, m_content));
+    auto* header =
+        new DialogHeader(QStringLiteral("Odeslat čas a uzavřít"), m_onClose, theme, m_content);
     auto* body = new QWidget(m_content);
-    auto* b = new QVBoxLayout(body);
-    b->setContentsMargins(15, 15, 15, 15);
-    b->setSpacing(0);
-    column->addWidget(body);
 
-    // Request line.
-    auto* requestRow = new QHBoxLayout();
-    requestRow->setSpacing(9);
-    auto* names = new QVBoxLayout();
-    names->setSpacing(1);
     m_project = new ElidedLabel(body);
     m_project->setObjectName(QStringLiteral("finishProject"));
     m_project->setFont(bodyFont(13, QFont::DemiBold));
@@ -83,29 +71,17 @@ FinishDialog::FinishDialog(std::string id, Mode mode, std::function<void()> onCl
         m_project->setFullText(QString::fromStdString(request->project));
         m_desc->setFullText(QString::fromStdString(request->desc));
     }
-    names->addWidget(m_project);
-    names->addWidget(m_desc);
-    requestRow->addLayout(names, 1);
     m_days = new DialogButton(ButtonStyle::DayChip, QString(), theme, body);
     m_days->setObjectName(QStringLiteral("finishDays"));
     m_days->setToolTip(QStringLiteral("Rozložení do dní"));
-    requestRow->addWidget(m_days, 0, Qt::AlignVCenter);
-    b->addLayout(requestRow);
-    b->addSpacing(14);
-
     // Idle and away time of this request's days that still waits for the review.
-    b->addWidget(new PendingReviewNotice(
+    auto* pendingReview = new PendingReviewNotice(
         store, [this] { return core::daysOfRequests(m_store.currentState(), {m_id}); }, theme,
-        body));
+        body);
 
-    // Amount line.
-    auto* amountRow = new QHBoxLayout();
-    amountRow->setSpacing(8);
-    m_caption =
-        plainLabel(QStringLiteral("finishCaption"), QStringLiteral("Odeslat na požadavek"), body);
-    m_caption->setFont(captionFont(10, QFont::DemiBold, 0.06));
-    m_share = plainLabel(QStringLiteral("finishShare"), QString(), body);
-    m_share->setFont(bodyFont(11));
+    m_caption = plainLabel(QStringLiteral("finishCaption"), QStringLiteral("Odeslat na požadavek"),
+                           captionFont(10, QFont::DemiBold, 0.06), body);
+    m_share = plainLabel(QStringLiteral("finishShare"), QString(), bodyFont(11), body);
     m_amountLabel = plainLabel(QStringLiteral("finishAmount"), QString(), body);
     QFont big = monoFont(30, QFont::DemiBold);
     big.setLetterSpacing(QFont::AbsoluteSpacing, -0.02 * 30);
@@ -115,56 +91,29 @@ FinishDialog::FinishDialog(std::string id, Mode mode, std::function<void()> onCl
     m_amountLabel->setFixedSize(QFontMetrics(big).horizontalAdvance(QStringLiteral("000:00:00")),
                                 QFontMetrics(big).height());
     m_amountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    amountRow->addWidget(m_caption, 0, Qt::AlignBaseline);
-    amountRow->addStretch(1);
-    amountRow->addWidget(m_share, 0, Qt::AlignBaseline);
-    amountRow->addWidget(m_amountLabel, 0, Qt::AlignBaseline);
-    b->addLayout(amountRow);
-    b->addSpacing(5);
 
     m_slider = new TimeSlider(body);
     m_slider->setObjectName(QStringLiteral("finishSlider"));
     m_slider->setAccessibleName(QStringLiteral("Odeslat na požadavek"));
     m_slider->setFixedHeight(kSliderHandlePx);
-    b->addSpacing(4);
-    b->addWidget(m_slider);
-    b->addSpacing(15);
 
-    // Info line.
-    auto* info = new QHBoxLayout();
-    info->setSpacing(10);
     m_held = plainLabel(QStringLiteral("finishHeld"), QString(), body);
     m_discard = plainLabel(QStringLiteral("finishDiscard"), QString(), body);
     for (QLabel* l : {m_held, m_discard}) l->setFont(bodyFont(10.5));
     m_reset = new DialogButton(ButtonStyle::Secondary, QStringLiteral("Vynulovat"), theme, body);
     m_reset->setObjectName(QStringLiteral("finishReset"));
     m_reset->setSize({5, 10}, bodyFont(10.5, QFont::DemiBold));
-    info->addWidget(m_held);
-    info->addStretch(1);
-    info->addWidget(m_discard);
-    info->addWidget(m_reset);
-    b->addLayout(info);
-    b->addSpacing(14);
 
     m_note = new NoteField(theme, body);
-    b->addWidget(m_note);
     m_notice = new SubmissionNotice(
         m_store, m_sender, m_id,
         [this] {
             if (m_onClose) m_onClose();
         },
         theme, body);
-    b->addSpacing(10);
-    b->addWidget(m_notice);
-    m_error = plainLabel(QStringLiteral("finishError"), QString(), body);
-    m_error->setFont(bodyFont(11));
+    m_error = plainLabel(QStringLiteral("finishError"), QString(), bodyFont(11), body);
     m_error->setWordWrap(true);
-    b->addSpacing(10);
-    b->addWidget(m_error);
-    b->addSpacing(4);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
     m_cancel = new DialogButton(ButtonStyle::Secondary, QStringLiteral("Zrušit"), theme, body);
     m_cancel->setObjectName(QStringLiteral("finishCancel"));
     m_continue = new DialogButton(ButtonStyle::AccentOutline, QString(), theme, body);
@@ -174,11 +123,37 @@ FinishDialog::FinishDialog(std::string id, Mode mode, std::function<void()> onCl
     m_cancel->setSize({9, 14}, buttonFont(ButtonStyle::Secondary));
     m_continue->setSize({9, 14}, buttonFont(ButtonStyle::AccentOutline));
     m_finish->setSize({9, 9}, buttonFont(ButtonStyle::AccentFilled));
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_continue);
-    buttons->addWidget(m_finish, 1);
-    b->addSpacing(6);
-    b->addLayout(buttons);
+
+    using namespace layout;
+    const auto baseline = Qt::AlignBaseline;
+    Column{header, body}.margins(0).spacing(0).on(m_content);
+    Column{
+        // The request, and its days.
+        Row{Column{m_project, m_desc}.spacing(1).stretch(1), aligned(m_days, Qt::AlignVCenter)}
+            .spacing(9),
+        gap(14),
+        pendingReview,
+        // The amount.
+        Row{aligned(m_caption, baseline), stretch(), aligned(m_share, baseline),
+            aligned(m_amountLabel, baseline)}
+            .spacing(8),
+        gap(9),
+        m_slider,
+        gap(15),
+        // What stays held and what goes.
+        Row{m_held, stretch(), m_discard, m_reset}.spacing(10),
+        gap(14),
+        m_note,
+        gap(10),
+        m_notice,
+        gap(10),
+        m_error,
+        gap(10),
+        Row{m_cancel, m_continue, cell(m_finish, 1)}.spacing(8),
+    }
+        .margins(15)
+        .spacing(0)
+        .on(body);
 
     connect(m_days, &QPushButton::clicked, this, [this, onOpenCalendar] {
         if (onOpenCalendar) onOpenCalendar(m_id);

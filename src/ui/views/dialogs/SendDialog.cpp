@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -30,6 +29,7 @@
 #include "ui/views/widgets/Dot.h"
 #include "ui/views/widgets/ElidedLabel.h"
 #include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/Layouts.h"
 #include "ui/views/widgets/TimeSlider.h"
 #include "ui/views/widgets/KeyboardFocus.h"
 
@@ -78,24 +78,15 @@ public:
         : QWidget(nullptr), m_dialog(dialog), m_id(std::move(id)) {
         setObjectName(QStringLiteral("sendRow"));
         setAttribute(Qt::WA_StyledBackground);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(11, 9, 11, 9);
-        column->setSpacing(7);
-        auto* first = new QHBoxLayout();
-        first->setSpacing(9);
         include = new AccentCheckBox(QString(), this);
         include->setObjectName(QStringLiteral("sendRowInclude"));
         dot = new Dot(9, this);
-        auto* names = new QVBoxLayout();
-        names->setSpacing(1);
         project = new ElidedLabel(this);
         project->setObjectName(QStringLiteral("sendRowProject"));
         project->setFont(bodyFont(12, QFont::DemiBold));
         desc = new ElidedLabel(this);
         desc->setObjectName(QStringLiteral("sendRowDesc"));
         desc->setFont(bodyFont(10.5));
-        names->addWidget(project);
-        names->addWidget(desc);
         total = plainLabel(QStringLiteral("sendRowTotal"), QString(), this);
         total->setTextFormat(Qt::RichText);
         total->setFont(bodyFont(10));
@@ -106,43 +97,33 @@ public:
         days->setObjectName(QStringLiteral("sendRowDays"));
         days->setToolTip(QStringLiteral("Rozložení do dní"));
         days->setAccessibleName(QStringLiteral("Rozložení do dní"));
-        amount = plainLabel(QStringLiteral("sendRowAmount"), QString(), this);
-        amount->setFont(monoFont(14, QFont::DemiBold));
+        amount = plainLabel(QStringLiteral("sendRowAmount"), QString(),
+                            monoFont(14, QFont::DemiBold), this);
         // Texts that change every second sit in boxes of fixed size, so that a new text repaints
         // the label without laying out the whole dialog again.
         amount->setFixedSize(70, amount->fontMetrics().height() + 2);
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* stacked = new QVBoxLayout();
-        stacked->setSpacing(3);
         sendContinue = smallButton(QStringLiteral("Odeslat & Pokračovat"),
                                    QStringLiteral("sendRowContinue"), theme, this);
         sendFinish = smallButton(QStringLiteral("Odeslat & Archivovat"),
                                  QStringLiteral("sendRowArchive"), theme, this);
-        stacked->addWidget(sendContinue);
-        stacked->addWidget(sendFinish);
-        first->addWidget(include);
-        first->addWidget(dot);
-        first->addLayout(names, 1);
-        first->addWidget(total);
-        first->addWidget(days);
-        first->addWidget(amount);
-        first->addLayout(stacked);
-        column->addLayout(first);
-        auto* second = new QHBoxLayout();
-        second->setSpacing(9);
         slider = new TimeSlider(this);
         slider->setObjectName(QStringLiteral("sendRowSlider"));
-        discard = plainLabel(QStringLiteral("sendRowDiscard"), QString(), this);
-        discard->setFont(bodyFont(9.5));
+        discard = plainLabel(QStringLiteral("sendRowDiscard"), QString(), bodyFont(9.5), this);
         discard->setFixedSize(90, discard->fontMetrics().height() + 2);
         discard->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        mark = plainLabel(QStringLiteral("sendRowMark"), QString(), this);
-        mark->setFont(bodyFont(9.5, QFont::DemiBold));
+        mark = plainLabel(QStringLiteral("sendRowMark"), QString(), bodyFont(9.5, QFont::DemiBold),
+                          this);
         mark->hide();
-        second->addWidget(slider, 1);
-        second->addWidget(mark);
-        second->addWidget(discard);
-        column->addLayout(second);
+
+        using namespace layout;
+        Column{Row{include, dot, Column{project, desc}.spacing(1).stretch(1), total, days, amount,
+                   Column{sendContinue, sendFinish}.spacing(3)}
+                   .spacing(9),
+               Row{cell(slider, 1), mark, discard}.spacing(9)}
+            .margins(11, 9, 11, 9)
+            .spacing(7)
+            .on(this);
 
         connect(include, &QCheckBox::toggled, this, [this](bool on) {
             if (m_dialog->m_rendering) return;
@@ -266,22 +247,13 @@ SendDialog::SendDialog(Mode mode, std::function<void()> onClose,
     auto* body = new QWidget();
     body->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
-    auto* b = new QVBoxLayout(body);
-    b->setContentsMargins(15, 15, 15, 15);
-    b->setSpacing(0);
 
     // Idle and away time of the included requests' days that still waits for the review.
     m_review = new PendingReviewNotice(
         store, [this] { return core::daysOfRequests(m_store.currentState(), includedIds()); },
         theme, body);
-    b->addWidget(m_review);
-
     m_split = new SplitBar(theme, body);
     m_split->bindToStore(store);
-    b->addWidget(m_split);
-    b->addSpacing(14);
-
-    auto* totals = new QHBoxLayout();
     m_toSend = plainLabel(QStringLiteral("sendToSend"), QString(), body);
     m_discarded = plainLabel(QStringLiteral("sendDiscarded"), QString(), body);
     for (QLabel* l : {m_toSend, m_discarded}) {
@@ -290,36 +262,23 @@ SendDialog::SendDialog(Mode mode, std::function<void()> onClose,
         l->setFixedSize(260, l->fontMetrics().height() + 4);
     }
     m_discarded->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    totals->addWidget(m_toSend);
-    totals->addStretch(1);
-    totals->addWidget(m_discarded);
-    b->addLayout(totals);
-    b->addSpacing(14);
-
     m_note = new NoteField(theme, body);
-    b->addWidget(m_note);
-    b->addSpacing(13);
-
-    auto* selection = new QHBoxLayout();
-    selection->setSpacing(9);
     m_all = new AccentCheckBox(QStringLiteral("Zahrnout vše"), body);
     m_all->setObjectName(QStringLiteral("sendIncludeAll"));
     m_all->setFont(bodyFont(11, QFont::DemiBold));
     m_reset = new DialogButton(ButtonStyle::Secondary, QStringLiteral("Vynulovat"), theme, body);
     m_reset->setObjectName(QStringLiteral("sendReset"));
     m_reset->setSize({6, 11}, bodyFont(11, QFont::DemiBold));
-    selection->addWidget(m_all);
-    selection->addStretch(1);
-    selection->addWidget(m_reset);
-    b->addLayout(selection);
-    b->addSpacing(9);
-
     m_rowsBox = new QWidget(body);
-    auto* rows = new QVBoxLayout(m_rowsBox);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(6);
-    b->addWidget(m_rowsBox);
-    b->addStretch(1);
+    layout::Column{}.margins(0).spacing(6).on(m_rowsBox);
+
+    using namespace layout;
+    Column{m_review, m_split,   gap(14),  Row{m_toSend, stretch(), m_discarded},
+           gap(14),  m_note,    gap(13),  Row{m_all, stretch(), m_reset}.spacing(9),
+           gap(9),   m_rowsBox, stretch()}
+        .margins(15)
+        .spacing(0)
+        .on(body);
     scroll->setWidget(body);
     content()->addWidget(scroll, 1);
 
@@ -336,9 +295,6 @@ SendDialog::SendDialog(Mode mode, std::function<void()> onClose,
     m_footer = new QWidget(box());
     m_footer->setObjectName(QStringLiteral("sendFooter"));
     m_footer->setAttribute(Qt::WA_StyledBackground);
-    auto* footer = new QHBoxLayout(m_footer);
-    footer->setContentsMargins(15, 13, 15, 13);
-    footer->setSpacing(9);
     m_summary = plainLabel(QStringLiteral("sendSummary"), QString(), m_footer);
     m_summary->setTextFormat(Qt::RichText);
     m_summary->setFont(bodyFont(11));
@@ -350,10 +306,10 @@ SendDialog::SendDialog(Mode mode, std::function<void()> onClose,
     m_finish = new DialogButton(ButtonStyle::AccentFilled, QString(), theme, m_footer);
     m_finish->setObjectName(QStringLiteral("sendArchive"));
     for (auto* button : {m_continue, m_finish}) button->setMinimumWidth(176);
-    footer->addWidget(m_summary, 1);
-    footer->addWidget(m_cancel);
-    footer->addWidget(m_continue);
-    footer->addWidget(m_finish);
+    Row{cell(m_summary, 1), m_cancel, m_continue, m_finish}
+        .margins(15, 13, 15, 13)
+        .spacing(9)
+        .on(m_footer);
     content()->addWidget(m_footer);
 
     // On toggled, not clicked: assistive technology toggles a check box without a click.

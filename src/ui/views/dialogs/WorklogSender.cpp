@@ -32,9 +32,7 @@ WorklogSender::WorklogSender(store::Store& store, server::Backend* backend,
                              server::AuthService* auth, bridge::HostBridge* host, QObject* parent)
     : QObject(parent), m_store(store), m_backend(backend), m_auth(auth), m_host(host) {}
 
-WorklogSender::~WorklogSender() {
-    *m_alive = false;
-}
+WorklogSender::~WorklogSender() = default;
 
 void WorklogSender::clearError() {
     if (!m_error) return;
@@ -127,10 +125,10 @@ void WorklogSender::fail(const QString& message) {
 
 QCoro::Task<std::optional<QString>> WorklogSender::signInFirst() {
     if (!m_auth || !m_auth->isConfigured() || !m_host || !m_host->insideHost()) co_return {};
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     server::AuthService* auth = m_auth;
     if (co_await auth->trySilent()) co_return {};
-    if (!*alive) co_return QString();
+    if (!alive) co_return QString();
     // Nobody is signed in: the browser opens, and the dialog says so at once.
     m_signingIn = true;
     m_canceled = false;
@@ -144,11 +142,11 @@ QCoro::Task<std::optional<QString>> WorklogSender::signInFirst() {
         failure = e.message().empty() ? QString::fromUtf8(kFallbackError)
                                       : QString::fromStdString(e.message());
     } catch (const server::HostCommandError& e) {
-        logged = e.command() + ": " + e.what();
+        logged = std::string(e.stepName()) + ": " + e.what();
         // A host's bare error text is not written for the user.
-        if (*alive && m_canceled) {
+        if (alive && m_canceled) {
             failure = QString::fromUtf8(kSignInCanceled);
-        } else if (e.command() == wire::command::kOauthRedirect) {
+        } else if (e.step() == server::SignInStep::BrowserReturn) {
             failure = QString::fromUtf8(kSignInExpired);
         } else {
             failure = QString::fromUtf8(kFallbackError);
@@ -157,7 +155,7 @@ QCoro::Task<std::optional<QString>> WorklogSender::signInFirst() {
         logged = e.what();
         failure = *e.what() ? QString::fromUtf8(e.what()) : QString::fromUtf8(kFallbackError);
     }
-    if (!*alive) co_return QString();
+    if (!alive) co_return QString();
     m_signingIn = false;
     if (failure) {
         if (m_host) bridge::logError(*m_host, "Přihlášení před odesláním selhalo:", logged);
@@ -169,7 +167,7 @@ QCoro::Task<std::optional<QString>> WorklogSender::signInFirst() {
 
 QCoro::Task<> WorklogSender::submit(core::Submission submission, bool retrying,
                                     std::function<void()> done) {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     store::Store& store = m_store;
     const std::string id = submission.id;
     const std::string firstRequest =
@@ -177,7 +175,7 @@ QCoro::Task<> WorklogSender::submit(core::Submission submission, bool retrying,
     const store::Store::Reservation reservation =
         retrying ? co_await store.retrySubmission(id, submission.attempt)
                  : co_await store.beginSubmission(submission);
-    if (!*alive) co_return;
+    if (!alive) co_return;
     if (reservation != store::Store::Reservation::Granted) {
         if (reservation == store::Store::Reservation::NoAnswer) {
             // The owner may still record it later: then it is an attempt nobody runs.
@@ -195,7 +193,7 @@ QCoro::Task<> WorklogSender::submit(core::Submission submission, bool retrying,
 
     // Whatever happens from here, the record says what became of it.
     std::optional<QString> signInFailure = co_await signInFirst();
-    if (!*alive) {
+    if (!alive) {
         // The window went before anything was posted in this attempt.
         if (retrying) {
             store.markSubmissionUncertain(id);
@@ -230,7 +228,7 @@ QCoro::Task<> WorklogSender::submit(core::Submission submission, bool retrying,
     } catch (...) {
         failure = QString::fromUtf8(kFallbackError);
     }
-    if (!*alive) {
+    if (!alive) {
         // The window goes away: the record still tells the next start what happened.
         if (!failure) {
             store.acceptSubmission(id);

@@ -16,6 +16,7 @@
 #include <qcorotask.h>
 
 #include "ui/bridge/HostBridge.h"
+#include "ui/bridge/Lifetime.h"
 #include "ui/core/TrackerState.h"
 #include "ui/server/AuthService.h"
 #include "ui/server/Backend.h"
@@ -101,7 +102,7 @@ private:
     bool m_signingIn = false;
     bool m_canceled = false;
     std::optional<QString> m_error;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::views

@@ -15,22 +15,19 @@ MainMenuActions::MainMenuActions(ViewContext context, Toast* toast,
       m_refreshNames(std::move(refreshNames)),
       m_schemeChanged(std::move(schemeChanged)) {}
 
-MainMenuActions::~MainMenuActions() {
-    *m_alive = false;
-}
+MainMenuActions::~MainMenuActions() = default;
 
 void MainMenuActions::checkScheme() {
     if (!m_context.host.insideHost()) return;
     const int check = ++m_schemeCheck;
-    auto alive = m_alive;
     bridge::commands::isUrlSchemeRegistered(
-        m_context.host, [this, alive, check](bridge::CommandResult r) {
-            if (!*alive || check != m_schemeCheck) return;
+        m_context.host, m_lifetime.guard([this, check](bridge::CommandResult r) {
+            if (check != m_schemeCheck) return;
             const bool needed = r.ok && r.value.is_boolean() && !r.value.get<bool>();
             if (needed == m_schemeNeeded) return;
             m_schemeNeeded = needed;
             if (m_schemeChanged) m_schemeChanged();
-        });
+        }));
 }
 
 void MainMenuActions::choose(HeaderMenu::Item item) {
@@ -49,15 +46,15 @@ void MainMenuActions::choose(HeaderMenu::Item item) {
             placement::reassertOverlaysOnTop(host);
             break;
         case HeaderMenu::Item::RegisterScheme: {
-            invokeForToast(wire::command::kRegisterUrlScheme,
-                           QStringLiteral("Registrace se nezdařila."), true);
+            bridge::commands::registerUrlScheme(
+                host, toastAnswer(QStringLiteral("Registrace se nezdařila."), true));
             // Asked after the registration: the host answers commands in order.
             checkScheme();
             break;
         }
         case HeaderMenu::Item::OpenLog:
-            invokeForToast(wire::command::kOpenLog, QStringLiteral("Log se nepodařilo otevřít."),
-                           false);
+            bridge::commands::openLog(
+                host, toastAnswer(QStringLiteral("Log se nepodařilo otevřít."), false));
             break;
         case HeaderMenu::Item::SignOut:
             // The name in the header stays until the window starts again.
@@ -69,21 +66,18 @@ void MainMenuActions::choose(HeaderMenu::Item item) {
     }
 }
 
-void MainMenuActions::invokeForToast(const std::string& command, const QString& fallback,
-                                     bool answerToToast) {
+bridge::Answer MainMenuActions::toastAnswer(const QString& fallback, bool answerToToast) {
     QPointer<Toast> toast = m_toast;
-    m_context.host.invoke(
-        command, nlohmann::json::object(),
-        [toast, fallback, answerToToast](bridge::CommandResult result) {
-            if (!toast) return;
-            // Host commands fail with bare texts, never with a message meant
-            // for the user: a failure shows the fixed text.
-            if (!result.ok) {
-                toast->show(fallback);
-            } else if (answerToToast && result.value.is_string()) {
-                toast->show(QString::fromStdString(result.value.get<std::string>()));
-            }
-        });
+    return [toast, fallback, answerToToast](bridge::CommandResult result) {
+        if (!toast) return;
+        // Host commands fail with bare texts, never with a message meant
+        // for the user: a failure shows the fixed text.
+        if (!result.ok) {
+            toast->show(fallback);
+        } else if (answerToToast && result.value.is_string()) {
+            toast->show(QString::fromStdString(result.value.get<std::string>()));
+        }
+    };
 }
 
 }  // namespace stintbar::views

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "ui/bridge/Lifetime.h"
+#include "ui/bridge/Messages.h"
 #include "ui/views/ViewContext.h"
 #include "ui/views/main/MainHeader.h"
 
@@ -32,9 +34,9 @@ public:
     bool schemeNeeded() const { return m_schemeNeeded; }
 
 private:
-    // Runs a host command; a failure shows `fallback` as the toast, and with `answerToToast` a
-    // text answer becomes the toast.
-    void invokeForToast(const std::string& command, const QString& fallback, bool answerToToast);
+    // The answer of a host command: a failure shows `fallback` as the toast, and with
+    // `answerToToast` a text answer becomes the toast.
+    bridge::Answer toastAnswer(const QString& fallback, bool answerToToast);
 
     ViewContext m_context;
     QPointer<Toast> m_toast;
@@ -42,7 +44,7 @@ private:
     std::function<void()> m_schemeChanged;
     bool m_schemeNeeded = false;
     int m_schemeCheck = 0;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::views

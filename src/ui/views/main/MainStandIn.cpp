@@ -20,12 +20,10 @@ MainStandIn::MainStandIn(ViewContext context) : m_context(context) {
     signInSilently();
 }
 
-MainStandIn::~MainStandIn() {
-    *m_alive = false;
-}
+MainStandIn::~MainStandIn() = default;
 
 QCoro::Task<> MainStandIn::signInSilently() {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     server::AuthService* auth = m_context.auth;
     if (!auth) co_return;
     try {
@@ -33,7 +31,7 @@ QCoro::Task<> MainStandIn::signInSilently() {
     } catch (...) {
         // Without a session the title keeps the program's name and version.
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     setTitle(MainWindowView::userName(auth->currentUser()));
 }
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <qcorotask.h>
 
+#include "ui/bridge/Lifetime.h"
 #include "ui/views/ViewContext.h"
 
 namespace stintbar::views {
@@ -22,7 +23,7 @@ private:
 
     ViewContext m_context;
     bridge::Subscription m_reset;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::views

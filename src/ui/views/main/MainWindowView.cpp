@@ -133,9 +133,7 @@ MainWindowView::MainWindowView(ViewContext context, QWidget* parent)
     startSignIn();
 }
 
-MainWindowView::~MainWindowView() {
-    *m_alive = false;
-}
+MainWindowView::~MainWindowView() = default;
 
 QString MainWindowView::userName(const std::optional<server::SessionUser>& user) {
     if (!user) return {};
@@ -476,14 +474,14 @@ void MainWindowView::updateTitle() {
 }
 
 QCoro::Task<> MainWindowView::startSignIn() {
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     if (server::AuthService* auth = m_context.auth) {
         try {
             co_await auth->trySilent();
         } catch (...) {
             // A failed silent sign-in leaves the window without a user name.
         }
-        if (!*alive) co_return;
+        if (!alive) co_return;
         // Read once: a later sign-in or sign-out shows when the window starts again.
         m_user = userName(auth->currentUser());
         m_header->setUser(m_user);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "ui/bridge/Lifetime.h"
 #include "ui/server/SessionUser.h"
 #include "ui/views/Theme.h"
 #include "ui/views/ViewContext.h"
@@ -128,7 +129,7 @@ private:
     std::unique_ptr<UpdateOfferModel> m_ownUpdates;
     OverlayStack m_overlays{this};
     std::vector<bridge::Subscription> m_subscriptions;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::views

@@ -2,9 +2,7 @@
 #include "ui/views/notice/NoticeBox.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -13,33 +11,10 @@
 #include "ui/views/widgets/DialogButtons.h"
 #include "ui/views/widgets/DialogFrame.h"
 #include "ui/views/widgets/Labels.h"
+#include "ui/views/widgets/Layouts.h"
+#include "ui/views/widgets/SquareHeader.h"
 
 namespace stintbar::views {
-
-namespace {
-
-// The header: a square in the warning colour and the title, a hairline below.
-class NoticeHeader : public QWidget {
-public:
-    explicit NoticeHeader(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("noticeHeader"));
-    }
-    QColor border;
-    QColor square;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillRect(QRect(0, height() - 1, width(), 1), border);
-        const int y = (height() - 1 - 11) / 2;
-        p.setPen(Qt::NoPen);
-        p.setBrush(square);
-        p.drawRoundedRect(QRectF(16, y, 11, 11), 3, 3);
-    }
-};
-
-}  // namespace
 
 QStringList NoticeBox::splitParagraphs(const QString& message) {
     static const QRegularExpression kEmptyLine(QStringLiteral("\\r?\\n[ \\t]*\\r?\\n"));
@@ -64,25 +39,16 @@ NoticeBox::NoticeBox(const QString& title, const QString& message, const Theme& 
     setAccessibleDescription(message);
     applyBaseStyle(this, theme);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
     m_frame = new DialogFrame(
         DialogFrame::Mode::Window, kWidth, [this] { reject(); }, theme, this);
-    outer->addWidget(m_frame);
+    layout::Column{m_frame}.margins(0).on(this)->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_header = new NoticeHeader(m_frame->box());
-    auto* headerRow = new QHBoxLayout(m_header);
-    // 16 px of padding, then the 11 px square and a 10 px gap; 14 px above the 1 px hairline.
-    headerRow->setContentsMargins(16 + 11 + 10, 14, 16, 15);
-    m_title = plainLabel(QStringLiteral("noticeTitle"), title, bodyFont(14, QFont::Bold), m_header);
-    headerRow->addWidget(m_title, 1);
-    m_frame->content()->addWidget(m_header);
+    m_header = new SquareHeader(QStringLiteral("noticeHeader"), QStringLiteral("noticeTitle"),
+                                title, m_frame->box());
+    m_title = m_header->title();
 
     auto* body = new QWidget(m_frame->box());
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(10);
+    auto* column = layout::Column{}.margins(16).spacing(10).on(body);
     for (const QString& paragraph : splitParagraphs(message)) {
         QLabel* label =
             plainLabel(QStringLiteral("noticeParagraph"), paragraph, bodyFont(12.5), body);
@@ -92,12 +58,8 @@ NoticeBox::NoticeBox(const QString& title, const QString& message, const Theme& 
         column->addWidget(label);
         m_paragraphs << label;
     }
-    m_frame->content()->addWidget(body);
 
     auto* buttons = new QWidget(m_frame->box());
-    auto* buttonRow = new QHBoxLayout(buttons);
-    buttonRow->setContentsMargins(16, 0, 16, 16);
-    buttonRow->addStretch(1);
     m_ok = new QPushButton(QStringLiteral("OK"), buttons);
     m_ok->setObjectName(QStringLiteral("noticeOk"));
     m_ok->setFont(buttonFont(ButtonStyle::AccentFilled));
@@ -105,8 +67,10 @@ NoticeBox::NoticeBox(const QString& title, const QString& message, const Theme& 
     // Enter presses it; Escape rejects the dialog; both close the notice.
     m_ok->setDefault(true);
     m_ok->setAutoDefault(true);
-    buttonRow->addWidget(m_ok);
-    m_frame->content()->addWidget(buttons);
+    layout::Row{layout::stretch(), m_ok}.margins(16, 0, 16, 16).on(buttons);
+
+    for (QWidget* part : {static_cast<QWidget*>(m_header), body, buttons})
+        m_frame->content()->addWidget(part);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 
     restyle();
@@ -127,10 +91,7 @@ void NoticeBox::setTheme(const Theme& theme) {
 
 void NoticeBox::restyle() {
     const Theme& t = *m_theme;
-    auto* header = static_cast<NoticeHeader*>(m_header);
-    header->border = t.border;
-    header->square = t.danger;
-    header->update();
+    m_header->setColors(t.border, t.danger);
     setTextColor(m_title, t.text);
     for (QLabel* label : m_paragraphs) setTextColor(label, t.text2);
     // The keyboard's place shows by the view's focus ring (applyBaseStyle).

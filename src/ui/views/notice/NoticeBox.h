@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace stintbar::views {
 
 class DialogFrame;
+class SquareHeader;
 
 class NoticeBox : public QDialog, public Themed {
     Q_OBJECT
@@ -47,7 +48,7 @@ private:
 
     const Theme* m_theme;
     DialogFrame* m_frame;
-    QWidget* m_header;
+    SquareHeader* m_header;
     QLabel* m_title;
     QList<QLabel*> m_paragraphs;
     QPushButton* m_ok;

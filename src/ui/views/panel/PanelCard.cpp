@@ -300,9 +300,7 @@ PanelCard::PanelCard(ViewContext context, Inputs inputs, QWidget* parent)
     m_signIn->recheck();
 }
 
-PanelCard::~PanelCard() {
-    *m_alive = false;
-}
+PanelCard::~PanelCard() = default;
 
 void PanelCard::setPinned(bool pinned) {
     m_pin->setPinned(pinned);
@@ -532,15 +530,14 @@ void PanelCard::checkScheme() {
         return;
     }
     const int check = ++m_schemeCheck;
-    auto alive = m_alive;
     bridge::commands::isUrlSchemeRegistered(
-        m_context.host, [this, alive, check](bridge::CommandResult r) {
-            if (!*alive || check != m_schemeCheck) return;
+        m_context.host, m_lifetime.guard([this, check](bridge::CommandResult r) {
+            if (check != m_schemeCheck) return;
             // A check that fails or answers nonsense counts as registered: no
             // banner is better than a false alarm.
             m_registered = !r.ok || !r.value.is_boolean() || r.value.get<bool>();
             renderScheme();
-        });
+        }));
 }
 
 void PanelCard::registerScheme() {
@@ -552,15 +549,14 @@ void PanelCard::registerScheme() {
     m_registering = true;
     m_registrationError.reset();
     renderScheme();
-    auto alive = m_alive;
-    bridge::commands::registerUrlScheme(m_context.host, [this, alive](bridge::CommandResult r) {
-        if (!*alive) return;
-        m_registering = false;
-        // The host's error texts are not written for the user.
-        if (!r.ok) m_registrationError = kRegistrationFailed;
-        renderScheme();
-        if (r.ok) checkScheme();
-    });
+    bridge::commands::registerUrlScheme(m_context.host,
+                                        m_lifetime.guard([this](bridge::CommandResult r) {
+                                            m_registering = false;
+                                            // The host's error texts are not written for the user.
+                                            if (!r.ok) m_registrationError = kRegistrationFailed;
+                                            renderScheme();
+                                            if (r.ok) checkScheme();
+                                        }));
 }
 
 void PanelCard::finishRequest(const std::string& id) {

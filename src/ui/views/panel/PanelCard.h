@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "ui/bridge/Lifetime.h"
 #include "ui/core/TrackerState.h"
 #include "ui/views/Theme.h"
 #include "ui/views/ViewContext.h"
@@ -146,7 +147,7 @@ private:
     int m_schemeCheck = 0;  // the latest check; older answers are dropped
 
     std::vector<bridge::Subscription> m_subscriptions;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::views

@@ -10,9 +10,7 @@ const QString kLoginFailed = QStringLiteral("Přihlášení selhalo.");
 SignInStatus::SignInStatus(bridge::HostBridge& host, server::AuthService* auth, QObject* parent)
     : QObject(parent), m_host(host), m_auth(auth) {}
 
-SignInStatus::~SignInStatus() {
-    *m_alive = false;
-}
+SignInStatus::~SignInStatus() = default;
 
 void SignInStatus::setLoggedIn(bool value) {
     m_loggedIn = value;
@@ -24,15 +22,15 @@ QCoro::Task<> SignInStatus::recheck() {
         setLoggedIn(true);
         co_return;
     }
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     server::AuthService* auth = m_auth;
     bool known = false;
     try {
         co_await auth->trySilent();
-        if (!*alive) co_return;
+        if (!alive) co_return;
         known = auth->currentUser().has_value();
     } catch (...) {
-        if (!*alive) co_return;
+        if (!alive) co_return;
         known = false;
     }
     setLoggedIn(known);
@@ -44,7 +42,7 @@ QCoro::Task<bool> SignInStatus::login() {
         setLoggedIn(true);
         co_return true;
     }
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     server::AuthService* auth = m_auth;
     m_busy = true;
     m_error.reset();
@@ -62,7 +60,7 @@ QCoro::Task<bool> SignInStatus::login() {
     } catch (...) {
         failure = kLoginFailed;
     }
-    if (!*alive) co_return false;
+    if (!alive) co_return false;
     m_error = failure;
     m_busy = false;
     m_loggedIn = auth->currentUser().has_value();

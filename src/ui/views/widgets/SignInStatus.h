@@ -9,6 +9,7 @@
 #include <qcorotask.h>
 
 #include "ui/bridge/HostBridge.h"
+#include "ui/bridge/Lifetime.h"
 #include "ui/server/AuthService.h"
 
 namespace stintbar::views {
@@ -44,7 +45,7 @@ private:
     std::optional<bool> m_loggedIn;
     bool m_busy = false;
     std::optional<QString> m_error;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::views

@@ -24,20 +24,18 @@ UpdateOfferModel::UpdateOfferModel(bridge::HostBridge& host, Check check,
     runCheck();
 }
 
-UpdateOfferModel::~UpdateOfferModel() {
-    *m_alive = false;
-}
+UpdateOfferModel::~UpdateOfferModel() = default;
 
 QCoro::Task<> UpdateOfferModel::runCheck() {
     if (!m_check) co_return;
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     std::optional<update::UpdateOffer> found;
     try {
         found = co_await m_check();
     } catch (...) {
         // checkForUpdate logs its own failures; a check never disturbs the view.
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     // A check that finds nothing leaves a shown offer, and the offer being installed stays.
     if (!found || m_busy) co_return;
     // The user cannot act on it here: said once, it is not repeated every hour.
@@ -48,7 +46,7 @@ QCoro::Task<> UpdateOfferModel::runCheck() {
 
 QCoro::Task<> UpdateOfferModel::apply() {
     if (!m_update || !m_update->apply || m_busy) co_return;
-    auto alive = m_alive;
+    const auto alive = m_lifetime.watch();
     bridge::HostBridge& host = m_host;
     m_error.reset();
     m_busy = true;
@@ -66,7 +64,7 @@ QCoro::Task<> UpdateOfferModel::apply() {
     } catch (...) {
         bridge::logError(host, "Aktualizace selhala:", std::current_exception());
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     m_error = message;
     m_busy = false;
     emit changed();

@@ -13,6 +13,7 @@
 #include <qcorotask.h>
 
 #include "ui/bridge/HostBridge.h"
+#include "ui/bridge/Lifetime.h"
 #include "ui/server/AuthService.h"
 #include "ui/update/UpdateCheck.h"
 
@@ -59,7 +60,7 @@ private:
     bool m_busy = false;
     std::optional<QString> m_error;
     std::optional<std::string> m_dismissedPackageVersion;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::views
