@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <memory>
@@ -128,10 +129,14 @@ void BM_MainWindowFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_MainWindowFirstPaint)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 
-// One second's tick with the window open and painted.
+// One second's tick with the window open and painted, all of it built.
 void BM_MainWindowTick(benchmark::State& state) {
     MainWindowRig rig(static_cast<int>(state.range(0)), 1000);
     firstPaint(rig);
+    // What the first paint left out is built on the turns that follow.
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < 500) QCoreApplication::processEvents();
     core::TrackerState next = rig.store.currentState();
     for (auto _ : state) tickOnce(rig, next);
 }

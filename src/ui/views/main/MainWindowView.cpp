@@ -9,10 +9,10 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QSizeGrip>
+#include <QTimer>
 
 #include "BuildConfig.h"
 #include "ui/bridge/Messages.h"
-#include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
 #include "ui/placement/WindowPlacement.h"
 #include "ui/views/Themed.h"
@@ -38,6 +38,7 @@
 #include "ui/views/widgets/TrackingControls.h"
 #include "ui/views/widgets/TrackingStatus.h"
 #include "ui/views/widgets/UpdateBanner.h"
+#include "ui/views/widgets/FixedTextLabel.h"
 #include "ui/views/widgets/KeyboardFocus.h"
 
 namespace stintbar::views {
@@ -54,19 +55,6 @@ QWidget* spaced(QWidget* parent, int below, QBoxLayout** inner = nullptr) {
     layout->setSpacing(0);
     if (inner) *inner = layout;
     return block;
-}
-
-// Puts `rows` into `layout` in this order, moving only what is out of place.
-void arrange(QVBoxLayout* layout, QVBoxLayout* other, const std::vector<RequestRow*>& rows) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const int at = static_cast<int>(i);
-        QLayoutItem* item = layout->itemAt(at);
-        if (item && item->widget() == rows[i]) continue;
-        other->removeWidget(rows[i]);
-        layout->removeWidget(rows[i]);
-        layout->insertWidget(at, rows[i]);
-        rows[i]->show();
-    }
 }
 
 }  // namespace
@@ -192,7 +180,9 @@ void MainWindowView::buildBody() {
     totalLine->setSpacing(12);
     QFont totalFont = monoFont(42, QFont::DemiBold);
     totalFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.03 * 42);
-    m_total = makeLabel(QStringLiteral("unloggedTotal"), {}, totalFont, left);
+    // A new second repaints the total; only a new digit lays the line out again.
+    m_total = new FixedTextLabel(QStringLiteral("unloggedTotal"), totalFont, left,
+                                 FixedTextLabel::Fit::SizeHint);
     m_chip = makeLabel(QStringLiteral("statusChip"), {}, bodyFont(11, QFont::DemiBold), left);
     totalLine->addWidget(m_total, 0, Qt::AlignBaseline);
     totalLine->addWidget(m_chip, 0, Qt::AlignVCenter);
@@ -299,17 +289,13 @@ void MainWindowView::buildBody() {
 void MainWindowView::render() {
     const core::TrackerState& state = m_context.store.currentState();
     const TrackingStatus status = trackingStatus(state, *m_theme);
+    const auto& fields = m_context.settings.currentSettings().appFields;
+    const core::RequestRows rows = core::requestRows(
+        state,
+        [&fields](const core::TrackedRequest& r) { return settings::displayFields(r, fields); });
 
-    int active = 0;
-    int paused = 0;
-    for (const core::TrackedRequest& r : state.requests) {
-        active += r.status == core::RequestStatus::Active;
-        paused += r.status == core::RequestStatus::Paused;
-    }
-    m_header->setCounts(active, paused);
-
-    setTextIfChanged(m_total,
-                     QString::fromStdString(core::formatClock(core::unloggedTotal(state))));
+    m_header->setCounts(rows.active, rows.paused);
+    m_total->setFixedText(QString::fromStdString(rows.totalText));
     setTextIfChanged(m_chip, status.label);
     const QString look =
         QStringLiteral(
@@ -325,63 +311,128 @@ void MainWindowView::render() {
     m_pauseSection->setVisible(status.paused);
     if (status.paused) m_pauseBanner->render(state);
 
-    renderRequests(state);
-    m_history->render(state.history, m_context.settings.currentSettings().appFields,
-                      m_context.host.clock().today());
+    const bool allRows = renderRequests(rows, rowBudget(rows));
+    if (m_build != Build::Done && allRows) {
+        // The archive comes below the rows: after them, and at the first paint only when the
+        // rows leave room for it on the screen.
+        if (m_build == Build::Batches || (m_build == Build::FirstPaint && !m_rowsFillScreen))
+            m_build = Build::Done;
+    }
+    if (m_build == Build::Done)
+        m_history->render(state.history, fields, m_context.host.clock().today());
+    else if (m_build != Build::FirstPaint)
+        postCatchUp();
 }
 
-void MainWindowView::renderRequests(const core::TrackerState& state) {
-    const double total = core::unloggedTotal(state);
-    const auto& fields = m_context.settings.currentSettings().appFields;
-    std::vector<RequestRow*> active;
-    std::vector<RequestRow*> paused;
-    std::map<std::string, RequestRow*> kept;
-    for (std::size_t i = 0; i < state.requests.size(); ++i) {
-        const core::TrackedRequest& r = state.requests[i];
-        if (r.status == core::RequestStatus::Historical) continue;
-        RequestRow* row = nullptr;
-        if (auto it = m_rows.find(r.id); it != m_rows.end()) {
-            row = it->second;
-            m_rows.erase(it);
-        } else if (!kept.count(r.id)) {
-            RequestRow::Handlers handlers;
-            handlers.toggleEditor = [this](const std::string& id) { toggleEditor(id); };
-            handlers.openCalendar = [this](const std::string& id) { openCalendar(id); };
-            handlers.openFinish = [this](const std::string& id) { openFinish(id); };
-            handlers.openRemove = [this](const std::string& tno, QPoint at) {
-                openRemoveMenu(tno, RemoveMenu::Target::Request, at);
-            };
-            row = new RequestRow(m_context.host, m_context.store, r, std::move(handlers), *m_theme,
-                                 m_body);
-        } else {
-            continue;  // a second row with the same id is not shown twice
+std::optional<std::size_t> MainWindowView::rowBudget(const core::RequestRows& model) {
+    switch (m_build) {
+        case Build::BeforeShow:
+            return 0;
+        case Build::Batches:
+            return kRowsPerTurn;
+        case Build::Done:
+            return std::nullopt;
+        case Build::FirstPaint:
+            break;
+    }
+    // Where the rows begin with none of them built yet, and how many fit from there down to the
+    // window's bottom, each at its least height (so that rather one too many is built than one
+    // too few), the active ones first as they show. The window lays itself out first: a view
+    // made while its window is being shown has no size of its own before that.
+    if (QWidget* parent = parentWidget(); parent && parent->layout()) parent->layout()->activate();
+    layout()->activate();
+    m_body->layout()->activate();
+    int y = m_activeLayout->geometry().top();
+    const int bottom = m_scroll->viewport()->height();
+    std::size_t fit = 0;
+    for (bool active : {true, false}) {
+        for (const core::RequestRow& r : model.rows) {
+            if (r.active != active) continue;
+            if (y >= bottom) break;
+            y += RequestRow::leastHeight(r.texts.size()) + m_activeLayout->spacing();
+            ++fit;
         }
-        // The colour belongs to the place in the whole list, as in the strip and the panel.
-        row->render(r, QColor(QString::fromStdString(core::rowColor(static_cast<long long>(i)))),
-                    total, fields);
-        (r.status == core::RequestStatus::Active ? active : paused).push_back(row);
-        kept.emplace(r.id, row);
+    }
+    m_rowsFillScreen = y >= bottom;
+    return fit;
+}
+
+void MainWindowView::postCatchUp() {
+    if (m_catchUpPosted) return;
+    m_catchUpPosted = true;
+    QTimer::singleShot(0, this, [this] {
+        m_catchUpPosted = false;
+        // Shown, the window's first paint comes first; it posts the catch-up again.
+        if (m_build == Build::Done || (isVisible() && !m_painted)) return;
+        // Also a window built but not shown yet catches up: a few rows a turn.
+        m_build = Build::Batches;
+        render();
+    });
+}
+
+void MainWindowView::showEvent(QShowEvent* event) {
+    if (m_build == Build::BeforeShow) {
+        // Shown for the first time, with its size: the first paint gets what it shows.
+        m_build = Build::FirstPaint;
+        render();
+        if (m_build == Build::FirstPaint) m_build = Build::Batches;
+    }
+    QWidget::showEvent(event);
+}
+
+bool MainWindowView::renderRequests(const core::RequestRows& model,
+                                    std::optional<std::size_t> budget) {
+    // The rows in the order they show, the active ones first; a row not yet built waits while
+    // the budget is spent (a row built already stays, wherever it shows).
+    std::vector<std::size_t> order;
+    order.reserve(model.rows.size());
+    for (bool active : {true, false})
+        for (std::size_t i = 0; i < model.rows.size(); ++i)
+            if (model.rows[i].active == active) order.push_back(i);
+    std::vector<std::string> keys;
+    keys.reserve(order.size());
+    for (std::size_t i : order) {
+        const core::RequestRow& r = model.rows[i];
+        if (budget && !m_rows.find(r.key)) {
+            if (*budget == 0) continue;
+            --*budget;
+        }
+        keys.push_back(r.key);
+    }
+    const bool allRows = keys.size() == order.size();
+    auto synced = m_rows.sync(keys, [&](std::size_t k) {
+        RequestRow::Handlers handlers;
+        handlers.toggleEditor = [this](const std::string& id) { toggleEditor(id); };
+        handlers.openCalendar = [this](const std::string& id) { openCalendar(id); };
+        handlers.openFinish = [this](const std::string& id) { openFinish(id); };
+        handlers.openRemove = [this](const std::string& tno, QPoint at) {
+            openRemoveMenu(tno, RemoveMenu::Target::Request, at);
+        };
+        return new RequestRow(m_context.host, m_context.store, model.rows[order[k]],
+                              std::move(handlers), *m_theme, m_body);
+    });
+    std::vector<QWidget*> active;
+    std::vector<QWidget*> paused;
+    for (std::size_t k = 0; k < synced.rows.size(); ++k) {
+        const core::RequestRow& r = model.rows[order[k]];
+        synced.rows[k]->render(r);
+        (r.active ? active : paused).push_back(synced.rows[k]);
     }
     // A row that goes (finished, removed) while it holds focus hands it to the row that took
     // its place on the screen, on the same control when it has one: focus never drops out.
     QString focusedPart;
     int goneAt = -1;
-    for (auto& [id, row] : m_rows) {
+    for (RequestRow* row : synced.gone) {
+        if (m_editing == row->id()) m_editing.reset();
         if (!holdsFocus(row)) continue;
         focusedPart = QApplication::focusWidget()->objectName();
         goneAt = row->mapTo(m_body, QPoint(0, 0)).y();
     }
-    for (auto& [id, row] : m_rows) {
-        if (m_editing == id) m_editing.reset();
-        m_activeLayout->removeWidget(row);
-        m_pausedLayout->removeWidget(row);
-        delete row;
-    }
-    m_rows = std::move(kept);
+    dropRows(asWidgets(synced.gone), RowDrop::Now);
     RequestRow* successor = nullptr;
     if (goneAt >= 0) {
         int best = 0;
-        for (auto& [id, row] : m_rows) {
+        for (RequestRow* row : synced.rows) {
             const int y = row->mapTo(m_body, QPoint(0, 0)).y();
             // The first row below the one that went, else the last one above it.
             const int rank = y > goneAt ? -y : y - (1 << 24);
@@ -391,33 +442,33 @@ void MainWindowView::renderRequests(const core::TrackerState& state) {
             }
         }
     }
-    arrange(m_activeLayout, m_pausedLayout, active);
-    arrange(m_pausedLayout, m_activeLayout, paused);
+    placeInOrder(m_activeLayout, active, {m_pausedLayout});
+    placeInOrder(m_pausedLayout, paused, {m_activeLayout});
     if (goneAt >= 0) {
         QWidget* part = successor ? successor->findChild<QWidget*>(focusedPart) : nullptr;
         if (!isTabStop(part)) part = firstTabStop(successor ? successor : m_body);
         if (part) part->setFocus(Qt::OtherFocusReason);
     }
-    m_noActive->setVisible(active.empty());
-    m_pausedHead->setVisible(!paused.empty());
-    m_pausedGap->setVisible(!paused.empty());
+    m_noActive->setVisible(model.active == 0);
+    m_pausedHead->setVisible(model.paused > 0);
+    m_pausedGap->setVisible(model.paused > 0);
+    return allRows;
 }
 
 void MainWindowView::toggleEditor(const std::string& id) {
-    auto row = m_rows.find(id);
-    if (row == m_rows.end()) return;
+    RequestRow* row = m_rows.find(id);
+    if (!row) return;
     if (m_editing == id) {
-        row->second->setEditorOpen(false);
+        row->setEditorOpen(false);
         m_editing.reset();
         return;
     }
     // One editor at a time: opening this one closes the other.
     if (m_editing) {
-        if (auto open = m_rows.find(*m_editing); open != m_rows.end())
-            open->second->setEditorOpen(false);
+        if (RequestRow* open = m_rows.find(*m_editing)) open->setEditorOpen(false);
     }
     m_editing = id;
-    row->second->setEditorOpen(true);
+    row->setEditorOpen(true);
 }
 
 void MainWindowView::applyTheme(const std::string& name) {
@@ -571,6 +622,11 @@ void MainWindowView::openRemoveMenu(const std::string& tno, RemoveMenu::Target t
 }
 
 void MainWindowView::paintEvent(QPaintEvent*) {
+    if (!m_painted) {
+        m_painted = true;
+        // What the first paint left out is built from the next turn on.
+        if (m_build != Build::Done) postCatchUp();
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
