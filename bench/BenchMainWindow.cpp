@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <memory>
@@ -133,10 +132,9 @@ BENCHMARK(BM_MainWindowFirstPaint)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::k
 void BM_MainWindowTick(benchmark::State& state) {
     MainWindowRig rig(static_cast<int>(state.range(0)), 1000);
     firstPaint(rig);
-    // What the first paint left out is built on the turns that follow.
-    QElapsedTimer settling;
-    settling.start();
-    while (settling.elapsed() < 500) QCoreApplication::processEvents();
+    // What the first paint left out is built on the turns that follow, the archive last.
+    while (rig.view->findChildren<QWidget*>(QStringLiteral("historyEntry")).isEmpty())
+        QCoreApplication::processEvents();
     core::TrackerState next = rig.store.currentState();
     for (auto _ : state) tickOnce(rig, next);
 }

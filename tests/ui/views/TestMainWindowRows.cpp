@@ -181,6 +181,27 @@ private slots:
         else
             QVERIFY2(watch.requests.isEmpty(), qPrintable(watch.requests.join(", ")));
     }
+
+    // The total's box follows its text both ways: a total that loses a digit gives the width
+    // back, and the status chip beside it moves back into its place.
+    void totalGivesBackItsWidth() {
+        MainDesk desk;
+        desk.setRequests({mainRequest("T1", 9055)});
+        QWidget* total = desk.find("unloggedTotal");
+        QWidget* chip = desk.find("statusChip");
+        // The chip sits 12 px after the total once the line is laid out.
+        auto besideTotal = [&] { return chip->x() == total->geometry().right() + 1 + 12; };
+        QTRY_VERIFY(besideTotal());
+        const int width = total->width();
+        const int chipAt = chip->x();
+        desk.setRequests({mainRequest("T1", 42345)});
+        QCOMPARE(desk.text("unloggedTotal"), QString("11:45:45"));
+        QTRY_VERIFY(besideTotal() && chip->x() > chipAt);
+        desk.setRequests({mainRequest("T1", 9055)});
+        QCOMPARE(total->width(), width);
+        QTRY_VERIFY(besideTotal());
+        QCOMPARE(chip->x(), chipAt);
+    }
 };
 
 QTEST_MAIN(TestMainWindowRows)

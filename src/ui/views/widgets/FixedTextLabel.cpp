@@ -1,6 +1,7 @@
 // Labels of running figures that repaint without a layout.
 #include "ui/views/widgets/FixedTextLabel.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 
 #include <cmath>
@@ -20,22 +21,50 @@ FixedTextLabel::FixedTextLabel(const QString& objectName, const QFont& font, QWi
     setObjectName(objectName);
     setTextFormat(Qt::PlainText);
     setFont(font);
-    if (fit == Fit::Advance) {
-        setFixedSize(0, fontMetrics().height());
-    } else {
-        // The height of one line of this font as the label measures it, whatever the text.
-        setText(QStringLiteral("0"));
-        setFixedSize(0, sizeHint().height());
-        setText(QString());
-    }
+    measureLine();
+    fitWidth();
 }
 
 void FixedTextLabel::setFixedText(const QString& text) {
     if (text == this->text()) return;
     // A label of fixed size does not invalidate its parent's layout when its text changes.
     setText(text);
-    const int width = m_fit == Fit::Advance ? textWidth(font(), text) : sizeHint().width();
-    if (width != minimumWidth() || width != maximumWidth()) setFixedWidth(width);
+    fitWidth();
+}
+
+void FixedTextLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        measureLine();
+        fitWidth();
+    }
+}
+
+void FixedTextLabel::measureLine() {
+    if (m_fit == Fit::Advance) {
+        m_lineHeight = fontMetrics().height();
+        return;
+    }
+    // The height of one line of this font as the label measures it, whatever the text.
+    const QString shown = text();
+    setText(QStringLiteral("0"));
+    m_lineHeight = sizeHint().height();
+    setText(shown);
+}
+
+void FixedTextLabel::fitWidth() {
+    // Measured as a label measures one line of plain text where nothing limits it: its own
+    // size hint would start from the width the box has now, and never shrink.
+    const int width = text().isEmpty() ? 0
+                      : m_fit == Fit::Advance
+                          ? textWidth(font(), text())
+                          : fontMetrics()
+                                    .boundingRect(QRect(0, 0, 2000, 2000),
+                                                  Qt::AlignLeft | Qt::TextSingleLine, text())
+                                    .width() +
+                                contentsMargins().left() + contentsMargins().right();
+    const QSize size(width, m_lineHeight);
+    if (size != minimumSize() || size != maximumSize()) setFixedSize(size);
 }
 
 void holdHeight(QLabel* label, const QString& sample) {

@@ -20,8 +20,17 @@ public:
                    Fit fit = Fit::Advance);
     void setFixedText(const QString& text);
 
+protected:
+    // A new font or style (a theme switched, a look applied as the label is polished) measures
+    // the text anew: the box must never keep the width of another font.
+    void changeEvent(QEvent* event) override;
+
 private:
+    void measureLine();
+    void fitWidth();
+
     Fit m_fit;
+    int m_lineHeight = 0;
 };
 
 // Fixes a label of a fixed width (right-aligned figures in a column) to the height an ordinary
