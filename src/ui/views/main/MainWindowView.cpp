@@ -29,6 +29,7 @@
 #include "ui/views/main/PauseBanner.h"
 #include "ui/views/main/RemoveMenu.h"
 #include "ui/views/main/RequestRow.h"
+#include "ui/views/main/RequestSections.h"
 #include "ui/views/main/SummaryRow.h"
 #include "ui/views/review/AwayBanner.h"
 #include "ui/views/review/DayAmountsEditor.h"
@@ -245,30 +246,48 @@ void MainWindowView::buildBody() {
     activeHead->addTrailing(refresh);
     column->addWidget(activeHead);
     column->addSpacing(9);
-    m_activeLayout = new QVBoxLayout;
-    m_activeLayout->setContentsMargins(0, 0, 0, 0);
-    m_activeLayout->setSpacing(5);
-    column->addLayout(m_activeLayout);
-    m_noActive = makeLabel(QStringLiteral("noActive"), QStringLiteral("Žádné aktivní požadavky."),
-                           bodyFont(11), m_body);
-    column->addWidget(m_noActive);
+    RequestSections::Parts parts;
+    parts.body = m_body;
+    parts.active = new QVBoxLayout;
+    parts.active->setContentsMargins(0, 0, 0, 0);
+    parts.active->setSpacing(5);
+    column->addLayout(parts.active);
+    parts.noActive = makeLabel(QStringLiteral("noActive"),
+                               QStringLiteral("Žádné aktivní požadavky."), bodyFont(11), m_body);
+    column->addWidget(parts.noActive);
     column->addSpacing(18);
 
     // 8. Paused requests.
     QBoxLayout* pausedInner = nullptr;
-    m_pausedHead = spaced(m_body, 9, &pausedInner);
+    parts.pausedHead = spaced(m_body, 9, &pausedInner);
     auto* pausedTitle = new SectionHead(
-        QStringLiteral("Pozastavené · čas se neloguje, lze odeslat"), theme, m_pausedHead);
+        QStringLiteral("Pozastavené · čas se neloguje, lze odeslat"), theme, parts.pausedHead);
     pausedTitle->setObjectName(QStringLiteral("pausedHead"));
     pausedInner->addWidget(pausedTitle);
-    column->addWidget(m_pausedHead);
-    m_pausedLayout = new QVBoxLayout;
-    m_pausedLayout->setContentsMargins(0, 0, 0, 0);
-    m_pausedLayout->setSpacing(5);
-    column->addLayout(m_pausedLayout);
-    m_pausedGap = new QWidget(m_body);
-    m_pausedGap->setFixedHeight(18);
-    column->addWidget(m_pausedGap);
+    column->addWidget(parts.pausedHead);
+    parts.paused = new QVBoxLayout;
+    parts.paused->setContentsMargins(0, 0, 0, 0);
+    parts.paused->setSpacing(5);
+    column->addLayout(parts.paused);
+    parts.pausedGap = new QWidget(m_body);
+    parts.pausedGap->setFixedHeight(18);
+    column->addWidget(parts.pausedGap);
+    m_requests = std::make_unique<RequestSections>(
+        parts,
+        [this](const core::RequestRow& row) {
+            RequestRow::Handlers handlers;
+            handlers.toggleEditor = [this](const std::string& id) { toggleEditor(id); };
+            handlers.openCalendar = [this](const std::string& id) { openCalendar(id); };
+            handlers.openFinish = [this](const std::string& id) { openFinish(id); };
+            handlers.openRemove = [this](const std::string& tno, QPoint at) {
+                openRemoveMenu(tno, RemoveMenu::Target::Request, at);
+            };
+            return new RequestRow(m_context.host, m_context.store, row, std::move(handlers),
+                                  *m_theme, m_body);
+        },
+        [this](const std::string& id) {
+            if (m_editing == id) m_editing.reset();
+        });
 
     // 9. Archive.
     auto* archiveHead = new SectionHead(QStringLiteral("Archiv požadavků"), theme, m_body);
@@ -311,7 +330,7 @@ void MainWindowView::render() {
     m_pauseSection->setVisible(status.paused);
     if (status.paused) m_pauseBanner->render(state);
 
-    const bool allRows = renderRequests(rows, rowBudget(rows));
+    const bool allRows = m_requests->render(rows, rowBudget(rows));
     if (m_build != Build::Done && allRows) {
         // The archive comes below the rows: after them, and at the first paint only when the
         // rows leave room for it on the screen.
@@ -342,19 +361,7 @@ std::optional<std::size_t> MainWindowView::rowBudget(const core::RequestRows& mo
     if (QWidget* parent = parentWidget(); parent && parent->layout()) parent->layout()->activate();
     layout()->activate();
     m_body->layout()->activate();
-    int y = m_activeLayout->geometry().top();
-    const int bottom = m_scroll->viewport()->height();
-    std::size_t fit = 0;
-    for (bool active : {true, false}) {
-        for (const core::RequestRow& r : model.rows) {
-            if (r.active != active) continue;
-            if (y >= bottom) break;
-            y += RequestRow::leastHeight(r.texts.size()) + m_activeLayout->spacing();
-            ++fit;
-        }
-    }
-    m_rowsFillScreen = y >= bottom;
-    return fit;
+    return m_requests->fitting(model, m_scroll->viewport()->height(), &m_rowsFillScreen);
 }
 
 void MainWindowView::postCatchUp() {
@@ -380,83 +387,8 @@ void MainWindowView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-bool MainWindowView::renderRequests(const core::RequestRows& model,
-                                    std::optional<std::size_t> budget) {
-    // The rows in the order they show, the active ones first; a row not yet built waits while
-    // the budget is spent (a row built already stays, wherever it shows).
-    std::vector<std::size_t> order;
-    order.reserve(model.rows.size());
-    for (bool active : {true, false})
-        for (std::size_t i = 0; i < model.rows.size(); ++i)
-            if (model.rows[i].active == active) order.push_back(i);
-    std::vector<std::string> keys;
-    keys.reserve(order.size());
-    for (std::size_t i : order) {
-        const core::RequestRow& r = model.rows[i];
-        if (budget && !m_rows.find(r.key)) {
-            if (*budget == 0) continue;
-            --*budget;
-        }
-        keys.push_back(r.key);
-    }
-    const bool allRows = keys.size() == order.size();
-    auto synced = m_rows.sync(keys, [&](std::size_t k) {
-        RequestRow::Handlers handlers;
-        handlers.toggleEditor = [this](const std::string& id) { toggleEditor(id); };
-        handlers.openCalendar = [this](const std::string& id) { openCalendar(id); };
-        handlers.openFinish = [this](const std::string& id) { openFinish(id); };
-        handlers.openRemove = [this](const std::string& tno, QPoint at) {
-            openRemoveMenu(tno, RemoveMenu::Target::Request, at);
-        };
-        return new RequestRow(m_context.host, m_context.store, model.rows[order[k]],
-                              std::move(handlers), *m_theme, m_body);
-    });
-    std::vector<QWidget*> active;
-    std::vector<QWidget*> paused;
-    for (std::size_t k = 0; k < synced.rows.size(); ++k) {
-        const core::RequestRow& r = model.rows[order[k]];
-        synced.rows[k]->render(r);
-        (r.active ? active : paused).push_back(synced.rows[k]);
-    }
-    // A row that goes (finished, removed) while it holds focus hands it to the row that took
-    // its place on the screen, on the same control when it has one: focus never drops out.
-    QString focusedPart;
-    int goneAt = -1;
-    for (RequestRow* row : synced.gone) {
-        if (m_editing == row->id()) m_editing.reset();
-        if (!holdsFocus(row)) continue;
-        focusedPart = QApplication::focusWidget()->objectName();
-        goneAt = row->mapTo(m_body, QPoint(0, 0)).y();
-    }
-    dropRows(asWidgets(synced.gone), RowDrop::Now);
-    RequestRow* successor = nullptr;
-    if (goneAt >= 0) {
-        int best = 0;
-        for (RequestRow* row : synced.rows) {
-            const int y = row->mapTo(m_body, QPoint(0, 0)).y();
-            // The first row below the one that went, else the last one above it.
-            const int rank = y > goneAt ? -y : y - (1 << 24);
-            if (!successor || rank > best) {
-                successor = row;
-                best = rank;
-            }
-        }
-    }
-    placeInOrder(m_activeLayout, active, {m_pausedLayout});
-    placeInOrder(m_pausedLayout, paused, {m_activeLayout});
-    if (goneAt >= 0) {
-        QWidget* part = successor ? successor->findChild<QWidget*>(focusedPart) : nullptr;
-        if (!isTabStop(part)) part = firstTabStop(successor ? successor : m_body);
-        if (part) part->setFocus(Qt::OtherFocusReason);
-    }
-    m_noActive->setVisible(model.active == 0);
-    m_pausedHead->setVisible(model.paused > 0);
-    m_pausedGap->setVisible(model.paused > 0);
-    return allRows;
-}
-
 void MainWindowView::toggleEditor(const std::string& id) {
-    RequestRow* row = m_rows.find(id);
+    RequestRow* row = m_requests->find(id);
     if (!row) return;
     if (m_editing == id) {
         row->setEditorOpen(false);
@@ -465,7 +397,7 @@ void MainWindowView::toggleEditor(const std::string& id) {
     }
     // One editor at a time: opening this one closes the other.
     if (m_editing) {
-        if (RequestRow* open = m_rows.find(*m_editing)) open->setEditorOpen(false);
+        if (RequestRow* open = m_requests->find(*m_editing)) open->setEditorOpen(false);
     }
     m_editing = id;
     row->setEditorOpen(true);

@@ -24,7 +24,6 @@
 #include "ui/views/main/OverlayStack.h"
 #include "ui/views/main/RemoveMenu.h"
 #include "ui/views/main/Toast.h"
-#include "ui/views/widgets/KeyedRows.h"
 #include "ui/views/widgets/UpdateOfferModel.h"
 
 class QScrollArea;
@@ -38,6 +37,7 @@ class MainLooks;
 class MainMenuActions;
 class PauseBanner;
 class RequestRow;
+class RequestSections;
 class SectionHead;
 
 class MainWindowView : public QWidget {
@@ -103,8 +103,6 @@ private:
     WorklogSender* newSender();
     void buildBody();
     void render();
-    // Returns whether every row is built.
-    bool renderRequests(const core::RequestRows& rows, std::optional<std::size_t> budget);
     void applyTheme(const std::string& name);
     void setMenuOpen(bool open);
     void updateTitle();
@@ -135,13 +133,8 @@ private:
     QVBoxLayout* m_updateSlot = nullptr;
     QVBoxLayout* m_presenceSlot = nullptr;
     QVBoxLayout* m_splitBarSlot = nullptr;
-    QLabel* m_noActive = nullptr;
-    QVBoxLayout* m_activeLayout = nullptr;
-    QWidget* m_pausedHead = nullptr;
-    QVBoxLayout* m_pausedLayout = nullptr;
-    QWidget* m_pausedGap = nullptr;
     HistoryList* m_history = nullptr;
-    KeyedRows<RequestRow> m_rows;
+    std::unique_ptr<RequestSections> m_requests;
     QString m_chipLook;
     Build m_build = Build::BeforeShow;
     bool m_rowsFillScreen = false;  // the rows of the first paint reach past the window's bottom
