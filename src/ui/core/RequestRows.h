@@ -57,5 +57,10 @@ RequestRows requestRows(const TrackerState& state, const RowTexts& texts);
 // the day count): the same keys in the same order, each with the same status, texts and mark.
 // Anything else can change a row's size or the number of rows, so a view lays itself out again.
 bool sameLayout(const RequestRows& a, const RequestRows& b);
+// The same question asked of the states the rows come from, without making the rows (a hidden
+// view asks it every second): true when the requests stand in the same places with the same ids,
+// numbers, names and statuses and nothing on its way to the server changed, so that the rows of
+// both have the same layout whatever fields are shown. False can still mean the same layout.
+bool sameLayout(const TrackerState& a, const TrackerState& b);
 
 }  // namespace stintbar::core

@@ -151,46 +151,50 @@ private slots:
         using Change = StateChange;
         QTest::addColumn<Change>("change");
         QTest::addColumn<bool>("same");
+        // What the cheap question on the states says: never "same" where the rows differ.
+        QTest::addColumn<bool>("statesSame");
         // Figures repaint in place.
-        QTest::newRow("a second ticks") << Change([](auto& l, auto&) { l[0].held += 1; }) << true;
+        QTest::newRow("a second ticks")
+            << Change([](auto& l, auto&) { l[0].held += 1; }) << true << true;
         QTest::newRow("shares move a lot")
-            << Change([](auto& l, auto&) { l[1].held += 36000; }) << true;
+            << Change([](auto& l, auto&) { l[1].held += 36000; }) << true << true;
         QTest::newRow("one more day") << Change([](auto& l, auto&) {
             l[0].days.push_back({"2026-12-19", 1});
-        }) << true;
+        }) << true << true;
         // A finished row before the others turns their colours only.
         QTest::newRow("colours shift behind a stored finished row") << Change([](auto& l, auto&) {
             l.insert(l.begin(), request("T0", 5, RequestStatus::Historical));
-        }) << true;
+        }) << true << false;
         QTest::newRow("a name not shown changes")
-            << Change([](auto& l, auto&) { l[0].desc = "Jiný"; }) << true;
+            << Change([](auto& l, auto&) { l[0].desc = "Jiný"; }) << true << false;
         // What moves a layout.
         QTest::newRow("a shown name changes")
-            << Change([](auto& l, auto&) { l[0].project = "Jiný projekt"; }) << false;
+            << Change([](auto& l, auto&) { l[0].project = "Jiný projekt"; }) << false << false;
         QTest::newRow("a shown name empties")
-            << Change([](auto& l, auto&) { l[0].project.clear(); }) << false;
+            << Change([](auto& l, auto&) { l[0].project.clear(); }) << false << false;
         QTest::newRow("paused") << Change([](auto& l, auto&) {
             l[0].status = RequestStatus::Paused;
-        }) << false;
+        }) << false << false;
         QTest::newRow("finished") << Change([](auto& l, auto&) {
             l[1].status = RequestStatus::Historical;
-        }) << false;
+        }) << false << false;
         QTest::newRow("added") << Change([](auto& l, auto&) { l.push_back(request("T3", 1)); })
-                               << false;
+                               << false << false;
         QTest::newRow("reordered")
-            << Change([](auto& l, auto&) { std::swap(l[0], l[1]); }) << false;
+            << Change([](auto& l, auto&) { std::swap(l[0], l[1]); }) << false << false;
         QTest::newRow("its send ended without an answer") << Change([](auto&, TrackerState& s) {
             Submission sub;
             sub.id = "a";
             sub.selections = {{"id-T1", 60}};
             sub.uncertain = true;
             s.outgoing = std::vector<Submission>{sub};
-        }) << false;
+        }) << false << false;
     }
     void layoutChanges() {
         using Change = StateChange;
         QFETCH(Change, change);
         QFETCH(bool, same);
+        QFETCH(bool, statesSame);
         const TrackerState before = stateOf({request("T1", 60), request("T2", 120)});
         TrackerState after = before;
         auto list = before.requests.copy();
@@ -198,6 +202,8 @@ private slots:
         after.requests = list;
         QCOMPARE(sameLayout(requestRows(before, texts), requestRows(after, texts)), same);
         QVERIFY(sameLayout(requestRows(after, texts), requestRows(after, texts)));
+        QCOMPARE(sameLayout(before, after), statesSame);
+        QVERIFY(sameLayout(after, after));
     }
 };
 

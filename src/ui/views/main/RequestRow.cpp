@@ -274,7 +274,7 @@ void RequestRow::render(const core::RequestRow& row) {
     m_held = row.held;
     // The colour belongs to the place in the whole list, as in the strip and the panel; a paused
     // row is faint as a whole.
-    m_dot->setColor(QColor(QString::fromStdString(core::rowColor(row.color.slot))));
+    m_dot->setColor(rowPaletteColor(row.color.slot));
     m_texts->setTexts(row.texts);
 
     const int share = row.wholeShare;

@@ -355,14 +355,11 @@ void PanelCard::paintEvent(QPaintEvent*) {
 void PanelCard::stateChanged() {
     // The panel is hidden nearly all day while the state arrives every second. Its size is still
     // kept right, so that it appears at once, but the running figures wait until it is shown.
-    const core::TrackerState& state = m_context.store.currentState();
-    core::RequestRows rows = rowsOf(state);
-    if (!isVisible() && sameShape(state, rows)) {
+    if (!isVisible() && sameShape(m_context.store.currentState())) {
         m_stale = true;
         return;
     }
-    renderNow(rows);
-    emit contentChanged();
+    render();
 }
 
 core::RequestRows PanelCard::rowsOf(const core::TrackerState& state) const {
@@ -372,11 +369,13 @@ core::RequestRows PanelCard::rowsOf(const core::TrackerState& state) const {
     });
 }
 
-bool PanelCard::sameShape(const core::TrackerState& state, const core::RequestRows& rows) const {
+bool PanelCard::sameShape(const core::TrackerState& state) const {
     const bool countdown =
         snoozeCountdown(state.snoozeUntil, m_context.host.clock().nowMs()).has_value();
-    return state.paused == m_shape.paused && countdown == m_shape.countdown &&
-           core::sameLayout(rows, m_shape.rows);
+    if (state.paused != m_shape.paused || countdown != m_shape.countdown) return false;
+    // Asked of the states first, which costs no rows; where they differ (a name refreshed to
+    // the same text, a finished row) the rows themselves decide.
+    return core::sameLayout(state, m_shape.state) || core::sameLayout(rowsOf(state), m_shape.rows);
 }
 
 void PanelCard::render() {
@@ -388,7 +387,7 @@ void PanelCard::renderNow() {
     renderNow(rowsOf(m_context.store.currentState()));
 }
 
-void PanelCard::renderNow(const core::RequestRows& rows) {
+void PanelCard::renderNow(core::RequestRows rows) {
     const core::TrackerState& state = m_context.store.currentState();
     const TrackingStatus status = trackingStatus(state, *m_theme);
     m_stale = false;
@@ -407,9 +406,10 @@ void PanelCard::renderNow(const core::RequestRows& rows) {
     if (left->isHidden() == countdown.has_value()) left->setVisible(countdown.has_value());
     if (m_snooze->isHidden() == status.paused) m_snooze->setVisible(status.paused);
 
+    m_shape.state = state;
     m_shape.paused = state.paused;
     m_shape.countdown = countdown.has_value();
-    m_shape.rows = rows;
+    m_shape.rows = std::move(rows);
 }
 
 bool PanelCard::renderHint() {
@@ -452,8 +452,7 @@ void PanelCard::renderRows(const core::RequestRows& rows) {
     for (std::size_t k = 0; k < rows.rows.size(); ++k) {
         const core::RequestRow& r = rows.rows[k];
         synced.rows[k]->setRow(r);
-        segments.push_back(
-            {r.share, QColor(QString::fromStdString(core::rowColor(r.color.slot))), r.active});
+        segments.push_back({r.share, rowPaletteColor(r.color.slot), r.active});
     }
     m_shareBar->setSegments(std::move(segments));
 }

@@ -82,6 +82,7 @@ private:
     // change every second without moving anything, see core::sameLayout), whether tracking is
     // halted and whether a snooze counts down.
     struct Shape {
+        core::TrackerState state;  // what the rows were made from
         core::RequestRows rows;
         bool paused = false;
         bool countdown = false;
@@ -89,11 +90,11 @@ private:
 
     void stateChanged();
     core::RequestRows rowsOf(const core::TrackerState& state) const;
-    bool sameShape(const core::TrackerState& state, const core::RequestRows& rows) const;
+    bool sameShape(const core::TrackerState& state) const;
     // Rewrites the whole card from the current state and tells the view its content changed.
     void render();
     void renderNow();
-    void renderNow(const core::RequestRows& rows);
+    void renderNow(core::RequestRows rows);
     void renderRows(const core::RequestRows& rows);
     // The empty panel's hint, naming the edge the strip is at; whether its text changed.
     bool renderHint();

@@ -105,8 +105,7 @@ PanelRow::PanelRow(bridge::HostBridge& host, store::Store& store, const std::str
 }
 
 void PanelRow::setRow(const core::RequestRow& r) {
-    m_dot->setColor(QColor(QString::fromStdString(core::rowColor(r.color.slot))),
-                    r.color.faint ? kPausedOpacity : 1);
+    m_dot->setColor(rowPaletteColor(r.color.slot), r.color.faint ? kPausedOpacity : 1);
     QString first;
     QString rest;
     for (std::size_t i = 0; i < r.texts.size(); ++i) {
