@@ -1,6 +1,6 @@
 // Costs of the main window with 50 requests and 5,000 archive entries: one state broadcast,
 // building and showing it, and the memory that showing and hiding or building and dropping it
-// 100 times leaves behind.
+// 100 times leaves behind; and at 1, 20 and 100 requests its first paint and one second's tick.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -67,11 +67,11 @@ struct MainWindowRig {
     store::Store store{bridge, nullptr};
     std::unique_ptr<views::MainWindowView> view;
 
-    MainWindowRig() {
+    explicit MainWindowRig(int requestCount = 50, int entryCount = 5000) {
         settings.load();
         core::TrackerState s;
-        s.requests = requests(50);
-        s.history = history(5000);
+        s.requests = requests(requestCount);
+        s.history = history(entryCount);
         store.setTrackerState(std::move(s));
     }
     void open() {
@@ -82,6 +82,63 @@ struct MainWindowRig {
         QCoreApplication::processEvents();
     }
 };
+
+// Counts the paints of the widget it watches.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// Builds the view with the rig's state, shows it and returns once the window has painted. Kept
+// out of line so that callgrind can count it alone (--toggle-collect='*firstPaint*').
+[[gnu::noinline]] void firstPaint(MainWindowRig& rig) {
+    PaintCount count;
+    rig.view = std::make_unique<views::MainWindowView>(
+        views::ViewContext{rig.bridge, rig.store, rig.settings, nullptr, nullptr, nullptr});
+    rig.view->installEventFilter(&count);
+    rig.view->resize(900, 640);
+    rig.view->show();
+    while (count.paints == 0) QCoreApplication::processEvents();
+    rig.view->removeEventFilter(&count);
+}
+
+// One second as a mirror lives it with the window open: the state a second later arrives and
+// the event loop runs until it is quiet again (the layout requests and the repaint it caused).
+// Out of line for callgrind (--toggle-collect='*tickOnce*').
+[[gnu::noinline]] void tickOnce(MainWindowRig& rig, core::TrackerState& next) {
+    next.requests = core::accrue(next.requests.items(), 1, kToday);
+    rig.store.setTrackerState(next);
+    QCoreApplication::processEvents();
+}
+
+// Building and first painting the window: what the first "⤢" of a day waits for.
+void BM_MainWindowFirstPaint(benchmark::State& state) {
+    MainWindowRig rig(static_cast<int>(state.range(0)), 1000);
+    for (auto _ : state) {
+        firstPaint(rig);
+        state.PauseTiming();
+        rig.view.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MainWindowFirstPaint)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// One second's tick with the window open and painted, all of it built.
+void BM_MainWindowTick(benchmark::State& state) {
+    MainWindowRig rig(static_cast<int>(state.range(0)), 1000);
+    firstPaint(rig);
+    // What the first paint left out is built on the turns that follow, the archive last.
+    while (rig.view->findChildren<QWidget*>(QStringLiteral("historyEntry")).isEmpty())
+        QCoreApplication::processEvents();
+    core::TrackerState next = rig.store.currentState();
+    for (auto _ : state) tickOnce(rig, next);
+}
+BENCHMARK(BM_MainWindowTick)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 long residentKb() {
     QFile status(QStringLiteral("/proc/self/status"));

@@ -1,7 +1,11 @@
 // Theme values, bundled fonts, the base style sheet and the shared animations.
 #include "ui/views/Theme.h"
 
+#include "ui/core/RequestRows.h"
+#include "ui/core/Selectors.h"
 #include "ui/views/widgets/FocusRing.h"
+
+#include <array>
 
 #include <QApplication>
 
@@ -115,6 +119,17 @@ QColor haltedFill() {
 
 QColor warningFill() {
     return rgba(255, 176, 32, .12);
+}
+
+QColor rowPaletteColor(int slot) {
+    static const std::array<QColor, core::kRowPaletteSize> palette = [] {
+        std::array<QColor, core::kRowPaletteSize> out;
+        for (int i = 0; i < core::kRowPaletteSize; ++i)
+            out[static_cast<std::size_t>(i)] = QColor(QString::fromStdString(core::rowColor(i)));
+        return out;
+    }();
+    return palette[static_cast<std::size_t>(
+        ((slot % core::kRowPaletteSize) + core::kRowPaletteSize) % core::kRowPaletteSize)];
 }
 
 const Theme& Theme::named(const std::string& name) {

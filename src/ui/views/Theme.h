@@ -56,6 +56,8 @@ struct Theme {
 // panel's snooze row, the main window's pause banner) and the amber of the warning banners.
 QColor haltedFill();
 QColor warningFill();
+// The colour of a row's palette slot (core::rowColor), read once; the same in both themes.
+QColor rowPaletteColor(int slot);
 
 // The program's type faces, compiled in: Inter and JetBrains Mono cut down to Latin, punctuation
 // and the symbols the program uses, and the few symbols neither has (❚ ✕ ⋮ ✎ ⤢), each under a

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 
+#include <optional>
+
 #include "support/TestHost.h"
 #include "ui/UiInstance.h"
 #include "ui/core/TrackerState.h"
@@ -48,7 +50,11 @@ struct MainDesk {
     bool schemeRegistered = true;
     int schemeChecks = 0;
 
-    explicit MainDesk(const nlohmann::json& settings = nullptr) {
+    // `initial`, when given, is the state the window already has when it is first shown;
+    // `timing` Later builds the main window's view as the program does, when first shown.
+    explicit MainDesk(const nlohmann::json& settings = nullptr,
+                      std::optional<core::TrackerState> initial = std::nullopt,
+                      ui::UiInstance::ViewTiming timing = ui::UiInstance::ViewTiming::Now) {
         if (!settings.is_null()) host.storage.values["cs:settings"] = settings.dump();
         for (const char* name :
              {"show_settings", "register_url_scheme", "open_log", "quit_app", "open_request"}) {
@@ -68,10 +74,12 @@ struct MainDesk {
         host.shell.createWindows();
         for (const char* label : {"strip", "main"}) {
             instances.push_back(std::make_unique<ui::UiInstance>(host.bridge(label)));
-            instances.back()->start();
+            instances.back()->start(std::string(label) == "main" ? timing
+                                                                 : ui::UiInstance::ViewTiming::Now);
         }
         if (!QTest::qWaitFor([this] { return owner().store().started(); }))
             qFatal("the owner never started");
+        if (initial) setState(std::move(*initial));
         window()->resize(900, 640);
         window()->show();
         if (!QTest::qWaitFor([this] { return view()->isVisible(); }))

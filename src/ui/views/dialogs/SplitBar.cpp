@@ -187,6 +187,7 @@ void SplitBar::setState(const core::TrackerState& state, double unloggedTotal) {
 
     // Reuse the child widgets while the number of rows stays: a broadcast every second must not
     // rebuild them.
+    const std::size_t built = m_segments.size() + m_handles.size();
     while (m_segments.size() < m_rows.size()) m_segments.push_back(new SplitSegment(m_track));
     while (m_segments.size() > m_rows.size()) {
         delete m_segments.back();
@@ -207,14 +208,35 @@ void SplitBar::setState(const core::TrackerState& state, double unloggedTotal) {
             seg->setToolTip(m_rows[i].tooltip);
             seg->setAccessibleName(m_rows[i].tooltip);
         }
-        // The share as the segment shows it; a narrow segment shows none.
-        seg->setAccessibleDescription(m_rows[i].share >= kLabelMinShare ? shareText(m_rows[i].share)
-                                                                        : QString());
+        // The share as the segment shows it; a narrow segment shows none. Told to screen
+        // readers only when it changes, not every second.
+        const QString share =
+            m_rows[i].share >= kLabelMinShare ? shareText(m_rows[i].share) : QString();
+        if (seg->accessibleDescription() != share) seg->setAccessibleDescription(share);
         seg->show();
     }
+    // New segments would lie over the handles: those go on top again, once.
+    if (m_segments.size() + m_handles.size() != built)
+        for (SplitHandle* handle : m_handles) handle->raise();
     setVisible(true);
     layoutBar();
-    m_track->update();
+    // A second moves the shares by far less than a pixel: the track is painted again only when
+    // what it shows changes.
+    std::vector<Painted> painted;
+    painted.reserve(m_rows.size());
+    const double width = m_track->width();
+    double left = 0;
+    for (const Row& row : m_rows) {
+        const double w = width * row.share / 100.0;
+        painted.push_back({static_cast<int>(std::lround(left)),
+                           static_cast<int>(std::lround(left + w)), row.color.rgba(), row.active,
+                           row.share >= kLabelMinShare ? core::wholePercent(row.share) : -1});
+        left += w;
+    }
+    if (painted != m_painted) {
+        m_painted = std::move(painted);
+        m_track->update();
+    }
 }
 
 void SplitBar::bindToStore(store::Store& store) {
@@ -241,10 +263,8 @@ void SplitBar::layoutBar() {
         const double w = width * m_rows[i].share / 100.0;
         m_segments[i]->setGeometry(QRectF(left, kHandleOverhang, w, kBarHeight).toRect());
         left += w;
-        if (i < m_handles.size()) {
+        if (i < m_handles.size())
             m_handles[i]->move(static_cast<int>(std::lround(left - kHandleWidth / 2.0)), 0);
-            m_handles[i]->raise();
-        }
     }
 }
 

@@ -88,6 +88,17 @@ private:
     std::vector<SplitSegment*> m_segments;
     std::vector<SplitHandle*> m_handles;
     std::vector<Row> m_rows;
+    // What the track showed when last painted: each segment's pixel edges, colour, status and
+    // label.
+    struct Painted {
+        int left = 0;
+        int right = 0;
+        QRgb color = 0;
+        bool active = false;
+        int label = -1;
+        friend bool operator==(const Painted&, const Painted&) = default;
+    };
+    std::vector<Painted> m_painted;
     double m_total = 0;
     std::optional<Drag> m_drag;
     bridge::Subscription m_subscription;

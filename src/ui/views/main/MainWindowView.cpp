@@ -9,10 +9,10 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QSizeGrip>
+#include <QTimer>
 
 #include "BuildConfig.h"
 #include "ui/bridge/Messages.h"
-#include "ui/core/Formats.h"
 #include "ui/core/Selectors.h"
 #include "ui/placement/WindowPlacement.h"
 #include "ui/views/Themed.h"
@@ -29,6 +29,7 @@
 #include "ui/views/main/PauseBanner.h"
 #include "ui/views/main/RemoveMenu.h"
 #include "ui/views/main/RequestRow.h"
+#include "ui/views/main/RequestSections.h"
 #include "ui/views/main/SummaryRow.h"
 #include "ui/views/review/AwayBanner.h"
 #include "ui/views/review/DayAmountsEditor.h"
@@ -38,6 +39,7 @@
 #include "ui/views/widgets/TrackingControls.h"
 #include "ui/views/widgets/TrackingStatus.h"
 #include "ui/views/widgets/UpdateBanner.h"
+#include "ui/views/widgets/FixedTextLabel.h"
 #include "ui/views/widgets/KeyboardFocus.h"
 
 namespace stintbar::views {
@@ -54,19 +56,6 @@ QWidget* spaced(QWidget* parent, int below, QBoxLayout** inner = nullptr) {
     layout->setSpacing(0);
     if (inner) *inner = layout;
     return block;
-}
-
-// Puts `rows` into `layout` in this order, moving only what is out of place.
-void arrange(QVBoxLayout* layout, QVBoxLayout* other, const std::vector<RequestRow*>& rows) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const int at = static_cast<int>(i);
-        QLayoutItem* item = layout->itemAt(at);
-        if (item && item->widget() == rows[i]) continue;
-        other->removeWidget(rows[i]);
-        layout->removeWidget(rows[i]);
-        layout->insertWidget(at, rows[i]);
-        rows[i]->show();
-    }
 }
 
 }  // namespace
@@ -192,7 +181,9 @@ void MainWindowView::buildBody() {
     totalLine->setSpacing(12);
     QFont totalFont = monoFont(42, QFont::DemiBold);
     totalFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.03 * 42);
-    m_total = makeLabel(QStringLiteral("unloggedTotal"), {}, totalFont, left);
+    // A new second repaints the total; only a new digit lays the line out again.
+    m_total = new FixedTextLabel(QStringLiteral("unloggedTotal"), totalFont, left,
+                                 FixedTextLabel::Fit::SizeHint);
     m_chip = makeLabel(QStringLiteral("statusChip"), {}, bodyFont(11, QFont::DemiBold), left);
     totalLine->addWidget(m_total, 0, Qt::AlignBaseline);
     totalLine->addWidget(m_chip, 0, Qt::AlignVCenter);
@@ -255,30 +246,48 @@ void MainWindowView::buildBody() {
     activeHead->addTrailing(refresh);
     column->addWidget(activeHead);
     column->addSpacing(9);
-    m_activeLayout = new QVBoxLayout;
-    m_activeLayout->setContentsMargins(0, 0, 0, 0);
-    m_activeLayout->setSpacing(5);
-    column->addLayout(m_activeLayout);
-    m_noActive = makeLabel(QStringLiteral("noActive"), QStringLiteral("Žádné aktivní požadavky."),
-                           bodyFont(11), m_body);
-    column->addWidget(m_noActive);
+    RequestSections::Parts parts;
+    parts.body = m_body;
+    parts.active = new QVBoxLayout;
+    parts.active->setContentsMargins(0, 0, 0, 0);
+    parts.active->setSpacing(5);
+    column->addLayout(parts.active);
+    parts.noActive = makeLabel(QStringLiteral("noActive"),
+                               QStringLiteral("Žádné aktivní požadavky."), bodyFont(11), m_body);
+    column->addWidget(parts.noActive);
     column->addSpacing(18);
 
     // 8. Paused requests.
     QBoxLayout* pausedInner = nullptr;
-    m_pausedHead = spaced(m_body, 9, &pausedInner);
+    parts.pausedHead = spaced(m_body, 9, &pausedInner);
     auto* pausedTitle = new SectionHead(
-        QStringLiteral("Pozastavené · čas se neloguje, lze odeslat"), theme, m_pausedHead);
+        QStringLiteral("Pozastavené · čas se neloguje, lze odeslat"), theme, parts.pausedHead);
     pausedTitle->setObjectName(QStringLiteral("pausedHead"));
     pausedInner->addWidget(pausedTitle);
-    column->addWidget(m_pausedHead);
-    m_pausedLayout = new QVBoxLayout;
-    m_pausedLayout->setContentsMargins(0, 0, 0, 0);
-    m_pausedLayout->setSpacing(5);
-    column->addLayout(m_pausedLayout);
-    m_pausedGap = new QWidget(m_body);
-    m_pausedGap->setFixedHeight(18);
-    column->addWidget(m_pausedGap);
+    column->addWidget(parts.pausedHead);
+    parts.paused = new QVBoxLayout;
+    parts.paused->setContentsMargins(0, 0, 0, 0);
+    parts.paused->setSpacing(5);
+    column->addLayout(parts.paused);
+    parts.pausedGap = new QWidget(m_body);
+    parts.pausedGap->setFixedHeight(18);
+    column->addWidget(parts.pausedGap);
+    m_requests = std::make_unique<RequestSections>(
+        parts,
+        [this](const core::RequestRow& row) {
+            RequestRow::Handlers handlers;
+            handlers.toggleEditor = [this](const std::string& id) { toggleEditor(id); };
+            handlers.openCalendar = [this](const std::string& id) { openCalendar(id); };
+            handlers.openFinish = [this](const std::string& id) { openFinish(id); };
+            handlers.openRemove = [this](const std::string& tno, QPoint at) {
+                openRemoveMenu(tno, RemoveMenu::Target::Request, at);
+            };
+            return new RequestRow(m_context.host, m_context.store, row, std::move(handlers),
+                                  *m_theme, m_body);
+        },
+        [this](const std::string& id) {
+            if (m_editing == id) m_editing.reset();
+        });
 
     // 9. Archive.
     auto* archiveHead = new SectionHead(QStringLiteral("Archiv požadavků"), theme, m_body);
@@ -299,17 +308,13 @@ void MainWindowView::buildBody() {
 void MainWindowView::render() {
     const core::TrackerState& state = m_context.store.currentState();
     const TrackingStatus status = trackingStatus(state, *m_theme);
+    const auto& fields = m_context.settings.currentSettings().appFields;
+    const core::RequestRows rows = core::requestRows(
+        state,
+        [&fields](const core::TrackedRequest& r) { return settings::displayFields(r, fields); });
 
-    int active = 0;
-    int paused = 0;
-    for (const core::TrackedRequest& r : state.requests) {
-        active += r.status == core::RequestStatus::Active;
-        paused += r.status == core::RequestStatus::Paused;
-    }
-    m_header->setCounts(active, paused);
-
-    setTextIfChanged(m_total,
-                     QString::fromStdString(core::formatClock(core::unloggedTotal(state))));
+    m_header->setCounts(rows.active, rows.paused);
+    m_total->setFixedText(QString::fromStdString(rows.totalText));
     setTextIfChanged(m_chip, status.label);
     const QString look =
         QStringLiteral(
@@ -325,99 +330,77 @@ void MainWindowView::render() {
     m_pauseSection->setVisible(status.paused);
     if (status.paused) m_pauseBanner->render(state);
 
-    renderRequests(state);
-    m_history->render(state.history, m_context.settings.currentSettings().appFields,
-                      m_context.host.clock().today());
+    const bool allRows = m_requests->render(rows, rowBudget(rows));
+    if (m_build != Build::Done && allRows) {
+        // The archive comes below the rows: after them, and at the first paint only when the
+        // rows leave room for it on the screen.
+        if (m_build == Build::Batches || (m_build == Build::FirstPaint && !m_rowsFillScreen))
+            m_build = Build::Done;
+    }
+    if (m_build == Build::Done)
+        m_history->render(state.history, fields, m_context.host.clock().today());
+    else if (m_build != Build::FirstPaint)
+        postCatchUp();
 }
 
-void MainWindowView::renderRequests(const core::TrackerState& state) {
-    const double total = core::unloggedTotal(state);
-    const auto& fields = m_context.settings.currentSettings().appFields;
-    std::vector<RequestRow*> active;
-    std::vector<RequestRow*> paused;
-    std::map<std::string, RequestRow*> kept;
-    for (std::size_t i = 0; i < state.requests.size(); ++i) {
-        const core::TrackedRequest& r = state.requests[i];
-        if (r.status == core::RequestStatus::Historical) continue;
-        RequestRow* row = nullptr;
-        if (auto it = m_rows.find(r.id); it != m_rows.end()) {
-            row = it->second;
-            m_rows.erase(it);
-        } else if (!kept.count(r.id)) {
-            RequestRow::Handlers handlers;
-            handlers.toggleEditor = [this](const std::string& id) { toggleEditor(id); };
-            handlers.openCalendar = [this](const std::string& id) { openCalendar(id); };
-            handlers.openFinish = [this](const std::string& id) { openFinish(id); };
-            handlers.openRemove = [this](const std::string& tno, QPoint at) {
-                openRemoveMenu(tno, RemoveMenu::Target::Request, at);
-            };
-            row = new RequestRow(m_context.host, m_context.store, r, std::move(handlers), *m_theme,
-                                 m_body);
-        } else {
-            continue;  // a second row with the same id is not shown twice
-        }
-        // The colour belongs to the place in the whole list, as in the strip and the panel.
-        row->render(r, QColor(QString::fromStdString(core::rowColor(static_cast<long long>(i)))),
-                    total, fields);
-        (r.status == core::RequestStatus::Active ? active : paused).push_back(row);
-        kept.emplace(r.id, row);
+std::optional<std::size_t> MainWindowView::rowBudget(const core::RequestRows& model) {
+    switch (m_build) {
+        case Build::BeforeShow:
+            return 0;
+        case Build::Batches:
+            return kRowsPerTurn;
+        case Build::Done:
+            return std::nullopt;
+        case Build::FirstPaint:
+            break;
     }
-    // A row that goes (finished, removed) while it holds focus hands it to the row that took
-    // its place on the screen, on the same control when it has one: focus never drops out.
-    QString focusedPart;
-    int goneAt = -1;
-    for (auto& [id, row] : m_rows) {
-        if (!holdsFocus(row)) continue;
-        focusedPart = QApplication::focusWidget()->objectName();
-        goneAt = row->mapTo(m_body, QPoint(0, 0)).y();
+    // Where the rows begin with none of them built yet, and how many fit from there down to the
+    // window's bottom, each at its least height (so that rather one too many is built than one
+    // too few), the active ones first as they show. The window lays itself out first: a view
+    // made while its window is being shown has no size of its own before that.
+    if (QWidget* parent = parentWidget(); parent && parent->layout()) parent->layout()->activate();
+    layout()->activate();
+    m_body->layout()->activate();
+    return m_requests->fitting(model, m_scroll->viewport()->height(), &m_rowsFillScreen);
+}
+
+void MainWindowView::postCatchUp() {
+    if (m_catchUpPosted) return;
+    m_catchUpPosted = true;
+    QTimer::singleShot(0, this, [this] {
+        m_catchUpPosted = false;
+        // Shown, the window's first paint comes first; it posts the catch-up again.
+        if (m_build == Build::Done || (isVisible() && !m_painted)) return;
+        // Also a window built but not shown yet catches up: a few rows a turn.
+        m_build = Build::Batches;
+        render();
+    });
+}
+
+void MainWindowView::showEvent(QShowEvent* event) {
+    if (m_build == Build::BeforeShow) {
+        // Shown for the first time, with its size: the first paint gets what it shows.
+        m_build = Build::FirstPaint;
+        render();
+        if (m_build == Build::FirstPaint) m_build = Build::Batches;
     }
-    for (auto& [id, row] : m_rows) {
-        if (m_editing == id) m_editing.reset();
-        m_activeLayout->removeWidget(row);
-        m_pausedLayout->removeWidget(row);
-        delete row;
-    }
-    m_rows = std::move(kept);
-    RequestRow* successor = nullptr;
-    if (goneAt >= 0) {
-        int best = 0;
-        for (auto& [id, row] : m_rows) {
-            const int y = row->mapTo(m_body, QPoint(0, 0)).y();
-            // The first row below the one that went, else the last one above it.
-            const int rank = y > goneAt ? -y : y - (1 << 24);
-            if (!successor || rank > best) {
-                successor = row;
-                best = rank;
-            }
-        }
-    }
-    arrange(m_activeLayout, m_pausedLayout, active);
-    arrange(m_pausedLayout, m_activeLayout, paused);
-    if (goneAt >= 0) {
-        QWidget* part = successor ? successor->findChild<QWidget*>(focusedPart) : nullptr;
-        if (!isTabStop(part)) part = firstTabStop(successor ? successor : m_body);
-        if (part) part->setFocus(Qt::OtherFocusReason);
-    }
-    m_noActive->setVisible(active.empty());
-    m_pausedHead->setVisible(!paused.empty());
-    m_pausedGap->setVisible(!paused.empty());
+    QWidget::showEvent(event);
 }
 
 void MainWindowView::toggleEditor(const std::string& id) {
-    auto row = m_rows.find(id);
-    if (row == m_rows.end()) return;
+    RequestRow* row = m_requests->find(id);
+    if (!row) return;
     if (m_editing == id) {
-        row->second->setEditorOpen(false);
+        row->setEditorOpen(false);
         m_editing.reset();
         return;
     }
     // One editor at a time: opening this one closes the other.
     if (m_editing) {
-        if (auto open = m_rows.find(*m_editing); open != m_rows.end())
-            open->second->setEditorOpen(false);
+        if (RequestRow* open = m_requests->find(*m_editing)) open->setEditorOpen(false);
     }
     m_editing = id;
-    row->second->setEditorOpen(true);
+    row->setEditorOpen(true);
 }
 
 void MainWindowView::applyTheme(const std::string& name) {
@@ -571,6 +554,11 @@ void MainWindowView::openRemoveMenu(const std::string& tno, RemoveMenu::Target t
 }
 
 void MainWindowView::paintEvent(QPaintEvent*) {
+    if (!m_painted) {
+        m_painted = true;
+        // What the first paint left out is built from the next turn on.
+        if (m_build != Build::Done) postCatchUp();
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;

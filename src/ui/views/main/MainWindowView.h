@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "ui/bridge/Lifetime.h"
+#include "ui/core/RequestRows.h"
 #include "ui/server/SessionUser.h"
 #include "ui/views/Theme.h"
 #include "ui/views/ViewContext.h"
@@ -30,11 +31,13 @@ class QVBoxLayout;
 
 namespace stintbar::views {
 
+class FixedTextLabel;
 class HistoryList;
 class MainLooks;
 class MainMenuActions;
 class PauseBanner;
 class RequestRow;
+class RequestSections;
 class SectionHead;
 
 class MainWindowView : public QWidget {
@@ -76,15 +79,30 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // How far the rows and the archive are built. The window's first paint waits only for what
+    // it shows: the rows that fit on the screen, and the archive when they leave room for it.
+    // The rest follows on the next turns of the event loop, a few rows a turn, in the order they
+    // show (so that Tab meets them in that order too); from then on every render builds all.
+    enum class Build {
+        BeforeShow,  // the window's size is not known yet: nothing is built
+        FirstPaint,  // the render before the first paint: what is seen
+        Batches,     // after it: kRowsPerTurn more rows a turn, then the archive
+        Done,
+    };
+    static constexpr std::size_t kRowsPerTurn = 6;
+    // How many rows the render may make now; none: all of them.
+    std::optional<std::size_t> rowBudget(const core::RequestRows& rows);
+    void postCatchUp();
+
     // Whether the desktop shows the tray icon; true outside the host.
     bool trayShown() const;
     // A fresh sender for a dialog about to open; the dialog takes it over.
     WorklogSender* newSender();
     void buildBody();
     void render();
-    void renderRequests(const core::TrackerState& state);
     void applyTheme(const std::string& name);
     void setMenuOpen(bool open);
     void updateTitle();
@@ -108,21 +126,20 @@ private:
     MainLooks* m_looks = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_body = nullptr;
-    QLabel* m_total = nullptr;
+    FixedTextLabel* m_total = nullptr;
     QLabel* m_chip = nullptr;
     QWidget* m_pauseSection = nullptr;
     PauseBanner* m_pauseBanner = nullptr;
     QVBoxLayout* m_updateSlot = nullptr;
     QVBoxLayout* m_presenceSlot = nullptr;
     QVBoxLayout* m_splitBarSlot = nullptr;
-    QLabel* m_noActive = nullptr;
-    QVBoxLayout* m_activeLayout = nullptr;
-    QWidget* m_pausedHead = nullptr;
-    QVBoxLayout* m_pausedLayout = nullptr;
-    QWidget* m_pausedGap = nullptr;
     HistoryList* m_history = nullptr;
-    std::map<std::string, RequestRow*> m_rows;
+    std::unique_ptr<RequestSections> m_requests;
     QString m_chipLook;
+    Build m_build = Build::BeforeShow;
+    bool m_rowsFillScreen = false;  // the rows of the first paint reach past the window's bottom
+    bool m_catchUpPosted = false;
+    bool m_painted = false;
 
     // Submissions outlive the dialog that started them: a closed dialog's accepted worklogs are
     // still committed.

@@ -5,6 +5,7 @@
 #include <QPropertyAnimation>
 
 #include "ui/views/main/MainParts.h"
+#include "ui/views/widgets/FixedTextLabel.h"
 #include "ui/views/widgets/TrackingControls.h"
 #include "ui/views/widgets/TrackingStatus.h"
 
@@ -34,7 +35,9 @@ PauseBanner::PauseBanner(store::Store& store, const core::Clock& clock, const Th
     snoozeRow->addWidget(plainLabel(QStringLiteral("snoozeText"),
                                     QStringLiteral("upozornění odloženo · zbývá "), bodyFont(11),
                                     m_snooze));
-    m_countdown = plainLabel(QStringLiteral("snoozeCountdown"), {}, monoFont(11), m_snooze);
+    // Counts down every second: it repaints, and lays the banner out again only for a new digit.
+    m_countdown = new FixedTextLabel(QStringLiteral("snoozeCountdown"), monoFont(11), m_snooze,
+                                     FixedTextLabel::Fit::SizeHint);
     snoozeRow->addWidget(m_countdown);
     row->addWidget(m_snooze);
     row->addStretch(1);
@@ -57,7 +60,7 @@ void PauseBanner::render(const core::TrackerState& state) {
     setTextIfChanged(m_label, status.label);
     const auto countdown = snoozeCountdown(state.snoozeUntil, m_clock.nowMs());
     m_snooze->setVisible(countdown.has_value());
-    if (countdown) setTextIfChanged(m_countdown, *countdown);
+    if (countdown) m_countdown->setFixedText(*countdown);
 }
 
 void PauseBanner::setTheme(const Theme& theme) {

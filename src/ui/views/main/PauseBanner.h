@@ -12,6 +12,7 @@
 
 namespace stintbar::views {
 
+class FixedTextLabel;
 class SnoozeButton;
 
 class PauseBanner : public QWidget, public Themed {
@@ -29,7 +30,7 @@ private:
     QLabel* m_mark;
     QLabel* m_label;
     QWidget* m_snooze;
-    QLabel* m_countdown;
+    FixedTextLabel* m_countdown;
     std::vector<SnoozeButton*> m_buttons;
 };
 

@@ -1,7 +1,8 @@
 // A request's row in the main window.
-#include "ui/core/SubmissionActions.h"
 #include "ui/views/main/RequestRow.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <QContextMenuEvent>
@@ -11,12 +12,13 @@
 #include <QVBoxLayout>
 
 #include "ui/core/Formats.h"
-#include "ui/core/Shares.h"
+#include "ui/core/Selectors.h"
 #include "ui/views/main/FieldLines.h"
 #include "ui/views/main/MainIcons.h"
 #include "ui/views/main/MainParts.h"
 #include "ui/views/widgets/AccessibleRole.h"
 #include "ui/views/widgets/Dot.h"
+#include "ui/views/widgets/FixedTextLabel.h"
 #include "ui/views/widgets/KeyboardFocus.h"
 #include "ui/views/widgets/RequestLinkButton.h"
 #include "ui/views/widgets/SectionHead.h"
@@ -27,6 +29,10 @@ namespace stintbar::views {
 
 namespace {
 constexpr int kDotPx = 9;
+// The names' lines: the first, the second, and every other one.
+constexpr std::array<double, 3> kFieldSizes = {12.5, 11, 10};
+constexpr int kPaddingY = 8;
+constexpr int kControlHeight = 26;  // the pause and start buttons, the tallest of the line
 constexpr double kPausedOpacity = 0.82;
 constexpr int kBadgeOutside = 5;
 const QString kLinkTooltip =
@@ -44,13 +50,12 @@ int wholeSeconds(double seconds) {
 }
 }  // namespace
 
-RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
-                       const core::TrackedRequest& request, Handlers handlers, const Theme& theme,
-                       QWidget* parent)
+RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store, const core::RequestRow& row,
+                       Handlers handlers, const Theme& theme, QWidget* parent)
     : QWidget(parent),
       m_store(store),
-      m_id(request.id),
-      m_tno(request.tno),
+      m_id(row.key),
+      m_tno(row.tno),
       m_handlers(std::move(handlers)),
       m_theme(&theme) {
     setObjectName(QStringLiteral("requestRow"));
@@ -60,7 +65,7 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
     setAccessibleRole(this, QAccessible::ListItem);
     setAccessibleName(QString::fromStdString(m_tno));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(11, 8, 11, 8);
+    column->setContentsMargins(11, kPaddingY, 11, kPaddingY);
     column->setSpacing(0);
 
     auto* line = new QHBoxLayout;
@@ -71,7 +76,7 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
     m_dot->setObjectName(QStringLiteral("rowDot"));
     line->addWidget(m_dot, 0, Qt::AlignVCenter);
 
-    m_texts = new FieldLines(QStringLiteral("rowField"), {12.5, 11, 10}, theme, this);
+    m_texts = new FieldLines(QStringLiteral("rowField"), kFieldSizes, theme, this);
     m_texts->setObjectName(QStringLiteral("rowTexts"));
     line->addWidget(m_texts, 11, Qt::AlignVCenter);
 
@@ -98,11 +103,13 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
     m_shareText = plainLabel(QStringLiteral("shareText"), {}, tabular, this);
     m_shareText->setFixedWidth(38);
     m_shareText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    holdHeight(m_shareText, QStringLiteral("100%"));
     line->addWidget(m_shareText, 0, Qt::AlignVCenter);
 
     m_heldText = plainLabel(QStringLiteral("rowHeld"), {}, monoFont(13, QFont::DemiBold), this);
     m_heldText->setFixedWidth(70);
     m_heldText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    holdHeight(m_heldText, QStringLiteral("0:00:00"));
     line->addWidget(m_heldText, 0, Qt::AlignVCenter);
 
     const QString calendarTip = QStringLiteral("Dny rozložení času (kalendář)");
@@ -150,6 +157,18 @@ RequestRow::RequestRow(bridge::HostBridge& host, store::Store& store,
     m_badge->hide();
 
     setTheme(theme);
+}
+
+int RequestRow::leastHeight(std::size_t texts) {
+    int lines = 0;
+    for (std::size_t i = 0; i < texts; ++i) {
+        const std::size_t rank = std::min<std::size_t>(i, 2);
+        lines +=
+            QFontMetrics(bodyFont(kFieldSizes[rank], rank == 0 ? QFont::DemiBold : QFont::Normal))
+                .height() +
+            (i > 0 ? 1 : 0);
+    }
+    return 2 * kPaddingY + std::max(kControlHeight, lines);
 }
 
 void RequestRow::orderTabs() {
@@ -251,13 +270,14 @@ void RequestRow::buildEditor() {
     orderTabs();
 }
 
-void RequestRow::render(const core::TrackedRequest& request, const QColor& color, double total,
-                        const std::vector<settings::FieldChoice>& fields) {
-    m_held = request.held;
-    m_dot->setColor(color);
-    m_texts->setTexts(settings::displayFields(request, fields));
+void RequestRow::render(const core::RequestRow& row) {
+    m_held = row.held;
+    // The colour belongs to the place in the whole list, as in the strip and the panel; a paused
+    // row is faint as a whole.
+    m_dot->setColor(rowPaletteColor(row.color.slot));
+    m_texts->setTexts(row.texts);
 
-    const int share = core::wholeShare(request.held, total);
+    const int share = row.wholeShare;
     // The user's own drag is not pulled back by the broadcasts it causes.
     if (!m_share->isSliderDown() && m_share->value() != share) {
         m_updating = true;
@@ -265,15 +285,14 @@ void RequestRow::render(const core::TrackedRequest& request, const QColor& color
         m_updating = false;
     }
     setTextIfChanged(m_shareText, QStringLiteral("%1%").arg(share));
-    setTextIfChanged(m_heldText, QString::fromStdString(core::formatClock(request.held)));
+    setTextIfChanged(m_heldText, QString::fromStdString(row.heldText));
     // Held time whose submission may have reached the server already.
-    const core::Submission* on = core::submissionCovering(m_store.currentState(), m_id);
-    const bool maybeSent = on && on->uncertain;
+    const bool maybeSent = row.maybeSent;
     setTextIfChanged(m_mark, maybeSent ? QStringLiteral("možná už odesláno") : QString());
     m_mark->setVisible(maybeSent);
     if (maybeSent) setTextColor(m_mark, m_theme->danger);
 
-    const int days = static_cast<int>(request.days.size());
+    const int days = row.dayCount;
     m_badge->setVisible(days > 1);
     if (days > 1 && m_badge->text() != QString::number(days)) {
         m_badge->setText(QString::number(days));
@@ -282,7 +301,7 @@ void RequestRow::render(const core::TrackedRequest& request, const QColor& color
     }
     if (days > 1) m_badge->raise();
 
-    const bool paused = request.status == core::RequestStatus::Paused;
+    const bool paused = !row.active;
     if (paused != m_paused || (!m_pause && !m_resume)) {
         m_paused = paused;
         if (paused && !m_resume) buildResume();
@@ -303,7 +322,7 @@ void RequestRow::render(const core::TrackedRequest& request, const QColor& color
     if (m_editorOpen) {
         // The editor reaches eight hours above the live time; its value stays where the user put
         // it.
-        const int max = wholeSeconds(request.held) + kEditorHeadroom;
+        const int max = wholeSeconds(row.held) + kEditorHeadroom;
         if (m_editorSlider->maximum() != max) m_editorSlider->setMaximum(max);
     }
 }

@@ -15,8 +15,7 @@
 class QHBoxLayout;
 
 #include "ui/bridge/HostBridge.h"
-#include "ui/core/TrackerState.h"
-#include "ui/settings/AppSettings.h"
+#include "ui/core/RequestRows.h"
 #include "ui/store/Store.h"
 #include "ui/views/Themed.h"
 
@@ -40,14 +39,17 @@ public:
     // Seconds the total-time editor may add above the live held time (eight hours).
     static constexpr int kEditorHeadroom = 28800;
 
-    RequestRow(bridge::HostBridge& host, store::Store& store, const core::TrackedRequest& request,
+    RequestRow(bridge::HostBridge& host, store::Store& store, const core::RequestRow& row,
                Handlers handlers, const Theme& theme, QWidget* parent = nullptr);
 
+    // The least height of a row that shows `texts` lines of names, before it is built: what
+    // the window counts on to know how many rows its first paint can show.
+    static int leastHeight(std::size_t texts);
+
     const std::string& id() const { return m_id; }
-    // Brings the row up to date in place; `color` is the request's colour by its place in the
-    // whole list, `total` the unlogged total its share is of.
-    void render(const core::TrackedRequest& request, const QColor& color, double total,
-                const std::vector<settings::FieldChoice>& fields);
+    // Brings the row up to date in place. Its running figures (time, share) sit in boxes of a
+    // fixed size: a new second repaints them and lays nothing out again.
+    void render(const core::RequestRow& row);
     // Opening starts the editor's value at the current held time.
     void setEditorOpen(bool open);
     bool editorOpen() const { return m_editorOpen; }

@@ -1,8 +1,6 @@
 // The panel card: built once, then rewritten in place from every state the window receives.
 #include "ui/views/panel/PanelCard.h"
 
-#include <map>
-
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -79,15 +77,6 @@ void forgetPartSizes(QWidget* widget) {
         forgetPartSizes(w);
         if (w->layout()) w->updateGeometry();
     }
-}
-
-QString joined(const std::vector<std::string>& texts, std::size_t from) {
-    QString out;
-    for (std::size_t i = from; i < texts.size(); ++i) {
-        if (!out.isEmpty()) out += QStringLiteral(" · ");
-        out += QString::fromStdString(texts[i]);
-    }
-    return out;
 }
 
 }  // namespace
@@ -373,20 +362,20 @@ void PanelCard::stateChanged() {
     render();
 }
 
+core::RequestRows PanelCard::rowsOf(const core::TrackerState& state) const {
+    const auto& fields = m_context.settings.currentSettings().appFields;
+    return core::requestRows(state, [&fields](const core::TrackedRequest& r) {
+        return settings::displayFields(r, fields);
+    });
+}
+
 bool PanelCard::sameShape(const core::TrackerState& state) const {
-    if (state.paused != m_shape.paused || state.requests.size() != m_shape.rows.size())
-        return false;
     const bool countdown =
         snoozeCountdown(state.snoozeUntil, m_context.host.clock().nowMs()).has_value();
-    if (countdown != m_shape.countdown) return false;
-    for (std::size_t i = 0; i < state.requests.size(); ++i) {
-        const core::TrackedRequest& r = state.requests[i];
-        const Shape::Row& s = m_shape.rows[i];
-        if (r.id != s.id || r.status != s.status || r.tno != s.tno || r.project != s.project ||
-            r.desc != s.desc || r.task != s.task)
-            return false;
-    }
-    return true;
+    if (state.paused != m_shape.paused || countdown != m_shape.countdown) return false;
+    // Asked of the states first, which costs no rows; where they differ (a name refreshed to
+    // the same text, a finished row) the rows themselves decide.
+    return core::sameLayout(state, m_shape.state) || core::sameLayout(rowsOf(state), m_shape.rows);
 }
 
 void PanelCard::render() {
@@ -395,6 +384,10 @@ void PanelCard::render() {
 }
 
 void PanelCard::renderNow() {
+    renderNow(rowsOf(m_context.store.currentState()));
+}
+
+void PanelCard::renderNow(core::RequestRows rows) {
     const core::TrackerState& state = m_context.store.currentState();
     const TrackingStatus status = trackingStatus(state, *m_theme);
     m_stale = false;
@@ -402,9 +395,9 @@ void PanelCard::renderNow() {
     m_statusDot->setStatus(status);
     if (m_statusLabel->text() != status.label) m_statusLabel->setText(status.label);
     setTextColor(m_statusLabel, status.color);
-    m_total->setFixedText(QString::fromStdString(core::formatClock(core::unloggedTotal(state))));
+    m_total->setFixedText(QString::fromStdString(rows.totalText));
 
-    renderRows(state);
+    renderRows(rows);
     renderHint();
 
     const auto countdown = snoozeCountdown(state.snoozeUntil, m_context.host.clock().nowMs());
@@ -413,11 +406,10 @@ void PanelCard::renderNow() {
     if (left->isHidden() == countdown.has_value()) left->setVisible(countdown.has_value());
     if (m_snooze->isHidden() == status.paused) m_snooze->setVisible(status.paused);
 
+    m_shape.state = state;
     m_shape.paused = state.paused;
     m_shape.countdown = countdown.has_value();
-    m_shape.rows.clear();
-    for (const core::TrackedRequest& r : state.requests)
-        m_shape.rows.push_back({r.id, r.tno, r.project, r.desc, r.task, r.status});
+    m_shape.rows = std::move(rows);
 }
 
 bool PanelCard::renderHint() {
@@ -431,49 +423,23 @@ bool PanelCard::renderHint() {
     return true;
 }
 
-void PanelCard::renderRows(const core::TrackerState& state) {
-    const auto& fields = m_context.settings.currentSettings().appFields;
-    const double total = core::unloggedTotal(state);
-
+void PanelCard::renderRows(const core::RequestRows& rows) {
     // Rows are kept by request id and only made or dropped when requests come or go.
-    std::vector<std::size_t> shown;
-    for (std::size_t i = 0; i < state.requests.size(); ++i) {
-        if (state.requests[i].status != core::RequestStatus::Historical) shown.push_back(i);
-    }
-    bool same = shown.size() == m_rows.size();
-    for (std::size_t k = 0; same && k < shown.size(); ++k)
-        same = m_rows[k]->id() == state.requests[shown[k]].id;
-    if (!same) {
-        std::map<std::string, panel::PanelRow*> old;
-        for (panel::PanelRow* row : m_rows) {
-            m_rowsLayout->removeWidget(row);
-            old.emplace(row->id(), row);
-        }
-        m_rows.clear();
-        for (std::size_t i : shown) {
-            const core::TrackedRequest& r = state.requests[i];
-            panel::PanelRow* row = nullptr;
-            if (auto it = old.find(r.id); it != old.end()) {
-                row = it->second;
-                old.erase(it);
-            } else {
-                row = new panel::PanelRow(
-                    m_context.host, m_context.store, r.id, QString::fromStdString(r.tno),
-                    [this](const std::string& id) { finishRequest(id); }, *m_theme, m_rowsBox);
-            }
-            m_rowsLayout->addWidget(row);
-            row->show();
-            m_rows.push_back(row);
-        }
-        // A row may go while its own button's click is still being handled.
-        for (auto& [id, row] : old) {
-            row->hide();
-            row->deleteLater();
-        }
-    }
+    std::vector<std::string> keys;
+    keys.reserve(rows.rows.size());
+    for (const core::RequestRow& r : rows.rows) keys.push_back(r.key);
+    auto synced = m_rows.sync(keys, [&](std::size_t i) {
+        const core::RequestRow& r = rows.rows[i];
+        return new panel::PanelRow(
+            m_context.host, m_context.store, r.key, QString::fromStdString(r.tno),
+            [this](const std::string& id) { finishRequest(id); }, *m_theme, m_rowsBox);
+    });
+    placeInOrder(m_rowsLayout, asWidgets(synced.rows));
+    // A row may go while its own button's click is still being handled.
+    dropRows(asWidgets(synced.gone), RowDrop::Later);
 
-    const bool empty = shown.empty();
-    const bool nothingToSend = !(total > 0);
+    const bool empty = rows.rows.empty();
+    const bool nothingToSend = !(rows.total > 0);
     if (empty != m_empty || nothingToSend != m_nothingToSend) {
         m_empty = empty;
         m_nothingToSend = nothingToSend;
@@ -482,24 +448,11 @@ void PanelCard::renderRows(const core::TrackerState& state) {
     }
 
     std::vector<panel::ShareBar::Segment> segments;
-    segments.reserve(shown.size());
-    for (std::size_t k = 0; k < shown.size(); ++k) {
-        const std::size_t i = shown[k];
-        const core::TrackedRequest& r = state.requests[i];
-        const double share = core::sharePercent(r.held, total);
-        const QColor color(QString::fromStdString(core::rowColor(static_cast<long long>(i))));
-        const bool active = r.status == core::RequestStatus::Active;
-        const auto texts = settings::displayFields(r, fields);
-        panel::PanelRow::Data data;
-        data.id = r.id;
-        data.color = color;
-        data.active = active;
-        data.first = texts.empty() ? QString() : QString::fromStdString(texts.front());
-        data.rest = joined(texts, 1);
-        data.held = QString::fromStdString(core::formatClock(r.held));
-        data.share = core::wholePercent(share);
-        m_rows[k]->setData(data);
-        segments.push_back({share, color, active});
+    segments.reserve(rows.rows.size());
+    for (std::size_t k = 0; k < rows.rows.size(); ++k) {
+        const core::RequestRow& r = rows.rows[k];
+        synced.rows[k]->setRow(r);
+        segments.push_back({r.share, rowPaletteColor(r.color.slot), r.active});
     }
     m_shareBar->setSegments(std::move(segments));
 }

@@ -13,10 +13,12 @@
 #include <QWidget>
 
 #include "ui/bridge/Lifetime.h"
+#include "ui/core/RequestRows.h"
 #include "ui/core/TrackerState.h"
 #include "ui/views/Theme.h"
 #include "ui/views/ViewContext.h"
 #include "ui/views/panel/PanelParts.h"
+#include "ui/views/widgets/KeyedRows.h"
 #include "ui/views/widgets/SignInStatus.h"
 #include "ui/views/widgets/UpdateOfferModel.h"
 
@@ -76,28 +78,24 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // What the card's height and layout follow from, as last rendered. Times, shares and the
-    // countdown text are not part of it: they change every second without moving anything.
+    // What the card's height and layout follow from, as last rendered: the rows (whose figures
+    // change every second without moving anything, see core::sameLayout), whether tracking is
+    // halted and whether a snooze counts down.
     struct Shape {
-        struct Row {
-            std::string id;
-            std::string tno;
-            std::string project;
-            std::string desc;
-            std::optional<std::string> task;
-            core::RequestStatus status = core::RequestStatus::Active;
-        };
-        std::vector<Row> rows;  // every request, finished ones too: they fix the row colours
+        core::TrackerState state;  // what the rows were made from
+        core::RequestRows rows;
         bool paused = false;
         bool countdown = false;
     };
 
     void stateChanged();
+    core::RequestRows rowsOf(const core::TrackerState& state) const;
     bool sameShape(const core::TrackerState& state) const;
     // Rewrites the whole card from the current state and tells the view its content changed.
     void render();
     void renderNow();
-    void renderRows(const core::TrackerState& state);
+    void renderNow(core::RequestRows rows);
+    void renderRows(const core::RequestRows& rows);
     // The empty panel's hint, naming the edge the strip is at; whether its text changed.
     bool renderHint();
     void renderSignIn();
@@ -123,7 +121,7 @@ private:
     panel::ShareBar* m_shareBar;
     QWidget* m_rowsBox;
     QVBoxLayout* m_rowsLayout;
-    std::vector<panel::PanelRow*> m_rows;
+    KeyedRows<panel::PanelRow> m_rows;
     QWidget* m_snooze;
     QLabel* m_snoozeTitle;
     QLabel* m_snoozeLeft;

@@ -1,4 +1,4 @@
-// Fixed-size labels, the share bar and the pin button.
+// The share bar, the pin button and the bottom buttons.
 #include "ui/views/panel/PanelParts.h"
 
 #include <QBoxLayout>
@@ -13,32 +13,11 @@
 namespace stintbar::views::panel {
 
 namespace {
-// Text is laid out in fractions of a pixel; a box of the rounded-down width would cut it.
-int textWidth(const QFont& font, const QString& text) {
-    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
-}
-
 constexpr double kPausedOpacity = 0.4;
 constexpr int kPinPx = 18;
 constexpr int kPinRadius = 6;
 constexpr double kPinIconPx = 11;
 }  // namespace
-
-FixedTextLabel::FixedTextLabel(const QString& objectName, const QFont& font, QWidget* parent)
-    : QLabel(parent) {
-    setObjectName(objectName);
-    setTextFormat(Qt::PlainText);
-    setFont(font);
-    setFixedSize(0, fontMetrics().height());
-}
-
-void FixedTextLabel::setFixedText(const QString& text) {
-    if (text == this->text()) return;
-    const int width = textWidth(font(), text);
-    // A label of fixed size does not invalidate its parent's layout when its text changes.
-    setText(text);
-    if (width != minimumWidth() || width != maximumWidth()) setFixedWidth(width);
-}
 
 ShareBar::ShareBar(const Theme& theme, QWidget* parent) : QWidget(parent), m_theme(&theme) {
     setObjectName(QStringLiteral("shareBar"));

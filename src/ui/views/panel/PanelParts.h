@@ -1,5 +1,4 @@
-// The small pieces of the panel card: labels that update without re-laying the card out, the
-// share bar and the pin.
+// The small pieces of the panel card: the share bar, the pin and the bottom buttons.
 #pragma once
 
 #include <vector>
@@ -13,17 +12,11 @@
 
 #include "ui/views/Theme.h"
 #include "ui/views/Themed.h"
+#include "ui/views/widgets/FixedTextLabel.h"
 
 namespace stintbar::views::panel {
 
-// A one-line label whose size is fixed to its text. Changing the text to one of the same width
-// (the running time, a share) repaints it without asking the card to lay itself out again; only
-// a change of width does.
-class FixedTextLabel : public QLabel {
-public:
-    FixedTextLabel(const QString& objectName, const QFont& font, QWidget* parent);
-    void setFixedText(const QString& text);
-};
+using views::FixedTextLabel;
 
 // How the unlogged total is shared: one segment per row, left to right, as wide as the row's
 // share, in the row's colour; paused rows at .4 opacity.

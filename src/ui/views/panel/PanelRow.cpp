@@ -3,6 +3,7 @@
 
 #include <QHBoxLayout>
 
+#include "ui/core/Selectors.h"
 #include "ui/views/widgets/Dot.h"
 #include "ui/views/widgets/Labels.h"
 #include "ui/views/widgets/KeyboardFocus.h"
@@ -103,18 +104,27 @@ PanelRow::PanelRow(bridge::HostBridge& host, store::Store& store, const std::str
     setTheme(theme);
 }
 
-void PanelRow::setData(const Data& d) {
-    m_dot->setColor(d.color, d.active ? 1 : kPausedOpacity);
+void PanelRow::setRow(const core::RequestRow& r) {
+    m_dot->setColor(rowPaletteColor(r.color.slot), r.color.faint ? kPausedOpacity : 1);
+    QString first;
+    QString rest;
+    for (std::size_t i = 0; i < r.texts.size(); ++i) {
+        const QString text = QString::fromStdString(r.texts[i]);
+        if (i == 0)
+            first = text;
+        else
+            rest += (rest.isEmpty() ? QString() : QStringLiteral(" · ")) + text;
+    }
     // Line breaks and tabs from the server read as single spaces: the row stays one line.
-    m_first->setFullText(d.first.simplified());
-    m_rest->setFullText(d.rest.simplified());
-    m_held->setFixedText(d.held);
-    const QString share = QString::number(d.share) + QLatin1Char('%');
+    m_first->setFullText(first.simplified());
+    m_rest->setFullText(rest.simplified());
+    m_held->setFixedText(QString::fromStdString(r.heldText));
+    const QString share = QString::number(r.wholeShare) + QLatin1Char('%');
     if (m_share->text() != share) m_share->setText(share);
-    if (d.active != m_active || m_pause->isHidden() == m_start->isHidden()) {
-        m_active = d.active;
+    if (r.active != m_active || m_pause->isHidden() == m_start->isHidden()) {
+        m_active = r.active;
         // Focus stays on the row's control when it turns into the other one.
-        if (d.active) {
+        if (r.active) {
             m_pause->show();
             handOverFocus(m_start, m_pause);
             m_start->hide();

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "ui/bridge/HostBridge.h"
+#include "ui/core/RequestRows.h"
 #include "ui/store/Store.h"
 #include "ui/views/Themed.h"
 #include "ui/views/panel/PanelParts.h"
@@ -25,24 +26,15 @@ namespace stintbar::views::panel {
 
 class PanelRow : public QWidget, public Themed {
 public:
-    // What a row shows, derived from its request and the state around it.
-    struct Data {
-        std::string id;
-        QColor color;
-        bool active = true;
-        QString first;  // the first text of the chosen fields
-        QString rest;   // the remaining ones joined by " · "
-        QString held;   // formatClock of the held time
-        int share = 0;  // per cent of the unlogged total, rounded
-    };
-
     // `finish` runs with the request's id when "Hotovo" is pressed.
     PanelRow(bridge::HostBridge& host, store::Store& store, const std::string& id,
              const QString& tno, std::function<void(const std::string&)> finish, const Theme& theme,
              QWidget* parent);
 
     const std::string& id() const { return m_id; }
-    void setData(const Data& data);
+    // Shows the row: the first of its texts in full, the others joined by " · " and cut where
+    // they do not fit, its colour, held time, share and the control its status needs.
+    void setRow(const core::RequestRow& row);
     void setTheme(const Theme& theme) override;
 
 private:
