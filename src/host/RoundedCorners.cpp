@@ -16,7 +16,7 @@ namespace stintbar::host {
 
 std::optional<CornerShape> cornersOf(std::string_view label) {
     using wire::Window;
-    if (label == wire::label(Window::Panel)) return CornerShape{14, false, true};
+    if (label == wire::label(Window::Panel)) return CornerShape{kDialogCorners.radius, false, true};
     for (Window w : {Window::Finish, Window::Send, Window::Add, Window::Settings, Window::Update,
                      Window::Main}) {
         if (label == wire::label(w)) return kDialogCorners;
@@ -24,12 +24,12 @@ std::optional<CornerShape> cornersOf(std::string_view label) {
     return std::nullopt;
 }
 
-std::vector<QRect> roundedOutline(QSize size, int radius, bool top, bool bottom) {
+std::vector<QRect> roundedOutline(QSize size, double radius, bool top, bool bottom) {
     const int w = size.width();
     const int h = size.height();
     std::vector<QRect> bands;
     if (w <= 0 || h <= 0) return bands;
-    const int r = std::clamp(radius, 0, std::min(w, h) / 2);
+    const double r = std::clamp(radius, 0.0, std::min(w, h) / 2.0);
     // Where a row starts: the first pixel whose centre lies inside the corner's quarter circle.
     const auto rowStart = [&](int y) {
         double dy = 0;
@@ -40,7 +40,7 @@ std::vector<QRect> roundedOutline(QSize size, int radius, bool top, bool bottom)
         } else {
             return 0;
         }
-        const double inset = r - std::sqrt(std::max(0.0, double(r) * r - dy * dy));
+        const double inset = r - std::sqrt(std::max(0.0, r * r - dy * dy));
         return std::max(0, static_cast<int>(std::ceil(inset - 0.5)));
     };
     for (int y = 0; y < h; ++y) {
@@ -95,9 +95,8 @@ void RoundedCorners::follow() {
     const double ratio = native->devicePixelRatio();
     const QSize size(qRound(m_window->width() * ratio), qRound(m_window->height() * ratio));
     if (m_shaped && size == m_shapedSize) return;
-    const int radius = qRound(m_shape.radius * ratio);
-    if (!desktop::setBoundingShape(native,
-                                   roundedOutline(size, radius, m_shape.top, m_shape.bottom)))
+    if (!desktop::setBoundingShape(
+            native, roundedOutline(size, m_shape.radius * ratio, m_shape.top, m_shape.bottom)))
         return;
     if (!m_shaped) m_window->update();
     m_shaped = true;

@@ -15,22 +15,23 @@ class QWidget;
 namespace stintbar::host {
 
 struct CornerShape {
-    int radius = 0;   // logical pixels
-    bool top = true;  // whether the top corners are round
+    double radius = 0;  // logical pixels
+    bool top = true;    // whether the top corners are round
     bool bottom = true;
 };
 
-// The corners each window's view paints (the theme's --radius, 14 px): the dialogs and the main
-// window round all four, the panel, which hangs from the strip's edge, only the bottom ones. The
-// strip, the hotspot and the alert are square or shape themselves.
+// The corners each window's view paints (the theme's --radius, 14 px, whose 1 px border drawn on
+// the half pixel reaches 14.5 px): the dialogs and the main window round all four, the panel,
+// which hangs from the strip's edge, only the bottom ones. The strip, the hotspot and the alert
+// are square or shape themselves.
 std::optional<CornerShape> cornersOf(std::string_view label);
 // The message windows of the program's own look (a dialog's box).
-inline constexpr CornerShape kDialogCorners{14, true, true};
+inline constexpr CornerShape kDialogCorners{14.5, true, true};
 
 // The outline of a window of `size` native pixels with `radius` native pixels round the chosen
 // corners, as bands of rectangles (top to bottom, each band one rectangle): a pixel belongs to it
 // when its centre lies inside the rounded outline.
-std::vector<QRect> roundedOutline(QSize size, int radius, bool top, bool bottom);
+std::vector<QRect> roundedOutline(QSize size, double radius, bool top, bool bottom);
 
 // Where nothing blends translucent windows over the desktop (an X11 session without a
 // compositing manager), a window's transparent corners show black. Whenever `window` (a

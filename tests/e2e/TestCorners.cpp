@@ -128,8 +128,8 @@ QString cornerFault(const QImage& shot, const QRect& window, bool left, bool top
     for (int y = y0; y < y0 + r; ++y) {
         for (int x = x0; x < x0 + r; ++x) {
             const QPointF d = QPointF(x + 0.5, y + 0.5) - centre;
-            // Inside the border's inner edge the window's own controls may be darker.
-            if (round && std::hypot(d.x(), d.y()) < r - 2.0 * s) continue;
+            // Inside the border the window's own controls (a focus ring) may be darker.
+            if (round && std::hypot(d.x(), d.y()) < r - 1.0 * s) continue;
             if (!round && (std::abs(x - corner.x()) > 2 * s || std::abs(y - corner.y()) > 2 * s))
                 continue;
             const QColor c = shot.pixelColor(x, y);
@@ -211,20 +211,31 @@ private slots:
             {"the panel", panel, false, true},
         };
         const views::Theme& look = views::Theme::named(theme.toStdString());
-        // Once every window has settled (its slide, its first paint): two shots alike.
+        // Once every window has settled (its slide, its first paint): two shots with the same
+        // corners (the running time changes elsewhere).
+        const auto corners = [&](const QImage& image) {
+            std::vector<QImage> out;
+            for (const Checked& w : windows) {
+                const QRect r = rectOf(w.id);
+                const int side = 3 * kRadius * s;
+                for (QPoint at : {r.topLeft(), QPoint(r.right() + 1 - side, r.top()),
+                                  QPoint(r.left(), r.bottom() + 1 - side),
+                                  QPoint(r.right() + 1 - side, r.bottom() + 1 - side)})
+                    out.push_back(image.copy(QRect(at, QSize(side, side))));
+            }
+            return out;
+        };
         QImage shot;
-        QImage previous;
+        std::vector<QImage> previous;
         QVERIFY(waitFor(
             [&] {
-                previous = shot;
                 shot = screenshot("corners-" + theme);
-                for (const Checked& w : windows) {
-                    if (previous.isNull() || shot.copy(rectOf(w.id)) != previous.copy(rectOf(w.id)))
-                        return false;
-                }
-                return true;
+                auto now = corners(shot);
+                const bool settled = now == previous;
+                previous = std::move(now);
+                return settled;
             },
-            10000));
+            20000));
         for (const Checked& w : windows) {
             const QRect r = rectOf(w.id);
             for (bool top : {true, false}) {
