@@ -80,12 +80,16 @@ QImage screenshot(const QString& name) {
     return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
 
-QStringList windowShotArgs(const QString& windowId, const QString& file) {
+void shootWindow(const QString& windowId, const QString& file) {
     const auto g = geometry(windowId);
-    if (!g) return {"-window", windowId, file};
-    return {"-window", "root",
-            "-crop",   QString("%1x%2+%3+%4").arg(g->width).arg(g->height).arg(g->x).arg(g->y),
-            "+repage", file};
+    if (!g) {
+        run("import", {"-window", windowId, file});
+        return;
+    }
+    run("xdotool", {"windowraise", windowId});
+    run("import",
+        {"-window", "root", "-crop",
+         QString("%1x%2+%3+%4").arg(g->width).arg(g->height).arg(g->x).arg(g->y), "+repage", file});
 }
 
 QString run(const QString& program, const QStringList& args, int timeoutMs) {

@@ -50,9 +50,9 @@ bool compositorRunning();
 // The whole screen as the X server shows it, also saved as NAME.png beside the test program.
 QImage screenshot(const QString& name);
 
-// The arguments of ImageMagick's `import` that save the window as it is seen on screen into
-// `file`: the screen at the window's place, so a shaped window's corners show what lies beneath.
-QStringList windowShotArgs(const QString& windowId, const QString& file);
+// Saves the window as it is seen on screen into `file`, raised above the test's own windows: the
+// screen at the window's place, so a shaped window's corners show what lies beneath.
+void shootWindow(const QString& windowId, const QString& file);
 
 // Runs a tool and answers its standard output (trimmed); empty on failure.
 QString run(const QString& program, const QStringList& args, int timeoutMs = 10000);
