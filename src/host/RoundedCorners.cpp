@@ -63,9 +63,12 @@ bool RoundedCorners::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_window) return false;
     switch (event->type()) {
         case QEvent::Show:
+            follow();
+            break;
         case QEvent::Resize:
         case QEvent::ScreenChangeInternal:  // another display, perhaps another scale
-            follow();
+            // A hidden window is shaped when it is shown: nothing is asked of the display before.
+            if (m_window->isVisible()) follow();
             break;
         case QEvent::Paint:
             // Under the view's own painting: the window's colour inside the outline, so that no
