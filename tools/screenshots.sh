@@ -14,6 +14,8 @@ cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build build -j "$(nproc)"
 
 docs="$PWD/docs"
+# A plain desktop, so that the rounded corners of the windows show what lies beneath them.
+export STINTBAR_E2E_DESKTOP="#3b4654"
 shots="$PWD/build/tests/screenshots"
 views_out=$(mktemp -d)
 trap 'rm -rf "$views_out"' EXIT

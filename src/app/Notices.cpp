@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/Compositing.h"
+#include "host/RoundedCorners.h"
 #include "ui/bridge/KeyValueStorage.h"
 #include "ui/settings/AppSettings.h"
 #include "ui/views/Theme.h"
@@ -26,9 +28,14 @@ std::string storedTheme(bridge::KeyValueStorage& storage) {
 }
 }  // namespace
 
+void roundNoticeCorners(QWidget* box) {
+    new host::RoundedCorners(box, host::kDialogCorners, [] { return host::desktopComposites(); });
+}
+
 host::NoticePresenter noticePresenter(bridge::KeyValueStorage& storage) {
     return [&storage](const QString& title, const QString& message) {
-        views::NoticeBox::present(title, message, views::Theme::named(storedTheme(storage)));
+        views::NoticeBox::present(title, message, views::Theme::named(storedTheme(storage)),
+                                  roundNoticeCorners);
     };
 }
 

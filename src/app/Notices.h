@@ -4,6 +4,8 @@
 
 #include "host/FileCommands.h"
 
+class QWidget;
+
 namespace stintbar::bridge {
 class KeyValueStorage;
 }
@@ -14,5 +16,9 @@ namespace stintbar::app {
 // `storage` at that moment (the default one when they cannot be read). `storage` must outlive the
 // presenter.
 host::NoticePresenter noticePresenter(bridge::KeyValueStorage& storage);
+
+// Keeps a message window's rounded corners from showing black where the desktop composites
+// nothing (host::RoundedCorners); given to NoticeBox::present before the window shows.
+void roundNoticeCorners(QWidget* box);
 
 }  // namespace stintbar::app

@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include "app/GraphicalSession.h"
+#include "app/Notices.h"
 #include "host/SystemError.h"
 #include "host/log/Log.h"
 #include "ui/views/Theme.h"
@@ -155,7 +156,7 @@ int reportStartFailure(int argc, char** argv, const StartFailure& failure) {
     QApplication::setQuitOnLastWindowClosed(true);
     // The user's theme is in the storage, which may be what failed: the default theme.
     views::NoticeBox* box = views::NoticeBox::present(QString::fromUtf8(kStartFailedTitle), message,
-                                                      views::Theme::dark());
+                                                      views::Theme::dark(), roundNoticeCorners);
     QObject::connect(box, &QDialog::finished, qApp, [] { QCoreApplication::exit(0); });
     QApplication::exec();
     return kStartFailedExitCode;

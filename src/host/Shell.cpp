@@ -11,6 +11,7 @@
 #include <QSocketNotifier>
 
 #include "host/Compositing.h"
+#include "host/RoundedCorners.h"
 #include "host/platform/DesktopWindow.h"
 
 namespace stintbar::host {
@@ -34,6 +35,8 @@ Shell::~Shell() = default;
 void Shell::createWindows() {
     for (const WindowTraits& traits : kWindowSet) {
         auto w = std::make_unique<HostWindow>(traits);
+        if (auto corners = cornersOf(traits.label))
+            new RoundedCorners(w.get(), *corners, [this] { return desktopComposites(); });
         if (traits.visibleAtStart) w->showWindow();
         m_windows.push_back(std::move(w));
     }

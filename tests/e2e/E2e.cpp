@@ -48,6 +48,50 @@ QString programPath() {
     return QStringLiteral(STINTBAR_EXE);
 }
 
+bool composited() {
+    return qEnvironmentVariable("STINTBAR_E2E_COMPOSITOR") == QLatin1String("1");
+}
+
+bool compositorRunning() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    bool owned = false;
+    const char name[] = "_NET_WM_CM_S0";
+    if (auto* atom =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr)) {
+        if (auto* owner =
+                xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr)) {
+            owned = owner->owner != XCB_NONE;
+            free(owner);
+        }
+        free(atom);
+    }
+    xcb_disconnect(c);
+    return owned;
+}
+
+QImage screenshot(const QString& name) {
+    const QString file = QCoreApplication::applicationDirPath() + "/" + name + ".png";
+    QFile::remove(file);
+    run("import", {"-window", "root", file});
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+void shootWindow(const QString& windowId, const QString& file) {
+    const auto g = geometry(windowId);
+    if (!g) {
+        run("import", {"-window", windowId, file});
+        return;
+    }
+    run("xdotool", {"windowraise", windowId});
+    run("import",
+        {"-window", "root", "-crop",
+         QString("%1x%2+%3+%4").arg(g->width).arg(g->height).arg(g->x).arg(g->y), "+repage", file});
+}
+
 QString run(const QString& program, const QStringList& args, int timeoutMs) {
     QProcess p;
     p.start(program, args);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <string>
 
+#include <QImage>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSize>
@@ -41,6 +42,17 @@ QSize screenSize();
 QString programPath();
 // The main window's title without a signed-in user: the program's name and version.
 QString mainWindowTitle();
+
+// Whether the test asked for a compositing manager (STINTBAR_E2E_COMPOSITOR=1) and whether one
+// owns _NET_WM_CM_S0 on the test's display.
+bool composited();
+bool compositorRunning();
+// The whole screen as the X server shows it, also saved as NAME.png beside the test program.
+QImage screenshot(const QString& name);
+
+// Saves the window as it is seen on screen into `file`, raised above the test's own windows: the
+// screen at the window's place, so a shaped window's corners show what lies beneath.
+void shootWindow(const QString& windowId, const QString& file);
 
 // Runs a tool and answers its standard output (trimmed); empty on failure.
 QString run(const QString& program, const QStringList& args, int timeoutMs = 10000);

@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <iostream>
 
-#include <xcb/xcb.h>
-
 #include "E2e.h"
 #include "TrayHost.h"
 #include "ui/core/TrackerState.h"
@@ -74,39 +72,6 @@ std::string pausedState() {
     s.requests = {r};
     s.paused = true;
     return core::toJson(s).dump();
-}
-
-bool composited() {
-    return qEnvironmentVariable("STINTBAR_E2E_COMPOSITOR") == QLatin1String("1");
-}
-
-// Whether a compositing manager owns _NET_WM_CM_S0 on the test's display.
-bool compositorRunning() {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return false;
-    }
-    bool owned = false;
-    const char name[] = "_NET_WM_CM_S0";
-    if (auto* atom =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr)) {
-        if (auto* owner =
-                xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr)) {
-            owned = owner->owner != XCB_NONE;
-            free(owner);
-        }
-        free(atom);
-    }
-    xcb_disconnect(c);
-    return owned;
-}
-
-QImage screenshot(const QString& name) {
-    const QString file = QCoreApplication::applicationDirPath() + "/" + name + ".png";
-    QFile::remove(file);
-    run("import", {"-window", "root", file});
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
 
 double lightness(QRgb c) {

@@ -181,7 +181,7 @@ private slots:
         QVERIFY2(waitFor(
                      [&] {
                          QFile::remove(file);
-                         run("import", {"-window", id, file});
+                         shootWindow(id, file);
                          shot = QImage(file);
                          return !shot.isNull();
                      },

@@ -77,7 +77,7 @@ QImage shoot(const QString& windowId, const QString& name) {
     QDir().mkpath(folder);
     const QString file = folder + "/" + name + ".png";
     QFile::remove(file);
-    run("import", {"-window", windowId, file});
+    shootWindow(windowId, file);
     return QImage(file);
 }
 

@@ -5,6 +5,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +19,13 @@
 namespace stintbar::e2e::tray {
 
 inline constexpr const char* kTrayHost = "--tray-host";
+// Where the tray lies on a 1920 x 1080 screen; on a larger one (the screenshots at scale 2) at the
+// same share of it, clear of the centred windows.
 inline constexpr int kTrayX = 1600;
 inline constexpr int kTrayY = 1000;
+inline int trayScale(int screenWidth) {
+    return std::max(1, screenWidth / 1920);
+}
 
 inline xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
@@ -43,8 +49,9 @@ inline int runTrayHost() {
     const xcb_window_t tray = xcb_generate_id(c);
     const uint32_t values[] = {screen->white_pixel, 1,
                                XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, tray, screen->root, kTrayX, kTrayY, 200, 48, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+    const int s = trayScale(screen->width_in_pixels);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, tray, screen->root, kTrayX * s, kTrayY * s, 200, 48,
+                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     xcb_map_window(c, tray);
     xcb_set_selection_owner(c, tray, selection, XCB_CURRENT_TIME);
@@ -94,7 +101,9 @@ inline bool startTray(QProcess& tray, const QString& testProgram) {
 
 // Opens the icon's menu and chooses the entry `downPresses` down from the top.
 inline void choose(int downPresses) {
-    run("xdotool", {"mousemove", QString::number(kTrayX + 24), QString::number(kTrayY + 24)});
+    const int s = trayScale(screenSize().width());
+    run("xdotool",
+        {"mousemove", QString::number(kTrayX * s + 24), QString::number(kTrayY * s + 24)});
     run("xdotool", {"click", "1"});
     QTest::qWait(600);  // the menu opens and grabs the keyboard
     QStringList keys;

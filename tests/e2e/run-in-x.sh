@@ -2,7 +2,7 @@
 # Runs a command on its own virtual X display (1920 x 1080, or STINTBAR_E2E_SCREEN such as
 # 1366x768) with a window manager: Openbox, or KWin when STINTBAR_E2E_WM=kwin (its settings and
 # runtime files in a folder of their own); with the compositing manager xcompmgr as well when
-# STINTBAR_E2E_COMPOSITOR=1.
+# STINTBAR_E2E_COMPOSITOR=1; the desktop in the colour STINTBAR_E2E_DESKTOP when set.
 # Usage: run-in-x.sh COMMAND [ARGS...]
 set -euo pipefail
 if [ -z "${STINTBAR_E2E_INNER:-}" ]; then
@@ -42,6 +42,9 @@ for _ in $(seq 1 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05
 done
+# A desktop of one colour instead of X's black (STINTBAR_E2E_DESKTOP, say "#3b4654"): pictures
+# then show where a window ends.
+[ -n "${STINTBAR_E2E_DESKTOP:-}" ] && xsetroot -solid "$STINTBAR_E2E_DESKTOP"
 compositor=
 if [ "${STINTBAR_E2E_COMPOSITOR:-0}" = 1 ]; then
   # The test waits until it owns the compositing manager's selection (_NET_WM_CM_S0).

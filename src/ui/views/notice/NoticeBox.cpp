@@ -103,7 +103,8 @@ void NoticeBox::showEvent(QShowEvent* event) {
     m_ok->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-NoticeBox* NoticeBox::present(const QString& title, const QString& message, const Theme& theme) {
+NoticeBox* NoticeBox::present(const QString& title, const QString& message, const Theme& theme,
+                              const std::function<void(QWidget*)>& beforeShow) {
     auto* box = new NoticeBox(title, message, theme);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->adjustSize();
@@ -112,6 +113,7 @@ NoticeBox* NoticeBox::present(const QString& title, const QString& message, cons
         box->move(area.x() + (area.width() - box->width()) / 2,
                   area.y() + (area.height() - box->height()) / 2);
     }
+    if (beforeShow) beforeShow(box);
     box->show();
     box->raise();
     box->activateWindow();

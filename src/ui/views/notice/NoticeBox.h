@@ -2,6 +2,8 @@
 // user must know at once (data recovered or lost at start, a start that cannot go on).
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -37,8 +39,10 @@ public:
     static QStringList splitParagraphs(const QString& message);
 
     // Shows a notice that deletes itself once closed, centred on the primary display, activated
-    // with "OK" focused; answers it (for a caller that waits for it to close).
-    static NoticeBox* present(const QString& title, const QString& message, const Theme& theme);
+    // with "OK" focused; answers it (for a caller that waits for it to close). `beforeShow` gets
+    // the window once it is sized and placed, before it is first shown.
+    static NoticeBox* present(const QString& title, const QString& message, const Theme& theme,
+                              const std::function<void(QWidget*)>& beforeShow = {});
 
 protected:
     void showEvent(QShowEvent* event) override;
