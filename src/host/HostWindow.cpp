@@ -115,20 +115,31 @@ void HostWindow::focusWindow() {
 }
 
 void HostWindow::setAlwaysOnTop(bool on) {
-    setWindowFlagLive(Qt::WindowStaysOnTopHint, on);
-    if (!on || !isVisible() || !desktop::bypassesManager(windowHandle())) return;
-    // Shown before the window manager came up, under one that never shows such a window: shown
-    // again, managed.
-    if (!desktop::managerKeepingNothingOnTop().empty()) {
-        hide();
-        showWindow();
+    if (desktop::bypassesManager(windowHandle())) {
+        // No manager reads the level of a window that bypasses it: it stays on top by being raised
+        // over whatever came above it. Qt rewrites a window's hints, reading them back from the X
+        // server, at every change of its flags, so the level turned off and on again (as the
+        // keeper does every 10 s) changes only what is kept here; the flag is set once, for Qt.
+        m_onTop = on;
+        if (on && !windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint))
+            setWindowFlagLive(Qt::WindowStaysOnTopHint, true);
+        if (!on || !isVisible()) return;
+        // Shown before the window manager came up, under one that never shows such a window:
+        // shown again, managed.
+        if (!desktop::managerKeepingNothingOnTop().empty()) {
+            hide();
+            showWindow();
+            return;
+        }
+        raise();
         return;
     }
-    // No manager keeps an unmanaged window on top: it is raised over whatever came above it.
-    raise();
+    m_onTop.reset();
+    setWindowFlagLive(Qt::WindowStaysOnTopHint, on);
 }
 
 bool HostWindow::isAlwaysOnTop() const {
+    if (m_onTop && desktop::bypassesManager(windowHandle())) return *m_onTop;
     if (QWindow* w = windowHandle()) return w->flags().testFlag(Qt::WindowStaysOnTopHint);
     return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QWidget>
 
@@ -53,6 +54,7 @@ private:
     const WindowTraits& m_traits;
     // Whether the window has not been exposed since it was last shown.
     bool m_awaitingExpose = false;
+    std::optional<bool> m_onTop;  // the level asked for a window that bypasses the manager
 };
 
 }  // namespace stintbar::host

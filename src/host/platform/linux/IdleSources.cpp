@@ -51,8 +51,8 @@ std::vector<IdleSourceChain::Candidate> idleCandidates(const IdleSession& sessio
                                       WaylandIdleProbe::Protocol::KdeIdle);
                               }});
     } else {
-        candidates.push_back(
-            {"the X server's MIT-SCREEN-SAVER", [] { return std::make_unique<X11IdleProbe>(); }});
+        candidates.push_back({"the X server's idle counter (SYNC IDLETIME)",
+                              [] { return std::make_unique<X11IdleProbe>(); }});
     }
     return candidates;
 }

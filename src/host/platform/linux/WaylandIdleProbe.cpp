@@ -196,6 +196,10 @@ bool WaylandIdleProbe::dispatch(int waitMs) {
     return wl_display_dispatch_pending(m_display) >= 0;
 }
 
+int WaylandIdleProbe::noticeFd() const {
+    return m_display ? wl_display_get_fd(m_display) : -1;
+}
+
 std::optional<std::uint64_t> WaylandIdleProbe::idleSeconds() {
     if (!connect()) return std::nullopt;
     // A compositor that went away or broke the protocol ends this source, never the program.

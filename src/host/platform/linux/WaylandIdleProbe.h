@@ -43,6 +43,8 @@ public:
 
     std::optional<std::uint64_t> idleSeconds() override;
     std::string lostReason() const override { return m_lostReason; }
+    // The connection's descriptor: "idle" and "resumed" come over it.
+    int noticeFd() const override;
 
     // From the protocol's listeners.
     void onGlobal(wl_registry* registry, std::uint32_t name, const char* interface);
