@@ -5,13 +5,21 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include "host/platform/DesktopWindow.h"
 
 namespace stintbar::host {
+
+namespace {
+// How long each show takes to its first paint, the view's building included; switched on with
+// QT_LOGGING_RULES="stintbar.paint.info=true" (tools/measure-archive.sh reads it).
+Q_LOGGING_CATEGORY(lcPaint, "stintbar.paint", QtWarningMsg)
+}  // namespace
 
 HostWindow::HostWindow(const WindowTraits& traits) : QWidget(nullptr), m_traits(traits) {
     installWindowRoles();
@@ -64,6 +72,15 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == w && event->type() == QEvent::Show) m_awaitingExpose = true;
     if (watched == w && event->type() == QEvent::Expose && m_awaitingExpose && w->isExposed()) {
         m_awaitingExpose = false;
+        if (lcPaint().isInfoEnabled() && m_sinceShow.isValid()) {
+            // The first paint runs in this expose, after the filter: the time is taken a turn
+            // later.
+            QTimer::singleShot(0, this, [this] {
+                qCInfo(lcPaint, "%s painted %lld ms after its show", qPrintable(label()),
+                       static_cast<long long>(m_sinceShow.elapsed()));
+                m_sinceShow.invalidate();
+            });
+        }
         desktop::afterMap(w, m_traits);
         // An X11 window manager frames the window when it is mapped and gives the frame the
         // input area the window had then; it follows later changes only. A click-through window
@@ -91,6 +108,7 @@ void HostWindow::setWindowFlagLive(Qt::WindowType flag, bool on) {
 }
 
 void HostWindow::showWindow() {
+    if (!isVisible()) m_sinceShow.start();
     // Showing never activates the program: another active application keeps the keyboard.
     bool wasShowWithout = testAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_ShowWithoutActivating, true);

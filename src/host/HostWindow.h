@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "host/WindowSet.h"
@@ -54,6 +55,7 @@ private:
     const WindowTraits& m_traits;
     // Whether the window has not been exposed since it was last shown.
     bool m_awaitingExpose = false;
+    QElapsedTimer m_sinceShow;    // from a show to its first paint
     std::optional<bool> m_onTop;  // the level asked for a window that bypasses the manager
 };
 
