@@ -3,7 +3,11 @@
 
 #include "host/WindowRole.h"
 
+#include <utility>
+#include <vector>
+
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -19,6 +23,19 @@ namespace {
 // How long each show takes to its first paint, the view's building included; switched on with
 // QT_LOGGING_RULES="stintbar.paint.info=true" (tools/measure-archive.sh reads it).
 Q_LOGGING_CATEGORY(lcPaint, "stintbar.paint", QtWarningMsg)
+
+// The windows that bypass the manager and asked to be raised in this turn, in the order asked.
+std::vector<QPointer<HostWindow>>& raisesThisTurn() {
+    static std::vector<QPointer<HostWindow>> windows;
+    return windows;
+}
+
+void raiseAsked() {
+    std::vector<QWindow*> bottomToTop;
+    for (const QPointer<HostWindow>& w : std::exchange(raisesThisTurn(), {}))
+        if (w && w->isVisible() && w->windowHandle()) bottomToTop.push_back(w->windowHandle());
+    if (!bottomToTop.empty()) desktop::raiseTogether(bottomToTop);
+}
 }  // namespace
 
 HostWindow::HostWindow(const WindowTraits& traits) : QWidget(nullptr), m_traits(traits) {
@@ -149,11 +166,20 @@ void HostWindow::setAlwaysOnTop(bool on) {
             showWindow();
             return;
         }
-        raise();
+        raiseWithOthers();
         return;
     }
     m_onTop.reset();
     setWindowFlagLive(Qt::WindowStaysOnTopHint, on);
+}
+
+void HostWindow::raiseWithOthers() {
+    // Raised one by one, each would come above the one before, every time (the keeper raises the
+    // overlays every 10 s): all that ask in one turn are stacked at its end, in the order asked.
+    auto& asked = raisesThisTurn();
+    if (asked.empty()) QTimer::singleShot(0, QCoreApplication::instance(), [] { raiseAsked(); });
+    std::erase_if(asked, [this](const QPointer<HostWindow>& w) { return !w || w == this; });
+    asked.emplace_back(this);
 }
 
 bool HostWindow::isAlwaysOnTop() const {

@@ -52,6 +52,9 @@ protected:
 
 private:
     void setWindowFlagLive(Qt::WindowType flag, bool on);
+    // Raises this window, which bypasses the manager, at the end of the turn with every other one
+    // that asks in the same turn.
+    void raiseWithOthers();
     const WindowTraits& m_traits;
     // Whether the window has not been exposed since it was last shown.
     bool m_awaitingExpose = false;
