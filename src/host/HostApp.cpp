@@ -72,7 +72,7 @@ std::optional<std::string> HostApp::setupStep() {
             PresenceMonitor::platformProbe(
                 [idleSource](const std::string& source) { idleSource->post(source); }));
     } catch (const std::system_error& e) {
-        return std::string("presence monitor thread: ") + e.what();
+        return std::string("idle watch thread: ") + e.what();
     }
     m_monitor->start();
     return std::nullopt;

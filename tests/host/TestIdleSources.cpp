@@ -60,7 +60,7 @@ struct Desktop {
     }
 };
 
-// The probes block on the bus as they do on the monitor's thread; this thread serves the fakes.
+// The probes block on the bus as they do on the idle watch's thread; this thread serves the fakes.
 template <typename F>
 auto offThread(F f) {
     auto result = std::async(std::launch::async, std::move(f));

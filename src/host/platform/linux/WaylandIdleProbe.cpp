@@ -163,7 +163,7 @@ bool WaylandIdleProbe::connect() {
 
 std::string WaylandIdleProbe::roundtrip() {
     // wl_display_roundtrip would wait for ever on a compositor that accepted the connection but
-    // does not answer, and with it the monitor's thread: no away figure any more, and an end of
+    // does not answer, and with it the idle watch's thread: no idle figure any more, and an end of
     // the program that waits for that thread.
     bool done = false;
     wl_callback* sync = wl_display_sync(m_display);

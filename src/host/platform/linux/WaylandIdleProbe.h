@@ -32,7 +32,7 @@ public:
     static constexpr int kAnswerTimeoutMs = 2100;
 
     // `display` as in WAYLAND_DISPLAY; empty: the session's. Nothing is opened until the first
-    // question, which comes on the monitor's thread.
+    // question, which comes on the idle watch's thread.
     explicit WaylandIdleProbe(std::string display = {},
                               std::uint32_t noticeAfterMs = kNoticeAfterMs,
                               std::function<std::int64_t()> monotonicMs = {},
