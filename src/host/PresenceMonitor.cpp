@@ -24,6 +24,7 @@ public:
     QElapsedTimer sinceReport;
     QTimer latest;
     bool reporting = false;
+    bool lastOnOwnWake = false;
 };
 
 PresenceMonitor::Probe PresenceMonitor::platformProbe(IdleSourceListener idleSource) {
@@ -58,7 +59,7 @@ void PresenceMonitor::start() {
     m_turns = std::make_unique<Turns>();
     m_turns->latest.setSingleShot(true);
     m_turns->latest.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&m_turns->latest, &QTimer::timeout, m_turns.get(), [this] { report(); });
+    QObject::connect(&m_turns->latest, &QTimer::timeout, m_turns.get(), [this] { report(true); });
     // Every turn of the loop passes one of the two: before it waits, or when it goes on without.
     if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance()) {
         QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, m_turns.get(),
@@ -72,14 +73,16 @@ void PresenceMonitor::start() {
 
 void PresenceMonitor::onTurn() {
     if (m_turns->reporting) return;
+    const double share = m_turns->lastOnOwnWake ? kEarliestAfterOwnWakeShare : kEarliestShare;
     if (static_cast<double>(m_turns->sinceReport.elapsed()) >=
-        static_cast<double>(m_period.count()) * kEarliestShare)
-        report();
+        static_cast<double>(m_period.count()) * share)
+        report(false);
 }
 
-void PresenceMonitor::report() {
+void PresenceMonitor::report(bool ownWake) {
     if (m_turns->reporting) return;
     m_turns->reporting = true;
+    m_turns->lastOnOwnWake = ownWake;
     m_turns->sinceReport.restart();
     m_turns->latest.start(static_cast<int>(static_cast<double>(m_period.count()) * kLatestShare));
     PresenceFigures figures;

@@ -84,11 +84,14 @@ public:
     static constexpr double kEarliestShare = 0.9;
     // Without such a turn the report wakes the loop itself this share of a period after the last.
     static constexpr double kLatestShare = 1.1;
+    // After a report on its own wake, a turn this share of a period later reports already: the
+    // report falls in step with the tick within two periods, whatever their phase at the start.
+    static constexpr double kEarliestAfterOwnWakeShare = 0.2;
 
 private:
     class Turns;
     void onTurn();
-    void report();
+    void report(bool ownWake);
 
     Emit m_emit;
     Probe m_probe;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <limits>
 #include <thread>
 
 #include "host/IdleWatch.h"
@@ -78,14 +79,19 @@ private slots:
         QTimer::singleShot(kPeriodMs * 25, &loop, &QEventLoop::quit);
         loop.exec();
         QVERIFY2(reports.size() >= 20, qPrintable(QString::number(reports.size())));
-        // Once in step (at most a tenth of a period closer each round), every report follows a
-        // tick within its turn; the last ten are checked.
+        // In step from the second report on (the first comes before the tick's first turn):
+        // every report comes in the wake of a tick, right before or after its handler.
         int onTick = 0;
-        for (std::size_t i = reports.size() - 10; i < reports.size(); ++i) {
-            auto before = std::upper_bound(ticks.begin(), ticks.end(), reports[i]);
-            if (before != ticks.begin() && reports[i] - *std::prev(before) < 10'000'000) ++onTick;
+        QStringList away;
+        for (std::size_t i = 1; i < reports.size(); ++i) {
+            qint64 nearest = std::numeric_limits<qint64>::max();
+            for (qint64 t : ticks) nearest = std::min(nearest, std::abs(reports[i] - t));
+            if (nearest < 10'000'000)
+                ++onTick;
+            else
+                away << QString::number(i) + ": " + QString::number(nearest / 1'000'000) + " ms";
         }
-        QCOMPARE(onTick, 10);
+        QVERIFY2(onTick == int(reports.size()) - 1, qPrintable(away.join(", ")));
     }
 
     // Without another turn of the loop the report wakes it itself, a little after the period.
