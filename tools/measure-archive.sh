@@ -15,10 +15,15 @@
 # The fixtures are made here: a state with N archive entries written in the stored form the old
 # versions wrote, then started once and ended, so the data folder holds what this build writes.
 # Usage: tools/measure-archive.sh [rounds]   (3 by default; builds first)
+#        tools/measure-archive.sh --profile     the 10,000-entry case under perf (linux-perf) for
+#                                               CPU_SECONDS with every window hidden: the top
+#                                               functions of the whole program and of each thread
 # SETTLE_SECONDS (30), CPU_SECONDS (60); STINTBAR_EXE=path measures another build (before and
 # after); the bare program is always this tree's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+profile=
+if [ "${1:-}" = --profile ]; then profile=1; shift; fi
 rounds=${1:-3}
 settle=${SETTLE_SECONDS:-30}
 cpu_seconds=${CPU_SECONDS:-60}
@@ -29,6 +34,7 @@ if [ -z "${STINTBAR_E2E_INNER:-}" ]; then
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DSTINTBAR_ENDPOINTS_FROM_ENVIRONMENT=ON >/dev/null
   cmake --build build --target stintbar stintbar-bare >/dev/null
+  [ -n "$profile" ] && set -- --profile "$@"
   exec tests/e2e/run-in-x.sh "$0" "$@"
 fi
 stintbar=$(readlink -f "${STINTBAR_EXE:-./build/src/stintbar}")
@@ -179,6 +185,23 @@ paint_one() {
   stop_program
 }
 
+if [ -n "$profile" ]; then
+  command -v perf >/dev/null || { echo "perf is not installed (Debian: linux-perf)" >&2; exit 1; }
+  make_fixture 10000 3
+  start_program archive-10000 10000-3 "$work/out-profile" || exit 1
+  sleep "$settle"
+  perf record -q -F 4999 -g -p "$pid" -o "$work/perf.data" -- sleep "$cpu_seconds" 2>/dev/null
+  stop_program
+  # Template arguments and call chains left out: one line per function.
+  shorten() { sed -E 's/<[^<>]*>//g; s/<[^<>]*>//g; s/<[^<>]*>//g; s/ +- +- *$//; s/  +/ /g' | cut -c1-150; }
+  echo "10,000 archive entries, every window hidden, $cpu_seconds s: share of the samples by thread"
+  perf report -i "$work/perf.data" --no-children -g none --sort pid --stdio 2>/dev/null |
+    grep '%' | head -n 8 | shorten
+  echo "and by function (self time):"
+  perf report -i "$work/perf.data" --no-children -g none --sort dso,symbol --stdio 2>/dev/null |
+    grep '%' | head -n 25 | shorten
+  exit 0
+fi
 echo "fixtures…" >&2
 for entries in 0 1000 10000; do make_fixture "$entries" 3; done
 for requests in 1 100; do make_fixture 0 "$requests"; done
