@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libsodium-dev libbenchmark-dev
   xdg-utils xvfb xauth openbox xcompmgr libxcb1-dev xdotool x11-utils imagemagick minisign openssl sqlite3
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core python3-fonttools clang-format
-  libxcb-screensaver0-dev libxcb-shape0-dev qtkeychain-qt6-dev libwayland-dev libwayland-bin wayland-protocols
+  libxcb-sync-dev libxcb-shape0-dev qtkeychain-qt6-dev libwayland-dev libwayland-bin wayland-protocols
   plasma-wayland-protocols
   mutter xwayland kwin-x11 kwin-wayland sway weston x11-xserver-utils
   at-spi2-core python3-pyatspi dbus-x11 dbus-daemon gnome-keyring libsecret-tools desktop-file-utils

@@ -38,7 +38,7 @@ public:
     void end(Cause cause);
     bool away() const;
 
-    // One round of the presence report, on the monitor's thread: the whole seconds of the away
+    // One round of the presence report (on the event-loop thread): the whole seconds of the away
     // period going on (at least 1), or once the length of one that ended since the last round,
     // else 0. A sleep found from the clocks lengthens the period around it, or is a period of its
     // own that has just ended.

@@ -64,17 +64,17 @@ std::optional<std::string> HostApp::setupStep() {
 
     EventBus* bus = &m_shell.bus();
     IdleSourceNotice* idleSource = &m_idleSource;
-    m_monitor = std::make_unique<PresenceMonitor>(
-        [bus](const std::string& event, Payload payload) {
-            bus->emitEvent(event, std::move(payload));
-        },
-        PresenceMonitor::platformProbe(
-            [idleSource](const std::string& source) { idleSource->post(source); }));
     try {
-        m_monitor->start();
+        m_monitor = std::make_unique<PresenceMonitor>(
+            [bus](const std::string& event, Payload payload) {
+                bus->emitEvent(event, std::move(payload));
+            },
+            PresenceMonitor::platformProbe(
+                [idleSource](const std::string& source) { idleSource->post(source); }));
     } catch (const std::system_error& e) {
-        return std::string("presence monitor thread: ") + e.what();
+        return std::string("idle watch thread: ") + e.what();
     }
+    m_monitor->start();
     return std::nullopt;
 }
 

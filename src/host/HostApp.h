@@ -47,7 +47,8 @@ private:
     NoticePresenter m_presentNotice;
     std::unique_ptr<Tray> m_tray;
     IdleSourceNotice m_idleSource;
-    // After the notice: the monitor's thread posts to it until the monitor is gone.
+    // After the notice: the idle watch's thread posts to it until the monitor (which owns the
+    // watch) is gone.
     std::unique_ptr<PresenceMonitor> m_monitor;
 };
 

@@ -3,15 +3,40 @@
 
 #include "host/WindowRole.h"
 
+#include <utility>
+#include <vector>
+
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include "host/platform/DesktopWindow.h"
 
 namespace stintbar::host {
+
+namespace {
+// How long each show takes to its first paint, the view's building included; switched on with
+// QT_LOGGING_RULES="stintbar.paint.info=true" (tools/measure-archive.sh reads it).
+Q_LOGGING_CATEGORY(lcPaint, "stintbar.paint", QtWarningMsg)
+
+// The windows that bypass the manager and asked to be raised in this turn, in the order asked.
+std::vector<QPointer<HostWindow>>& raisesThisTurn() {
+    static std::vector<QPointer<HostWindow>> windows;
+    return windows;
+}
+
+void raiseAsked() {
+    std::vector<QWindow*> bottomToTop;
+    for (const QPointer<HostWindow>& w : std::exchange(raisesThisTurn(), {}))
+        if (w && w->isVisible() && w->windowHandle()) bottomToTop.push_back(w->windowHandle());
+    if (!bottomToTop.empty()) desktop::raiseTogether(bottomToTop);
+}
+}  // namespace
 
 HostWindow::HostWindow(const WindowTraits& traits) : QWidget(nullptr), m_traits(traits) {
     installWindowRoles();
@@ -64,6 +89,15 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == w && event->type() == QEvent::Show) m_awaitingExpose = true;
     if (watched == w && event->type() == QEvent::Expose && m_awaitingExpose && w->isExposed()) {
         m_awaitingExpose = false;
+        if (lcPaint().isInfoEnabled() && m_sinceShow.isValid()) {
+            // The first paint runs in this expose, after the filter: the time is taken a turn
+            // later.
+            QTimer::singleShot(0, this, [this] {
+                qCInfo(lcPaint, "%s painted %lld ms after its show", qPrintable(label()),
+                       static_cast<long long>(m_sinceShow.elapsed()));
+                m_sinceShow.invalidate();
+            });
+        }
         desktop::afterMap(w, m_traits);
         // An X11 window manager frames the window when it is mapped and gives the frame the
         // input area the window had then; it follows later changes only. A click-through window
@@ -91,6 +125,7 @@ void HostWindow::setWindowFlagLive(Qt::WindowType flag, bool on) {
 }
 
 void HostWindow::showWindow() {
+    if (!isVisible()) m_sinceShow.start();
     // Showing never activates the program: another active application keeps the keyboard.
     bool wasShowWithout = testAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_ShowWithoutActivating, true);
@@ -115,20 +150,40 @@ void HostWindow::focusWindow() {
 }
 
 void HostWindow::setAlwaysOnTop(bool on) {
-    setWindowFlagLive(Qt::WindowStaysOnTopHint, on);
-    if (!on || !isVisible() || !desktop::bypassesManager(windowHandle())) return;
-    // Shown before the window manager came up, under one that never shows such a window: shown
-    // again, managed.
-    if (!desktop::managerKeepingNothingOnTop().empty()) {
-        hide();
-        showWindow();
+    if (desktop::bypassesManager(windowHandle())) {
+        // No manager reads the level of a window that bypasses it: it stays on top by being raised
+        // over whatever came above it. Qt rewrites a window's hints, reading them back from the X
+        // server, at every change of its flags, so the level turned off and on again (as the
+        // keeper does every 10 s) changes only what is kept here; the flag is set once, for Qt.
+        m_onTop = on;
+        if (on && !windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint))
+            setWindowFlagLive(Qt::WindowStaysOnTopHint, true);
+        if (!on || !isVisible()) return;
+        // Shown before the window manager came up, under one that never shows such a window:
+        // shown again, managed.
+        if (!desktop::managerKeepingNothingOnTop().empty()) {
+            hide();
+            showWindow();
+            return;
+        }
+        raiseWithOthers();
         return;
     }
-    // No manager keeps an unmanaged window on top: it is raised over whatever came above it.
-    raise();
+    m_onTop.reset();
+    setWindowFlagLive(Qt::WindowStaysOnTopHint, on);
+}
+
+void HostWindow::raiseWithOthers() {
+    // Raised one by one, each would come above the one before, every time (the keeper raises the
+    // overlays every 10 s): all that ask in one turn are stacked at its end, in the order asked.
+    auto& asked = raisesThisTurn();
+    if (asked.empty()) QTimer::singleShot(0, QCoreApplication::instance(), [] { raiseAsked(); });
+    std::erase_if(asked, [this](const QPointer<HostWindow>& w) { return !w || w == this; });
+    asked.emplace_back(this);
 }
 
 bool HostWindow::isAlwaysOnTop() const {
+    if (m_onTop && desktop::bypassesManager(windowHandle())) return *m_onTop;
     if (QWindow* w = windowHandle()) return w->flags().testFlag(Qt::WindowStaysOnTopHint);
     return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }

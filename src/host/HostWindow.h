@@ -2,7 +2,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "host/WindowSet.h"
@@ -50,9 +52,14 @@ protected:
 
 private:
     void setWindowFlagLive(Qt::WindowType flag, bool on);
+    // Raises this window, which bypasses the manager, at the end of the turn with every other one
+    // that asks in the same turn.
+    void raiseWithOthers();
     const WindowTraits& m_traits;
     // Whether the window has not been exposed since it was last shown.
     bool m_awaitingExpose = false;
+    QElapsedTimer m_sinceShow;    // from a show to its first paint
+    std::optional<bool> m_onTop;  // the level asked for a window that bypasses the manager
 };
 
 }  // namespace stintbar::host

@@ -31,6 +31,8 @@ public:
     std::optional<std::uint64_t> idleSeconds() override;
     // Lost once no source is left.
     std::string lostReason() const override;
+    // The notice of the source in use.
+    int noticeFd() const override { return m_current ? m_current->noticeFd() : -1; }
     // The source in use; empty before the first question and once none is left.
     std::string source() const;
 

@@ -1,4 +1,4 @@
-// Which source measures input idleness, as the windows learn it: the monitor's thread posts each
+// Which source measures input idleness, as the windows learn it: the idle watch's thread posts each
 // change, the event-loop thread keeps the latest and tells its listeners.
 #pragma once
 

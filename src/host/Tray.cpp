@@ -1,6 +1,8 @@
 // The tray icon, its menu and the menu's actions.
 #include "host/Tray.h"
 
+#include <algorithm>
+
 #include <QCursor>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -40,7 +42,11 @@ constexpr MenuItem kMenu[] = {
 
 Tray::Tray(Shell& shell, QObject* parent) : QObject(parent), m_shell(shell) {
     m_retry.setInterval(kTrayRetryMs);
-    connect(&m_retry, &QTimer::timeout, this, &Tray::showWhenTrayAppears);
+    connect(&m_retry, &QTimer::timeout, this, [this] {
+        showWhenTrayAppears();
+        if (m_retry.isActive())
+            m_retry.setInterval(std::min(m_retry.interval() * 2, kTrayRetryLongestMs));
+    });
 }
 
 Tray::~Tray() = default;

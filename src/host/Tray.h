@@ -19,7 +19,11 @@ class Shell;
 class Tray : public QObject {
     Q_OBJECT
 public:
+    // Without a tray, the desktop is asked for one after 2 s, then after twice as long each time,
+    // at most every 30 s: a tray that comes with the desktop's panel shows the icon soon, and a
+    // desktop without one does not wake the program every 2 s for ever.
     static constexpr int kTrayRetryMs = 2000;
+    static constexpr int kTrayRetryLongestMs = 30000;
 
     explicit Tray(Shell& shell, QObject* parent = nullptr);
     ~Tray() override;

@@ -6,11 +6,16 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
 
 #include "E2e.h"
 #include "host/CommandSet.h"
+#include "host/HostWindow.h"
 #include "host/Shell.h"
 #include "host/SystemOpener.h"
+#include "host/WindowOps.h"
 
 using namespace stintbar;
 using namespace stintbar::e2e;
@@ -40,6 +45,23 @@ void invoke(host::Shell& shell, const std::string& name) {
     shell.commands().invoke(name, nlohmann::json::object(),
                             [&](host::CommandAnswer a) { answered = a.ok && a.value.is_null(); });
     QVERIFY2(answered, name.c_str());
+}
+
+// The X server has handled everything sent on the connection so far.
+void sync(xcb_connection_t* c) {
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// The root's children, bottom to top.
+std::vector<xcb_window_t> stacking(xcb_connection_t* c) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    std::vector<xcb_window_t> children;
+    if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr)) {
+        const xcb_window_t* first = xcb_query_tree_children(tree);
+        children.assign(first, first + xcb_query_tree_children_length(tree));
+        std::free(tree);
+    }
+    return children;
 }
 
 }  // namespace
@@ -117,6 +139,52 @@ private slots:
         } else {
             window.hideWindow();
         }
+    }
+
+    // The keeper re-asserts the overlays every 10 s: overlays already on top in their order are
+    // not restacked, so the X server sends them nothing (Qt would ask the server for the
+    // window's position at each notice).
+    void theKeeperLeavesOverlaysInOrderAlone() {
+        host::HostWindow& strip = *m_shell.window("strip");
+        host::HostWindow& hotspot = *m_shell.window("hotspot");
+        strip.showWindow();
+        hotspot.showWindow();
+        const auto stripId = static_cast<xcb_window_t>(strip.winId());
+        const auto hotspotId = static_cast<xcb_window_t>(hotspot.winId());
+        QVERIFY(eventually([&] { return mapped(xid(strip)) && mapped(xid(hotspot)); }));
+
+        xcb_connection_t* watcher = xcb_connect(nullptr, nullptr);
+        QVERIFY(!xcb_connection_has_error(watcher));
+        auto* qt = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        auto keeperRound = [&] {
+            host::reassertTopmost(m_shell);
+            QTest::qWait(20);  // the raises go at the end of the turn
+            sync(qt);
+            sync(watcher);
+        };
+        keeperRound();
+        // On top of everything, the hotspot above the strip, as the keeper's order has them.
+        const std::vector<xcb_window_t> order = stacking(watcher);
+        QVERIFY(order.size() >= 2);
+        QCOMPARE(order[order.size() - 1], hotspotId);
+        QCOMPARE(order[order.size() - 2], stripId);
+
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        for (xcb_window_t id : {stripId, hotspotId})
+            xcb_change_window_attributes(watcher, id, XCB_CW_EVENT_MASK, &mask);
+        sync(watcher);
+        keeperRound();
+        keeperRound();
+        int notices = 0;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(watcher)) {
+            if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) ++notices;
+            std::free(event);
+        }
+        QCOMPARE(notices, 0);
+        QCOMPARE(stacking(watcher), order);
+        xcb_disconnect(watcher);
+        strip.hideWindow();
+        hotspot.hideWindow();
     }
 
 private:

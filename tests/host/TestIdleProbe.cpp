@@ -1,9 +1,12 @@
-// The X11 idle probe against an X server of the test's own: seconds since the last input grow
-// while nobody touches anything and start again from 0 after a pointer move; without a display,
-// or once the display has gone for good, it measures nothing and says why.
+// The X11 idle probe against an X server of the test's own: the server gives notice once nobody
+// has touched anything for the notice's time and at the next input; the seconds since the last
+// input grow from there without a question to the server and start again from 0 after a pointer
+// move; without a display, or once the display has gone for good, it measures nothing and says why.
 #include <QtTest>
 
 #include <QProcess>
+
+#include <poll.h>
 
 #include "host/platform/linux/IdleProbe.h"
 
@@ -48,6 +51,12 @@ private:
     QProcess m_server;
 };
 
+// Waits for the probe's notice as the idle watch does; false when none came in time.
+bool noticeCame(const host::X11IdleProbe& probe, int timeoutMs) {
+    pollfd fd{probe.noticeFd(), POLLIN, 0};
+    return fd.fd >= 0 && ::poll(&fd, 1, timeoutMs) == 1;
+}
+
 }  // namespace
 
 class TestIdleProbe : public QObject {
@@ -55,14 +64,40 @@ class TestIdleProbe : public QObject {
 private slots:
     void secondsSinceTheLastInput() {
         VirtualDisplay display;
-        host::X11IdleProbe probe(display.name.toStdString());
+        host::X11IdleProbe probe(display.name.toStdString(), 1000);
+        QCOMPARE(probe.noticeFd(), -1);  // nothing is opened before the first question
         display.movePointer(10, 10);
         const auto first = probe.idleSeconds();
         QVERIFY2(first.has_value(), probe.lostReason().c_str());
         QCOMPARE(*first, std::uint64_t(0));
+        QVERIFY(probe.noticeFd() >= 0);
+
+        // A second without input: the server's notice, then the figure grows by itself.
+        QVERIFY(noticeCame(probe, 5000));
+        QCOMPARE(probe.idleSeconds(), std::optional<std::uint64_t>(1));
         QTRY_VERIFY_WITH_TIMEOUT(probe.idleSeconds().value_or(0) >= 2, 5000);
+
+        // Input: the next notice, and 0 again.
         display.movePointer(200, 120);
+        QVERIFY(noticeCame(probe, 5000));
         QCOMPARE(probe.idleSeconds(), std::optional<std::uint64_t>(0));
+        // And idle once more: the alarms stay armed.
+        QVERIFY(noticeCame(probe, 5000));
+        QVERIFY(probe.idleSeconds().value_or(0) >= 1);
+    }
+
+    void aSessionIdleAlreadyAtTheFirstQuestion() {
+        VirtualDisplay display;
+        display.movePointer(10, 10);
+        QElapsedTimer sinceInput;
+        sinceInput.start();
+        host::X11IdleProbe probe(display.name.toStdString(), 500);
+        // The counter is read once at the connection: 2 s without input are 2 s at once.
+        QTRY_VERIFY_WITH_TIMEOUT(sinceInput.elapsed() >= 2100, 5000);
+        const auto first = probe.idleSeconds();
+        QVERIFY2(first.has_value(), probe.lostReason().c_str());
+        QVERIFY2(*first >= 2 && *first <= std::uint64_t(sinceInput.elapsed() / 1000),
+                 qPrintable(QString::number(*first)));
     }
 
     void withoutADisplayNoFigureAndTheReason() {
@@ -76,6 +111,8 @@ private slots:
         host::X11IdleProbe probe(display->name.toStdString());
         QVERIFY(probe.idleSeconds().has_value());
         display.reset();
+        // The end of the display is a notice too: the watch asks, and the probe finds it gone.
+        QVERIFY(noticeCame(probe, 5000));
         // A few rounds for a restarting server, then the source is given up.
         int rounds = 0;
         while (probe.lostReason().empty() && rounds < 10) {

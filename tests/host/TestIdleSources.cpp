@@ -60,7 +60,7 @@ struct Desktop {
     }
 };
 
-// The probes block on the bus as they do on the monitor's thread; this thread serves the fakes.
+// The probes block on the bus as they do on the idle watch's thread; this thread serves the fakes.
 template <typename F>
 auto offThread(F f) {
     auto result = std::async(std::launch::async, std::move(f));
@@ -366,7 +366,7 @@ private slots:
             names << QString::fromStdString(c.name);
         // The compositors' own measures come first in every session.
         QVERIFY(names[0].contains("Mutter"));
-        QCOMPARE(names.filter("MIT-SCREEN-SAVER").size(), wayland ? 0 : 1);
+        QCOMPARE(names.filter("IDLETIME").size(), wayland ? 0 : 1);
         QCOMPARE(names.filter("ext-idle-notify-v1").size(), wayland ? 1 : 0);
         // KDE's older protocol only after the newer one, where a compositor offers both (KWin).
         QCOMPARE(names.filter("org_kde_kwin_idle").size(), wayland ? 1 : 0);

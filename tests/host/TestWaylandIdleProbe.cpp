@@ -174,7 +174,7 @@ private slots:
         host::WaylandIdleProbe probe(
             running ? running->display : nowhere.filePath("wayland-9").toStdString(),
             host::WaylandIdleProbe::kNoticeAfterMs, {}, protocol);
-        // The monitor's thread asks: the question ends, whatever the compositor does.
+        // The idle watch's thread asks: the question ends, whatever the compositor does.
         auto figure = std::async(std::launch::async, [&] { return probe.idleSeconds(); });
         const bool ended = figure.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
         if (running) running->resume();

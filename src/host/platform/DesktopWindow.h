@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <Qt>
 
@@ -29,5 +30,9 @@ bool bypassesManager(const QWindow* window);
 // bypasses the manager is never shown (Weston's): the overlays are then ordinary windows, where
 // the manager puts them. Empty elsewhere, and while no manager has come up yet.
 std::string managerKeepingNothingOnTop();
+// Raises the windows above all others, the last on top, leaving alone what already lies so: an X
+// server tells a window of every change of its stacking, and Qt asks the server back for the
+// window's position at each such notice.
+void raiseTogether(const std::vector<QWindow*>& bottomToTop);
 
 }  // namespace stintbar::host::desktop

@@ -1,4 +1,4 @@
-// One blocking call a round, on the monitor's thread; what counts as an answer and what as a
+// One blocking call a round, on the idle watch's thread; what counts as an answer and what as a
 // broken service.
 #include "host/platform/linux/DBusIdleProbe.h"
 

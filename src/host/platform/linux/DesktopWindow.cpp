@@ -192,6 +192,29 @@ bool bypassesManager(const QWindow* window) {
     return window && onX11() && window->flags().testFlag(Qt::BypassWindowManagerHint);
 }
 
+void raiseTogether(const std::vector<QWindow*>& bottomToTop) {
+    xcb_connection_t* c = onX11() ? connection() : nullptr;
+    if (!c) {
+        for (QWindow* window : bottomToTop) window->raise();
+        return;
+    }
+    // The top one above everything, then each directly below the one after it: a window that is
+    // already there is not restacked, and the server sends nothing.
+    for (std::size_t i = bottomToTop.size(); i-- > 0;) {
+        const auto id = static_cast<xcb_window_t>(bottomToTop[i]->winId());
+        if (i + 1 == bottomToTop.size()) {
+            const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+            xcb_configure_window(c, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        } else {
+            const std::uint32_t below[] = {static_cast<std::uint32_t>(bottomToTop[i + 1]->winId()),
+                                           XCB_STACK_MODE_BELOW};
+            xcb_configure_window(c, id, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                                 below);
+        }
+    }
+    xcb_flush(c);
+}
+
 void afterMap(QWindow* window, const WindowTraits& traits) {
     if (!window || traits.taskSwitcher || !onX11() || bypassesManager(window)) return;
     xcb_connection_t* c = connection();

@@ -51,8 +51,8 @@ std::vector<IdleSourceChain::Candidate> idleCandidates(const IdleSession& sessio
                                       WaylandIdleProbe::Protocol::KdeIdle);
                               }});
     } else {
-        candidates.push_back(
-            {"the X server's MIT-SCREEN-SAVER", [] { return std::make_unique<X11IdleProbe>(); }});
+        candidates.push_back({"the X server's idle counter (SYNC IDLETIME)",
+                              [] { return std::make_unique<X11IdleProbe>(); }});
     }
     return candidates;
 }
@@ -60,7 +60,7 @@ std::vector<IdleSourceChain::Candidate> idleCandidates(const IdleSession& sessio
 std::unique_ptr<IdleProbe> makeIdleProbe(IdleSourceListener listener) {
     const IdleSession session = IdleSession::fromEnvironment();
     // The bus connection is made here, on the event-loop thread; the calls come from the
-    // monitor's thread, which QDBusConnection allows.
+    // idle watch's thread, which QDBusConnection allows.
     return std::make_unique<IdleSourceChain>(idleCandidates(session, QDBusConnection::sessionBus()),
                                              session.describe(), std::move(listener));
 }

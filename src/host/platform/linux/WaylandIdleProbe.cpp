@@ -163,7 +163,7 @@ bool WaylandIdleProbe::connect() {
 
 std::string WaylandIdleProbe::roundtrip() {
     // wl_display_roundtrip would wait for ever on a compositor that accepted the connection but
-    // does not answer, and with it the monitor's thread: no away figure any more, and an end of
+    // does not answer, and with it the idle watch's thread: no idle figure any more, and an end of
     // the program that waits for that thread.
     bool done = false;
     wl_callback* sync = wl_display_sync(m_display);
@@ -194,6 +194,10 @@ bool WaylandIdleProbe::dispatch(int waitMs) {
         wl_display_cancel_read(m_display);
     }
     return wl_display_dispatch_pending(m_display) >= 0;
+}
+
+int WaylandIdleProbe::noticeFd() const {
+    return m_display ? wl_display_get_fd(m_display) : -1;
 }
 
 std::optional<std::uint64_t> WaylandIdleProbe::idleSeconds() {

@@ -32,7 +32,7 @@ public:
     static constexpr int kAnswerTimeoutMs = 2100;
 
     // `display` as in WAYLAND_DISPLAY; empty: the session's. Nothing is opened until the first
-    // question, which comes on the monitor's thread.
+    // question, which comes on the idle watch's thread.
     explicit WaylandIdleProbe(std::string display = {},
                               std::uint32_t noticeAfterMs = kNoticeAfterMs,
                               std::function<std::int64_t()> monotonicMs = {},
@@ -43,6 +43,8 @@ public:
 
     std::optional<std::uint64_t> idleSeconds() override;
     std::string lostReason() const override { return m_lostReason; }
+    // The connection's descriptor: "idle" and "resumed" come over it.
+    int noticeFd() const override;
 
     // From the protocol's listeners.
     void onGlobal(wl_registry* registry, std::uint32_t name, const char* interface);

@@ -1,6 +1,8 @@
 // macOS: tool windows are panels that stay off the Dock's window list; nothing more to tell.
 #include "host/platform/DesktopWindow.h"
 
+#include <QWindow>
+
 namespace stintbar::host::desktop {
 
 Qt::WindowType offTaskListType() {
@@ -15,6 +17,10 @@ bool bypassesManager(const QWindow*) {
 }
 std::string managerKeepingNothingOnTop() {
     return {};
+}
+
+void raiseTogether(const std::vector<QWindow*>& bottomToTop) {
+    for (QWindow* window : bottomToTop) window->raise();
 }
 
 }  // namespace stintbar::host::desktop
