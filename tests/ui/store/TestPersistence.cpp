@@ -12,6 +12,7 @@
 #include "ui/core/Formats.h"
 #include "ui/store/Persistence.h"
 #include "ui/store/SqliteStorage.h"
+#include "ui/store/StoredForms.h"
 
 using namespace stintbar;
 using core::TrackerState;
@@ -35,6 +36,10 @@ TrackerState stateWith(const std::string& tno, double held) {
 }
 std::string textOf(const TrackerState& s) {
     return core::toJson(s).dump();
+}
+// What the program stores now of a state without finished requests: the working part alone.
+std::string workingOf(const TrackerState& s) {
+    return store::workingText(s, std::nullopt);
 }
 QString qtextOf(const TrackerState& s) {
     return QString::fromStdString(textOf(s));
@@ -285,18 +290,19 @@ private slots:
         const TrackerState b = stateWith("T2", 20);
         owner.store().setTrackerState(b);
         QCOMPARE(storage->get(kStateKey).value(), textOf(a));  // not within the turn
-        QTRY_COMPARE(storage->get(kStateKey).value(), textOf(b));
-        QCOMPARE(storage->get(kStateBackupKey).value(), textOf(a));
-        QCOMPARE(stateFileText(), textOf(b));
+        QTRY_COMPARE(stateFileText(), workingOf(b));           // the file after the storage
+        QCOMPARE(storage->get(kStateKey).value(), workingOf(b));
+        QCOMPARE(storage->get(kStateBackupKey).value(),
+                 textOf(a));  // as an earlier version wrote it
 
-        // The unload save needs no event loop that will not run again: the state file is
-        // written inside the call, the storage before the flush returns.
+        // The unload save needs no event loop that will not run again: both copies are written
+        // before the flush returns.
         const TrackerState c = stateWith("T3", 30);
         owner.store().setTrackerState(c, false, false);
         owner.store().saveNow();
-        QCOMPARE(stateFileText(), textOf(c));
         owner.store().flushSaves();
-        QCOMPARE(storage->get(kStateKey).value(), textOf(c));
+        QCOMPARE(stateFileText(), workingOf(c));
+        QCOMPARE(storage->get(kStateKey).value(), workingOf(c));
     }
 
     void backupKeepsTheLastDifferentReadableState() {
@@ -307,18 +313,18 @@ private slots:
         const TrackerState a = stateWith("T1", 1), b = stateWith("T2", 2);
 
         store::saveTrackerState(bridge, a);
-        QCOMPARE(storage->get(kStateKey).value(), textOf(a));
+        QCOMPARE(storage->get(kStateKey).value(), workingOf(a));
         QVERIFY(!storage->get(kStateBackupKey));
-        QCOMPARE(stateFileText(), textOf(a));
+        QCOMPARE(stateFileText(), workingOf(a));
         store::saveTrackerState(bridge, a);
         QVERIFY(!storage->get(kStateBackupKey));  // the same state twice: no backup
 
         store::saveTrackerState(bridge, b);
-        QCOMPARE(storage->get(kStateBackupKey).value(), textOf(a));
+        QCOMPARE(storage->get(kStateBackupKey).value(), workingOf(a));
         store::saveTrackerState(bridge, b);
-        QCOMPARE(storage->get(kStateBackupKey).value(), textOf(a));
-        QCOMPARE(storage->get(kStateKey).value(), textOf(b));
-        QCOMPARE(stateFileText(), textOf(b));
+        QCOMPARE(storage->get(kStateBackupKey).value(), workingOf(a));
+        QCOMPARE(storage->get(kStateKey).value(), workingOf(b));
+        QCOMPARE(stateFileText(), workingOf(b));
     }
 
     void unreadableMainNeverReachesTheBackup_data() {
@@ -340,8 +346,8 @@ private slots:
 
         store::saveTrackerState(bridge, next);
         QCOMPARE(storage->get(kStateBackupKey).value(), textOf(old));
-        QCOMPARE(storage->get(kStateKey).value(), textOf(next));
-        QCOMPARE(stateFileText(), textOf(next));
+        QCOMPARE(storage->get(kStateKey).value(), workingOf(next));
+        QCOMPARE(stateFileText(), workingOf(next));
     }
 
     void failingStorageNeverStopsTheFileCopy() {
@@ -351,7 +357,7 @@ private slots:
         host.storage.failing = true;
 
         store::saveTrackerState(bridge, stateWith("T5", 50));
-        QCOMPARE(stateFileText(), textOf(stateWith("T5", 50)));
+        QCOMPARE(stateFileText(), workingOf(stateWith("T5", 50)));
 
         store::LoadResult result = QCoro::waitFor(store::loadTrackerState(bridge));
         QVERIFY(result.state);
@@ -374,7 +380,7 @@ private slots:
         QCOMPARE(result.recovered.value_or(""), std::string("backup"));
         store::showRecoveryNotice(bridge, result);
         store::saveTrackerState(bridge, stateWith("T4", 4));
-        QCOMPARE(storage.values[kStateKey], textOf(stateWith("T4", 4)));
+        QCOMPARE(storage.values[kStateKey], workingOf(stateWith("T4", 4)));
         QCOMPARE(stateFileText(), textOf(stateWith("T2", 2)));
         QVERIFY(bridge.hostUse.empty());
         QVERIFY(g_notices.isEmpty());

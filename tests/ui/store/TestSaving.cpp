@@ -217,6 +217,9 @@ private slots:
         QVERIFY(!rig.owner.saveTrouble());
 
         disk.fill();
+        // A save of the state already stored writes nothing: the next tick changes it.
+        const double heldBefore = rig.held();
+        QTRY_VERIFY(rig.held() > heldBefore);
         rig.owner.saveNow();
         QTRY_VERIFY_WITH_TIMEOUT(rig.owner.saveTrouble(), 8000);
         QCOMPARE(rig.owner.saveTrouble()->failure, StorageFailure::Full);
