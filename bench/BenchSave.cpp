@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <qcorotask.h>
 #include <QTemporaryDir>
 
 #include <string>
@@ -119,8 +120,12 @@ void BM_WriterSaveOfAFinish(benchmark::State& state) {
     const std::size_t before = parts.bytesWritten();
     int n = 1000000;
     for (auto _ : state) {
+        // A request finished, an old entry removed: the archive keeps its size.
         std::vector<core::HistoryEntry> history = s.history.copy();
-        history.push_back(finished(n++));
+        if (history.empty())
+            history.push_back(finished(n++));
+        else
+            history.back() = finished(n++);
         s.history = std::move(history);
         parts.write(s, kToday);
     }
@@ -129,6 +134,27 @@ void BM_WriterSaveOfAFinish(benchmark::State& state) {
                            static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_WriterSaveOfAFinish)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The start's load: the working part, then its archive read entry by entry; beside it the same
+// state in the form every earlier version wrote (one text holding everything).
+void BM_Load(benchmark::State& state) {
+    Place place;
+    core::TrackerState s = dayWith(static_cast<int>(state.range(0)));
+    if (state.range(1)) {
+        store::PartsWriter(place.storage, &place.host).write(s, kToday);
+    } else {
+        place.storage.set(store::kStateKey, core::toJson(s).dump());
+    }
+    for (auto _ : state) {
+        store::LoadResult loaded = QCoro::waitFor(store::loadTrackerState(place.host));
+        if (!loaded.state || loaded.state->history.size() != s.history.size())
+            state.SkipWithError("the state did not load");
+    }
+}
+BENCHMARK(BM_Load)
+    ->ArgsProduct({{0, 1000, 10000}, {0, 1}})
+    ->ArgNames({"entries", "parts"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

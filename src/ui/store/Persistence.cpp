@@ -4,6 +4,7 @@
 
 #include "common/BoundedJson.h"
 #include "ui/bridge/Messages.h"
+#include "ui/store/ArchiveReader.h"
 #include "ui/store/PartsWriter.h"
 #include "ui/store/StateWriter.h"
 #include "ui/store/StoredForms.h"
@@ -73,8 +74,10 @@ class ArchiveFinder {
 public:
     explicit ArchiveFinder(bridge::HostBridge& host) : m_host(host) {}
 
+    using Entries = std::vector<core::HistoryEntry>;
+
     // The archive `ref` names, wherever it lies; nullopt when it is nowhere.
-    std::optional<json> exact(const ArchiveRef& ref) {
+    std::optional<Entries> exact(const ArchiveRef& ref) {
         for (const Place& place : order(ref.slot)) {
             const Text& t = text(place);
             if (t.text && t.hash == ref.hash) {
@@ -84,7 +87,7 @@ public:
         return std::nullopt;
     }
     // The first archive that can be read at all, in the same order.
-    std::optional<json> any(const ArchiveRef& ref) {
+    std::optional<Entries> any(const ArchiveRef& ref) {
         for (const Place& place : order(ref.slot))
             if (auto list = parse(place)) return list;
         return std::nullopt;
@@ -124,34 +127,36 @@ private:
         if (t.text) t.hash = textHash(*t.text);
         return m_texts.emplace(place, std::move(t)).first->second;
     }
-    std::optional<json> parse(const Place& place) {
+    std::optional<Entries> parse(const Place& place) {
         const Text& t = text(place);
         if (!t.text) return std::nullopt;
-        json list = parseQuietly(*t.text);
-        if (list.is_discarded() || !list.is_array()) return std::nullopt;
-        return list;
+        std::vector<std::string> problems;
+        std::optional<Entries> entries = readArchive(*t.text, &problems);
+        const std::string name =
+            place.file ? "archive file " + std::to_string(place.slot) : kArchiveKeys[place.slot];
+        if (!entries) warn(m_host, name + " is not a list or nests too deeply");
+        for (const auto& problem : problems) warn(m_host, name + ": " + problem);
+        return entries;
     }
 
     bridge::HostBridge& m_host;
     std::map<Place, Text> m_texts;
 };
 
-// A copy read so far: its JSON with its archive put in as `history`.
+// A copy read so far, and the archive it names (none: it holds its history itself).
 struct Copy {
     json value;
+    std::optional<std::vector<core::HistoryEntry>> archive;
     bool complete = true;  // false: its own archive was not found
 };
 
 Copy withArchive(json value, ArchiveFinder& finder) {
     std::optional<ArchiveRef> ref = archiveRefOf(value);
-    if (!ref) return {std::move(value), true};
+    if (!ref) return {std::move(value), std::nullopt, true};
     value.erase("archive");
-    if (auto list = finder.exact(*ref)) {
-        value["history"] = std::move(*list);
-        return {std::move(value), true};
-    }
-    value["history"] = finder.any(*ref).value_or(json::array());
-    return {std::move(value), false};
+    value.erase("history");
+    if (auto entries = finder.exact(*ref)) return {std::move(value), std::move(entries), true};
+    return {std::move(value), finder.any(*ref).value_or(ArchiveFinder::Entries{}), false};
 }
 
 }  // namespace
@@ -193,6 +198,7 @@ QCoro::Task<LoadResult> loadTrackerState(bridge::HostBridge& host) {
         Copy c = withArchive(std::move(value), finder);
         StoredState s = stateFromJson(host, c.value, copy);
         if (!s.state) return std::nullopt;
+        if (c.archive) s.state->history = std::move(*c.archive);
         if (c.complete) return std::move(s.state);
         warn(host, std::string(copy) + ": the archive it names is missing or damaged");
         if (!partial) partial = LoadResult{std::move(s.state), std::move(recovered), false, true};

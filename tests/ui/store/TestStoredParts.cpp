@@ -12,6 +12,7 @@
 #include "host/StateFile.h"
 #include "support/RequestBuilder.h"
 #include "support/TestHost.h"
+#include "ui/store/ArchiveReader.h"
 #include "ui/store/PartsWriter.h"
 #include "ui/store/Persistence.h"
 #include "ui/store/SqliteStorage.h"
@@ -164,6 +165,44 @@ private slots:
             rig.bridge, rig.storage.get(store::kStateBackupKey).value(), "backup");
         QVERIFY(backup.state);
         QCOMPARE(backup.state->requests, before.requests);
+    }
+
+    // The archive is read entry by entry; what it reads is what the whole state's reading gives.
+    void theArchiveReadsAsTheWholeStateDoes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<int>("problems");
+        QTest::newRow("entries") << R"([{"tno":"T1","logged":60,"completedDate":"2026-12-01"},
+            {"tno":"T2","project":"P","desc":"D","task":"Ú","logged":1e300}])"
+                                 << true << 1;
+        QTest::newRow("empty") << "[]" << true << 0;
+        QTest::newRow("records that cannot be entries dropped")
+            << R"([1,{"logged":5},{"tno":"T3","logged":"x"},{"tno":"T4","extra":{"a":[1,[2]]}}])"
+            << true << 3;
+        QTest::newRow("not a list") << R"({"tno":"T1"})" << false << 0;
+        QTest::newRow("a scalar") << "42" << false << 0;
+        QTest::newRow("broken") << R"([{"tno":"T1"})" << false << 0;
+        QTest::newRow("trailing text") << R"([{"tno":"T1"}] x)" << false << 0;
+        QTest::newRow("nested 40,000 deep")
+            << "[{\"tno\":\"T1\",\"x\":" + QString(40000, '[') + QString(40000, ']') + "}]" << false
+            << 0;
+    }
+    void theArchiveReadsAsTheWholeStateDoes() {
+        QFETCH(QString, text);
+        QFETCH(bool, list);
+        QFETCH(int, problems);
+        std::vector<std::string> found;
+        auto entries = store::readArchive(text.toStdString(), &found);
+        QCOMPARE(entries.has_value(), list);
+        if (!list) return;
+        QCOMPARE(int(found.size()), problems);
+        std::vector<std::string> expectedProblems;
+        auto whole = core::trackerStateFromJson(
+            nlohmann::json{{"history", nlohmann::json::parse(text.toStdString())}}, kToday,
+            &expectedProblems);
+        QVERIFY(whole);
+        QCOMPARE(*entries, whole->history.items());
+        QCOMPARE(found, expectedProblems);
     }
 
     // Every form written so far loads, and the first save keeps it as the backup.
