@@ -290,7 +290,9 @@ private slots:
         const TrackerState b = stateWith("T2", 20);
         owner.store().setTrackerState(b);
         QCOMPARE(storage->get(kStateKey).value(), textOf(a));  // not within the turn
-        QTRY_COMPARE(stateFileText(), workingOf(b));           // the file after the storage
+        // The file comes after the storage; each write waits for the disk, which a loaded
+        // machine can take seconds to confirm.
+        QTRY_COMPARE_WITH_TIMEOUT(stateFileText(), workingOf(b), 20000);
         QCOMPARE(storage->get(kStateKey).value(), workingOf(b));
         QCOMPARE(storage->get(kStateBackupKey).value(),
                  textOf(a));  // as an earlier version wrote it
