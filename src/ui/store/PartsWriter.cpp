@@ -48,6 +48,12 @@ const PartsWriter::Archive& PartsWriter::archiveOf(
     return m_archive;
 }
 
+const std::string& PartsWriter::textOf(const Archive& archive) {
+    // Dropped once every place holds it; a later write (a failed one tried again) makes it anew.
+    if (archive.text.empty() && !archive.list.empty()) m_archive.text = archiveText(archive.list);
+    return archive.text;
+}
+
 std::optional<ArchiveRef> PartsWriter::refIn(const Place& place, const Archive& archive,
                                              int* writeSlot) {
     *writeSlot = -1;
@@ -107,8 +113,9 @@ void PartsWriter::writeStorage(const core::TrackerState& state, const core::Date
     }
     if (writeSlot >= 0) {
         m_kv.slotHash[writeSlot].clear();  // unknown until the write completed
-        m_storage.set(kArchiveKeys[writeSlot], archive.text);
-        m_bytes += archive.text.size();
+        const std::string& text = textOf(archive);
+        m_storage.set(kArchiveKeys[writeSlot], text);
+        m_bytes += text.size();
         m_kv.slotHash[writeSlot] = archive.hash;
         step(Step::Archive);
     }
@@ -145,8 +152,9 @@ bool PartsWriter::writeFiles(const Archive& archive, const core::TrackerState& s
     std::optional<ArchiveRef> ref = refIn(m_disk, archive, &writeSlot);
     if (writeSlot >= 0) {
         m_disk.slotHash[writeSlot].clear();
-        check(bridge::commands::stateArchiveWriteHere(*m_files, writeSlot, archive.text));
-        m_bytes += archive.text.size();
+        const std::string& text = textOf(archive);
+        check(bridge::commands::stateArchiveWriteHere(*m_files, writeSlot, text));
+        m_bytes += text.size();
         m_disk.slotHash[writeSlot] = archive.hash;
         step(Step::ArchiveFile);
     }
@@ -188,6 +196,16 @@ PartsWriter::Outcome PartsWriter::write(const core::TrackerState& state,
     } catch (const std::exception& e) {
         outcome.file =
             SaveReport{SaveReport::Copy::File, false, bridge::StorageFailure::Other, e.what()};
+    }
+    // The archive's text is megabytes at 10,000 entries: kept only while some place still lacks
+    // it, the hash says the rest.
+    const auto holds = [&](const Place& place) {
+        return archive->hash.empty() || place.slotHash[0] == archive->hash ||
+               place.slotHash[1] == archive->hash;
+    };
+    if (holds(m_kv) && (!m_files || holds(m_disk))) {
+        m_archive.text.clear();
+        m_archive.text.shrink_to_fit();
     }
     return outcome;
 }

@@ -41,7 +41,7 @@ public:
 private:
     struct Archive {
         core::SharedList<core::HistoryEntry> list;  // kept, so that its identity stays unique
-        std::string text;
+        std::string text;                           // empty once every place holds it
         std::string hash;
         bool known = false;
     };
@@ -55,6 +55,7 @@ private:
     };
 
     const Archive& archiveOf(const core::SharedList<core::HistoryEntry>& history);
+    const std::string& textOf(const Archive& archive);
     // The reference for `archive` in `place`; sets `writeSlot` when the archive must be written.
     std::optional<ArchiveRef> refIn(const Place& place, const Archive& archive, int* writeSlot);
     void writeStorage(const core::TrackerState& state, const core::DateKey& today,
