@@ -2,7 +2,8 @@
 # Measures what Stintbar writes to the disk while it tracks time, by the size of the archive of
 # finished requests: for 0, 1,000 and 10,000 entries it starts the program on a fresh home with
 # three active requests, lets it settle, and reads the bytes it sent to the storage layer
-# (write_bytes of /proc/PID/io, every thread) over WRITE_SECONDS (60), printed per minute.
+# (write_bytes of /proc/PID/io, every thread) over WRITE_SECONDS (60), printed per minute, and
+# its private dirty memory at the end of that span.
 # Usage: tools/disk-writes.sh [entries...]   (0 1000 10000 by default; builds first)
 # STINTBAR_EXE=path measures another build of the program (an earlier one, for before and after).
 set -euo pipefail
@@ -49,7 +50,7 @@ PY
 
 written() { awk '/^write_bytes:/ {print $2}' "/proc/$1/io"; }
 
-printf '%-8s %12s %16s\n' entries state_bytes KiB_per_minute
+printf '%-8s %12s %16s %18s\n' entries state_bytes KiB_per_minute private_dirty_KiB
 for entries in "$@"; do
   home="$work/home-$entries"
   fresh_home "$home" "$entries"
@@ -62,8 +63,10 @@ for entries in "$@"; do
   first=$(written "$pid")
   sleep "$seconds"
   last=$(written "$pid")
+  dirty=$(awk '/^Private_Dirty:/ {print $2}' "/proc/$pid/smaps_rollup")
   kill -TERM "$pid" && wait "$pid" 2>/dev/null || true
   pid=
-  printf '%-8s %12s %16s\n' "$entries" "$size" \
-    "$(awk -v a="$first" -v b="$last" -v s="$seconds" 'BEGIN {printf "%.1f", (b - a) / 1024 * 60 / s}')"
+  printf '%-8s %12s %16s %18s\n' "$entries" "$size" \
+    "$(awk -v a="$first" -v b="$last" -v s="$seconds" 'BEGIN {printf "%.1f", (b - a) / 1024 * 60 / s}')" \
+    "$dirty"
 done

@@ -113,9 +113,9 @@ void PartsWriter::writeStorage(const core::TrackerState& state, const core::Date
     }
     if (writeSlot >= 0) {
         m_kv.slotHash[writeSlot].clear();  // unknown until the write completed
-        const std::string& text = textOf(archive);
-        m_storage.set(kArchiveKeys[writeSlot], text);
-        m_bytes += text.size();
+        const std::string& list = textOf(archive);
+        m_storage.set(kArchiveKeys[writeSlot], list);
+        m_bytes += list.size();
         m_kv.slotHash[writeSlot] = archive.hash;
         step(Step::Archive);
     }
@@ -152,9 +152,9 @@ bool PartsWriter::writeFiles(const Archive& archive, const core::TrackerState& s
     std::optional<ArchiveRef> ref = refIn(m_disk, archive, &writeSlot);
     if (writeSlot >= 0) {
         m_disk.slotHash[writeSlot].clear();
-        const std::string& text = textOf(archive);
-        check(bridge::commands::stateArchiveWriteHere(*m_files, writeSlot, text));
-        m_bytes += text.size();
+        const std::string& list = textOf(archive);
+        check(bridge::commands::stateArchiveWriteHere(*m_files, writeSlot, list));
+        m_bytes += list.size();
         m_disk.slotHash[writeSlot] = archive.hash;
         step(Step::ArchiveFile);
     }
