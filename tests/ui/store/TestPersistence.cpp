@@ -58,6 +58,11 @@ const QString kNothingRecovered = QStringLiteral(
     "zálohy.\n\nStintbar začíná s prázdným seznamem. Rozdělaný čas z minulé relace už bohužel "
     "není k dispozici.");
 
+const QString kArchiveLost = QStringLiteral(
+    "Stintbar — obnova dat: Seznam dokončených požadavků se nepodařilo celý načíst, takže může "
+    "být neúplný nebo starší. Rozdělané požadavky a jejich naběhaný čas zůstaly zachovány.\n\n"
+    "Zkontroluj prosím, že seznam požadavků a naběhané časy sedí.");
+
 // The notices the host writes to the log under "app_lib", and the views' warnings.
 QStringList g_notices;
 QStringList g_warnings;
@@ -139,6 +144,12 @@ private slots:
         QTest::newRow("broken everything") << "{broken" << "[" << "nul" << "" << "" << true << kNothingRecovered;
         QTest::newRow("main nested 40,000 deep, good file") << deeplyNested(40000) << b << c << "T2" << "file" << true << kRecoveredFromFile;
         QTest::newRow("broken main, file nested 40,000 deep") << "{broken" << deeplyNested(40000) << c << "T3" << "backup" << true << kRecoveredFromBackup;
+        // A working part naming an archive that is nowhere: its requests and their time count
+        // more than the list of finished ones, unless another copy is whole.
+        const QString lostArchive = QString::fromStdString(store::workingText(
+            stateWith("T1", 100), store::ArchiveRef{0, 3, "0123456789abcdef"}));
+        QTest::newRow("main's archive lost, nothing else") << lostArchive << none << none << "T1" << "" << false << kArchiveLost;
+        QTest::newRow("main's archive lost, good file") << lostArchive << b << c << "T2" << "file" << true << kRecoveredFromFile;
         QTest::newRow("main with a record that cannot be a request")
             << R"({"requests":[{"tno":"T9"},{"id":"x","tno":"T8","held":"1h"},{"id":"y","tno":"T7"}]})"
             << b << c << "T7" << "" << false << "";
