@@ -86,6 +86,21 @@ void HostBridgeAdapter::invoke(const std::string& command, nlohmann::json args,
         });
 }
 
+std::optional<bridge::CommandResult> HostBridgeAdapter::invokeHere(const std::string& command,
+                                                                   const nlohmann::json& args) {
+    // The command table is complete before any window starts, so reading it from another thread
+    // is safe; the commands run here answer inside the call.
+    // A command that answers later finds the result still there, and nobody waiting for it.
+    auto result = std::make_shared<std::optional<bridge::CommandResult>>();
+    m_shell.commands().invoke(command, args, [result](host::CommandAnswer a) {
+        *result = a.ok ? bridge::CommandResult::success(std::move(a.value))
+                       : bridge::CommandResult::failure(std::move(a.error));
+    });
+    if (!*result)
+        return bridge::CommandResult::failure(command + " did not answer inside the call");
+    return std::move(*result);
+}
+
 bridge::WindowHandle* HostBridgeAdapter::findWindow(const std::string& label) {
     auto it = m_handles.find(label);
     if (it != m_handles.end()) return it->second.get();

@@ -25,6 +25,8 @@ public:
                                 std::function<void(const Payload&)> handler) override;
     void invoke(const std::string& command, nlohmann::json args,
                 std::function<void(bridge::CommandResult)> done) override;
+    std::optional<bridge::CommandResult> invokeHere(const std::string& command,
+                                                    const nlohmann::json& args) override;
 
     bridge::WindowHandle* ownWindow() override;
     QWidget* surface() override;

@@ -1,4 +1,5 @@
-// State file, error notice and secret-store commands. The first three finish inside the call,
+// State file, error notice and secret-store commands. The state file's and the notice's finish
+// inside the call (on the caller's thread, whichever it is),
 // the secret commands when the system's store has answered.
 #include "host/FileCommands.h"
 
@@ -99,6 +100,35 @@ void registerFileCommands(HostCommands& commands, NoticePresenter presentNotice)
                          return reply(CommandAnswer::failure(*error));
                      }
                      writeFailing->store(false);
+                     reply(CommandAnswer::success());
+                 });
+
+    // The archive's two slots: the same reads and writes under fixed names, never a name from
+    // the caller.
+    auto archiveName = [](const CommandArgs& args) -> const char* {
+        const std::int32_t slot = args.int32("slot");
+        return slot >= 0 && slot < kArchiveSlots ? kArchiveFileNames[slot] : nullptr;
+    };
+    commands.add(wire::command::kStateArchiveRead, {{"slot", ArgType::Int32}},
+                 [archiveName](const CommandArgs& args, Reply reply) {
+                     const char* name = archiveName(args);
+                     if (!name) return reply(CommandAnswer::failure("no such archive slot"));
+                     StateFileText read = readDataFile(appDataFolder(), name);
+                     if (read.error) return reply(CommandAnswer::failure(*read.error));
+                     reply(read.text ? CommandAnswer::success(std::move(*read.text))
+                                     : CommandAnswer::success());
+                 });
+    commands.add(wire::command::kStateArchiveWrite,
+                 {{"slot", ArgType::Int32}, {"json", ArgType::Text}},
+                 [archiveName, writeFailing](const CommandArgs& args, Reply reply) {
+                     const char* name = archiveName(args);
+                     if (!name) return reply(CommandAnswer::failure("no such archive slot"));
+                     if (auto error = writeDataFile(appDataFolder(), name, args.text("json"))) {
+                         if (!writeFailing->exchange(true))
+                             qCWarning(lcAppLib).noquote()
+                                 << QString::fromStdString("archive file not written: " + *error);
+                         return reply(CommandAnswer::failure(*error));
+                     }
                      reply(CommandAnswer::success());
                  });
 

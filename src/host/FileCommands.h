@@ -15,9 +15,10 @@ namespace stintbar::host {
 // program's look).
 using NoticePresenter = std::function<void(const QString& title, const QString& message)>;
 
-// Registers state_file_read, state_file_write, show_error_dialog, and the secret commands on the
-// system's secret store. The data folder is resolved on every call. show_error_dialog writes the
-// notice to the log as one warning and hands it to `presentNotice` when there is one.
+// Registers the state file's and the archive file's reads and writes, show_error_dialog, and the
+// secret commands on the system's secret store. The data folder is resolved on every call.
+// show_error_dialog writes the notice to the log as one warning and hands it to `presentNotice`
+// when there is one.
 void registerFileCommands(HostCommands& commands, NoticePresenter presentNotice = {});
 
 // secret_set, secret_get and secret_delete on `store`. They answer when the store has answered;

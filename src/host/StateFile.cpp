@@ -66,7 +66,11 @@ private:
 }  // namespace
 
 StateFileText readStateFile(const QString& folder) {
-    const std::string path = pathIn(folder, kStateFileName);
+    return readDataFile(folder, kStateFileName);
+}
+
+StateFileText readDataFile(const QString& folder, const char* name) {
+    const std::string path = pathIn(folder, name);
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT) return {};
@@ -83,19 +87,23 @@ StateFileText readStateFile(const QString& folder) {
         if (n == 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    if (!isValidUtf8(text))
-        return {std::nullopt, std::string("the state file is not valid UTF-8 text")};
+    if (!isValidUtf8(text)) return {std::nullopt, std::string(name) + " is not valid UTF-8 text"};
     return {std::move(text), std::nullopt};
 }
 
 std::optional<std::string> writeStateFile(const QString& folder, const std::string& json) {
-    // The temporary file has one fixed name: two writes at once would mix their bytes.
+    return writeDataFile(folder, kStateFileName, json);
+}
+
+std::optional<std::string> writeDataFile(const QString& folder, const char* name,
+                                         const std::string& json) {
+    // A temporary file has one fixed name: two writes at once would mix their bytes.
     static std::mutex mutex;
     std::lock_guard lock(mutex);
 
     if (auto error = ensurePrivateFolder(folder)) return error;
-    const std::string tmp = pathIn(folder, kStateTempFileName);
-    const std::string target = pathIn(folder, kStateFileName);
+    const std::string target = pathIn(folder, name);
+    const std::string tmp = target + ".tmp";
 
     // Readable by the user alone; a temporary file left by an earlier version is tightened too.
     FileDescriptor fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));

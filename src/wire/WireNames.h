@@ -108,6 +108,10 @@ inline constexpr const char* kSecretDelete = "secret_delete";
 // The host's copy of the tracking state; write takes {json}.
 inline constexpr const char* kStateFileRead = "state_file_read";
 inline constexpr const char* kStateFileWrite = "state_file_write";
+// The host's copy of the archive of finished requests, in one of two slots: read takes {slot},
+// write {slot, json}.
+inline constexpr const char* kStateArchiveRead = "state_archive_read";
+inline constexpr const char* kStateArchiveWrite = "state_archive_write";
 // {title, message}
 inline constexpr const char* kShowErrorDialog = "show_error_dialog";
 // The sign-in receiver: listen answers a port; redirect and cancel take {port}; the token

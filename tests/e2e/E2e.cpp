@@ -23,6 +23,7 @@
 #include "host/platform/linux/SchemeRegistration.h"
 #include "ui/store/Persistence.h"
 #include "ui/store/SqliteStorage.h"
+#include "ui/store/StoredForms.h"
 
 #ifndef STINTBAR_EXE
 #error "STINTBAR_EXE must name the program under test"
@@ -432,7 +433,17 @@ void Program::setStorageValue(const std::string& key, const std::string& value) 
 std::optional<std::string> Program::stateFile() const {
     QFile f(QDir(dataFolder()).filePath("state.json"));
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return f.readAll().toStdString();
+    std::string text = f.readAll().toStdString();
+    // The archive the working state names lies in a file of its own: put it in as `history`.
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (auto ref = store::archiveRefOf(value)) {
+        QFile a(QDir(dataFolder()).filePath(QString("state-archive-%1.json").arg(ref->slot)));
+        if (!a.open(QIODevice::ReadOnly)) return text;
+        value.erase("archive");
+        value["history"] = nlohmann::json::parse(a.readAll().toStdString(), nullptr, false);
+        return value.dump();
+    }
+    return text;
 }
 
 void Program::writeStateFile(const std::string& text) const {

@@ -160,6 +160,7 @@ public:
     // The shared storage, read and written while the program is not running (or between writes).
     std::optional<std::string> storageValue(const std::string& key) const;
     void setStorageValue(const std::string& key, const std::string& value) const;
+    // The state file as one text, with the archive it names put in as `history`.
     std::optional<std::string> stateFile() const;
     void writeStateFile(const std::string& text) const;
 

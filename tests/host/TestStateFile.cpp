@@ -107,6 +107,34 @@ private slots:
         QVERIFY(!QFileInfo::exists(inData("state.json.tmp")));
     }
 
+    // The archive of finished requests lies in two slots, files of fixed names beside the state
+    // file; a slot the caller names beyond them is refused, and nothing else is touched.
+    void archiveSlotsAreFilesOfTheirOwn() {
+        for (int slot : {0, 1}) {
+            const QString file = inData(host::kArchiveFileNames[slot]);
+            QVERIFY(call("state_archive_read", {{"slot", slot}}).value.is_null());
+            const std::string text = "[{\"tno\":\"T" + std::to_string(slot) + "\"}]";
+            CommandAnswer w = call("state_archive_write", {{"slot", slot}, {"json", text}});
+            QVERIFY2(w.ok, w.error.c_str());
+            QCOMPARE(call("state_archive_read", {{"slot", slot}}).value, json(text));
+            QCOMPARE(readAll(file), QByteArray::fromStdString(text));
+            QCOMPARE(QFileInfo(file).permissions() & 0x0077, QFileDevice::Permissions());
+            QVERIFY(!QFileInfo::exists(file + ".tmp"));
+        }
+        QCOMPARE(QString::fromStdString(
+                     call("state_archive_read", {{"slot", 0}}).value.get<std::string>()),
+                 QString(R"([{"tno":"T0"}])"));
+        for (const json& slot : {json(2), json(-1)}) {
+            CommandAnswer a = call("state_archive_write", {{"slot", slot}, {"json", "[]"}});
+            QVERIFY(!a.ok);
+            QCOMPARE(QString::fromStdString(a.error), QString("no such archive slot"));
+            QVERIFY(!call("state_archive_read", {{"slot", slot}}).ok);
+        }
+        QVERIFY(!call("state_archive_write", {{"slot", "../state.json"}, {"json", "[]"}}).ok);
+        QVERIFY(!QFileInfo::exists(inData("state.json")));
+        QCOMPARE(QDir(dataFolder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
     void leftoverTemporaryFileIsIgnoredAndReplaced() {
         QVERIFY(call("state_file_write", {{"json", "complete"}}).ok);
         writeAll(inData("state.json.tmp"), "half writ");

@@ -57,6 +57,16 @@ public:
     virtual void invoke(const std::string& command, nlohmann::json args,
                         std::function<void(CommandResult)> done) = 0;
 
+    // A host command that finishes inside the call (the state file's), run on the calling thread,
+    // which may be any thread: the state writer's thread calls it. Nullopt where there is none
+    // (outside the host).
+    virtual std::optional<CommandResult> invokeHere(const std::string& command,
+                                                    const nlohmann::json& args) {
+        (void)command;
+        (void)args;
+        return std::nullopt;
+    }
+
     // This instance's own window and the view surface inside it.
     virtual WindowHandle* ownWindow() = 0;
     virtual QWidget* surface() = 0;

@@ -254,6 +254,23 @@ inline HostCall oauthTokenRequest(HostBridge& host, std::string tokenUrl, nlohma
                     nlohmann::json{{"tokenUrl", std::move(tokenUrl)}, {"form", std::move(form)}});
 }
 
+// The state file and the archive's slots, read and written on the caller's thread (see
+// HostBridge::invokeHere); nullopt outside the host.
+inline std::optional<CommandResult> stateFileReadHere(HostBridge& host) {
+    return host.invokeHere(wire::command::kStateFileRead, nlohmann::json::object());
+}
+inline std::optional<CommandResult> stateFileWriteHere(HostBridge& host, const std::string& text) {
+    return host.invokeHere(wire::command::kStateFileWrite, nlohmann::json{{"json", text}});
+}
+inline std::optional<CommandResult> stateArchiveReadHere(HostBridge& host, int slot) {
+    return host.invokeHere(wire::command::kStateArchiveRead, nlohmann::json{{"slot", slot}});
+}
+inline std::optional<CommandResult> stateArchiveWriteHere(HostBridge& host, int slot,
+                                                          const std::string& text) {
+    return host.invokeHere(wire::command::kStateArchiveWrite,
+                           nlohmann::json{{"slot", slot}, {"json", text}});
+}
+
 inline void showErrorDialog(HostBridge& host, const std::string& title,
                             const std::string& message) {
     host.invoke(wire::command::kShowErrorDialog,

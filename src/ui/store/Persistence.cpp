@@ -1,15 +1,19 @@
-// The three copies of the tracking state: main and backup in the shared storage, and the host's
-// state file.
+// The copies of the tracking state: main and backup in the shared storage, and the host's state
+// file; each working copy names its archive of finished requests, stored apart.
 #include "ui/store/Persistence.h"
 
 #include "common/BoundedJson.h"
 #include "ui/bridge/Messages.h"
+#include "ui/store/ArchiveReader.h"
+#include "ui/store/PartsWriter.h"
 #include "ui/store/StateWriter.h"
+#include "ui/store/StoredForms.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <cerrno>
+#include <map>
 #include <system_error>
 
 namespace stintbar::store {
@@ -41,6 +45,120 @@ StoredState stateFromJson(bridge::HostBridge& host, const json& value, const cha
     return {StoredKind::Ok, std::move(state)};
 }
 
+// One storage key's JSON: Absent when it does not exist, Corrupt when the storage fails or the
+// text is not JSON.
+struct StoredJson {
+    StoredKind kind = StoredKind::Absent;
+    json value;
+};
+
+StoredJson readStoredJson(bridge::HostBridge& host, const std::string& key) {
+    std::optional<std::string> text;
+    try {
+        text = host.storage().get(key);
+    } catch (const std::exception& e) {
+        warn(host, "cannot read " + key + ": " + e.what());
+        return {StoredKind::Corrupt, {}};
+    }
+    if (!text) return {StoredKind::Absent, {}};
+    json value = parseQuietly(*text);
+    if (value.is_discarded()) {
+        warn(host, key + " is not valid JSON or nests too deeply");
+        return {StoredKind::Corrupt, {}};
+    }
+    return {StoredKind::Ok, std::move(value)};
+}
+
+// The archives of the storage's and the files' slots, each read at most once per load.
+class ArchiveFinder {
+public:
+    explicit ArchiveFinder(bridge::HostBridge& host) : m_host(host) {}
+
+    using Entries = std::vector<core::HistoryEntry>;
+
+    // The archive `ref` names, wherever it lies; nullopt when it is nowhere.
+    std::optional<Entries> exact(const ArchiveRef& ref) {
+        for (const Place& place : order(ref.slot)) {
+            const Text& t = text(place);
+            if (t.text && t.hash == ref.hash) {
+                if (auto list = parse(place)) return list;
+            }
+        }
+        return std::nullopt;
+    }
+    // The first archive that can be read at all, in the same order.
+    std::optional<Entries> any(const ArchiveRef& ref) {
+        for (const Place& place : order(ref.slot))
+            if (auto list = parse(place)) return list;
+        return std::nullopt;
+    }
+
+private:
+    struct Place {
+        bool file;
+        int slot;
+        bool operator<(const Place& o) const {
+            return std::pair(file, slot) < std::pair(o.file, o.slot);
+        }
+    };
+    struct Text {
+        std::optional<std::string> text;
+        std::string hash;
+    };
+    static std::vector<Place> order(int slot) {
+        return {{false, slot}, {false, 1 - slot}, {true, slot}, {true, 1 - slot}};
+    }
+    const Text& text(const Place& place) {
+        auto it = m_texts.find(place);
+        if (it != m_texts.end()) return it->second;
+        Text t;
+        if (place.file) {
+            if (auto r = bridge::commands::stateArchiveReadHere(m_host, place.slot);
+                r && r->ok && r->value.is_string())
+                t.text = r->value.get<std::string>();
+        } else {
+            try {
+                t.text = m_host.storage().get(kArchiveKeys[place.slot]);
+            } catch (const std::exception& e) {
+                warn(m_host,
+                     std::string("cannot read ") + kArchiveKeys[place.slot] + ": " + e.what());
+            }
+        }
+        if (t.text) t.hash = textHash(*t.text);
+        return m_texts.emplace(place, std::move(t)).first->second;
+    }
+    std::optional<Entries> parse(const Place& place) {
+        const Text& t = text(place);
+        if (!t.text) return std::nullopt;
+        std::vector<std::string> problems;
+        std::optional<Entries> entries = readArchive(*t.text, &problems);
+        const std::string name =
+            place.file ? "archive file " + std::to_string(place.slot) : kArchiveKeys[place.slot];
+        if (!entries) warn(m_host, name + " is not a list or nests too deeply");
+        for (const auto& problem : problems) warn(m_host, name + ": " + problem);
+        return entries;
+    }
+
+    bridge::HostBridge& m_host;
+    std::map<Place, Text> m_texts;
+};
+
+// A copy read so far, and the archive it names (none: it holds its history itself).
+struct Copy {
+    json value;
+    std::optional<std::vector<core::HistoryEntry>> archive;
+    bool complete = true;  // false: its own archive was not found
+};
+
+Copy withArchive(json value, ArchiveFinder& finder) {
+    std::optional<ArchiveRef> ref = archiveRefOf(value);
+    if (!ref) return {std::move(value), std::nullopt, true};
+    value.erase("archive");
+    value.erase("history");
+    if (auto entries = finder.exact(*ref)) return {std::move(value), std::move(entries), true};
+    return {std::move(value), finder.any(*ref).value_or(ArchiveFinder::Entries{}), false};
+}
+
 }  // namespace
 
 StoredState parseStoredState(bridge::HostBridge& host, const std::string& text, const char* copy) {
@@ -50,18 +168,6 @@ StoredState parseStoredState(bridge::HostBridge& host, const std::string& text, 
         return {StoredKind::Corrupt, std::nullopt};
     }
     return stateFromJson(host, value, copy);
-}
-
-StoredState readStoredState(bridge::HostBridge& host, const std::string& key) {
-    std::optional<std::string> text;
-    try {
-        text = host.storage().get(key);
-    } catch (const std::exception& e) {
-        warn(host, "cannot read " + key + ": " + e.what());
-        return {StoredKind::Corrupt, std::nullopt};
-    }
-    if (!text) return {StoredKind::Absent, std::nullopt};
-    return parseStoredState(host, *text, key.c_str());
 }
 
 QCoro::Task<std::optional<json>> readStateFile(bridge::HostBridge& host) {
@@ -83,41 +189,56 @@ QCoro::Task<std::optional<json>> readStateFile(bridge::HostBridge& host) {
 }
 
 QCoro::Task<LoadResult> loadTrackerState(bridge::HostBridge& host) {
-    StoredState main = readStoredState(host, kStateKey);
-    if (main.kind == StoredKind::Ok && main.state)
-        co_return LoadResult{std::move(main.state), std::nullopt, false};
+    ArchiveFinder finder(host);
+    // The first readable copy whose archive was found nowhere: loaded only when no copy is whole,
+    // since its requests and their time matter more than the list of finished ones.
+    std::optional<LoadResult> partial;
+    auto take = [&](json value, const char* copy,
+                    std::optional<std::string> recovered) -> std::optional<core::TrackerState> {
+        Copy c = withArchive(std::move(value), finder);
+        StoredState s = stateFromJson(host, c.value, copy);
+        if (!s.state) return std::nullopt;
+        if (c.archive) s.state->history = std::move(*c.archive);
+        if (c.complete) return std::move(s.state);
+        warn(host, std::string(copy) + ": the archive it names is missing or damaged");
+        if (!partial) partial = LoadResult{std::move(s.state), std::move(recovered), false, true};
+        return std::nullopt;
+    };
+
+    StoredJson main = readStoredJson(host, kStateKey);
+    bool corrupted = main.kind == StoredKind::Corrupt;
+    if (main.kind == StoredKind::Ok && !main.value.is_null()) {
+        if (auto s = take(std::move(main.value), kStateKey, std::nullopt))
+            co_return LoadResult{std::move(s), std::nullopt, false};
+        // A main copy that is not a state is as unreadable as broken text.
+        if (!partial) corrupted = true;
+    }
     // A main copy holding null has no state in it and is read like a missing one: starting empty
     // from it, the first save would overwrite a state file and a backup that hold the user's time.
-    const bool corrupted = main.kind == StoredKind::Corrupt;
 
-    // The file comes before the backup: it holds the latest save, the backup is one change behind.
+    // The file comes before the backup: it holds the latest save, the backup an earlier one.
     if (std::optional<json> file = co_await readStateFile(host)) {
-        StoredState fromFile = stateFromJson(host, *file, "the state file");
-        if (fromFile.state) co_return LoadResult{std::move(fromFile.state), "file", corrupted};
+        if (auto s = take(std::move(*file), "the state file", "file"))
+            co_return LoadResult{std::move(s), "file", corrupted || partial.has_value()};
     }
 
-    StoredState backup = readStoredState(host, kStateBackupKey);
-    if (backup.kind == StoredKind::Ok && backup.state)
-        co_return LoadResult{std::move(backup.state), "backup", corrupted};
+    StoredJson backup = readStoredJson(host, kStateBackupKey);
+    if (backup.kind == StoredKind::Ok && !backup.value.is_null()) {
+        if (auto s = take(std::move(backup.value), kStateBackupKey, "backup"))
+            co_return LoadResult{std::move(s), "backup", corrupted || partial.has_value()};
+    }
 
+    if (partial) {
+        partial->corrupted = corrupted;
+        co_return std::move(*partial);
+    }
     co_return LoadResult{std::nullopt, std::nullopt, corrupted};
 }
 
 void saveTrackerState(bridge::HostBridge& host, const core::TrackerState& state) {
-    std::string text;
-    try {
-        text = core::toJson(state).dump();
-    } catch (const std::exception& e) {
-        warn(host, std::string("state not saved: ") + e.what());
-        return;
-    }
-    try {
-        storeMainCopy(host.storage(), text, host.clock().today());
-    } catch (const std::exception& e) {
-        warn(host, std::string("state not stored: ") + e.what());
-    }
-    // The host writes the file inside this call; its answer only arrives later and is not needed.
-    if (host.insideHost()) bridge::commands::stateFileWrite(host, std::move(text));
+    PartsWriter parts(host.storage(), &host);
+    PartsWriter::Outcome outcome = parts.write(state, host.clock().today());
+    if (!outcome.main.ok) warn(host, "state not stored: " + outcome.main.detail);
 }
 
 bridge::StorageFailure failureOfSystemText(const std::string& text) {
@@ -140,66 +261,39 @@ void PersistentStateBackend::report(const SaveReport& report) {
     if (m_listener) m_listener(report);
 }
 
-void PersistentStateBackend::save(const core::TrackerState& state) {
-    std::string text;
+void PersistentStateBackend::startWriter() {
+    m_started = true;
+    // The writer gets a connection of its own: a call waiting for a lock on it holds up nothing
+    // else. A storage without a second connection is written here.
+    std::unique_ptr<bridge::KeyValueStorage> connection;
     try {
-        text = core::toJson(state).dump();
+        connection = m_host.storage().connectAgain();
     } catch (const std::exception& e) {
-        warn(m_host, std::string("state not saved: ") + e.what());
+        warn(m_host, std::string("the state is written on the windows' thread: ") + e.what());
+    }
+    if (!connection) {
+        m_here = std::make_unique<PartsWriter>(m_host.storage(), &m_host);
         return;
     }
-    writeMainCopy(text);
-    if (!m_host.insideHost()) return;
-    // The host writes the file inside this call; its answer arrives on a later turn.
-    bridge::commands::stateFileWrite(
-        m_host, std::move(text), m_lifetime.guard([this](bridge::CommandResult r) {
-            SaveReport file{SaveReport::Copy::File, r.ok, bridge::StorageFailure::Other, r.error};
-            if (!r.ok) file.failure = failureOfSystemText(r.error);
-            report(file);
-        }));
+    QPointer<QObject> receiver = m_receiver.get();
+    m_writer = std::make_unique<StateWriter>(
+        std::move(connection), &m_host, [this, receiver](const SaveReport& outcome) {
+            QMetaObject::invokeMethod(
+                receiver.data(), [this, outcome] { report(outcome); }, Qt::QueuedConnection);
+        });
 }
 
-void PersistentStateBackend::writeMainCopy(const std::string& text) {
-    if (!m_writer && !m_writeHere) {
-        // The writer gets a connection of its own: a call waiting for a lock on it holds up
-        // nothing else. A storage without a second connection is written here.
-        std::unique_ptr<bridge::KeyValueStorage> connection;
-        try {
-            connection = m_host.storage().connectAgain();
-        } catch (const std::exception& e) {
-            warn(m_host, std::string("the state is written on the windows' thread: ") + e.what());
-        }
-        if (connection) {
-            QPointer<QObject> receiver = m_receiver.get();
-            m_writer = std::make_unique<StateWriter>(
-                std::move(connection), [this, receiver](const WriteOutcome& outcome) {
-                    QMetaObject::invokeMethod(
-                        receiver.data(),
-                        [this, outcome] {
-                            report({SaveReport::Copy::Main, outcome.ok, outcome.failure,
-                                    outcome.detail});
-                        },
-                        Qt::QueuedConnection);
-                });
-        } else {
-            m_writeHere = true;
-        }
-    }
+void PersistentStateBackend::save(const core::TrackerState& state) {
+    if (!m_started) startWriter();
+    // A copy of a state shares its lists: this costs the same at any size of the archive.
+    auto snapshot = std::make_shared<const core::TrackerState>(state);
     if (m_writer) {
-        m_writer->submit(text, m_host.clock().today());
+        m_writer->submit(std::move(snapshot), m_host.clock().today());
         return;
     }
-    SaveReport main;
-    try {
-        storeMainCopy(m_host.storage(), text, m_host.clock().today(),
-                      m_written.empty() ? nullptr : &m_written);
-        m_written = text;
-    } catch (const bridge::StorageError& e) {
-        main = {SaveReport::Copy::Main, false, e.failure, e.what()};
-    } catch (const std::exception& e) {
-        main = {SaveReport::Copy::Main, false, bridge::StorageFailure::Other, e.what()};
-    }
-    report(main);
+    PartsWriter::Outcome outcome = m_here->write(*snapshot, m_host.clock().today());
+    report(outcome.main);
+    if (outcome.file) report(*outcome.file);
 }
 
 void PersistentStateBackend::flush() {
@@ -208,19 +302,26 @@ void PersistentStateBackend::flush() {
 }
 
 std::string recoveryNoticeMessage(const LoadResult& result) {
+    constexpr const char* kCheck = "Zkontroluj prosím, že seznam požadavků a naběhané časy sedí.";
+    constexpr const char* kArchive =
+        "Seznam dokončených požadavků se nepodařilo celý načíst, takže může být neúplný nebo "
+        "starší. Rozdělané požadavky a jejich naběhaný čas zůstaly zachovány.";
+    std::string message;
     if (result.recovered) {
         const char* source = *result.recovered == "file" ? "souboru state.json" : "záložní kopie";
-        return std::string(
-                   "Uložená data se nepodařilo načíst z hlavního úložiště, ale Stintbar je "
-                   "obnovil ze zálohy (") +
-               source + ").\n\nZkontroluj prosím, že seznam požadavků a naběhané časy sedí.";
-    }
-    if (result.corrupted) {
+        message = std::string(
+                      "Uložená data se nepodařilo načíst z hlavního úložiště, ale Stintbar je "
+                      "obnovil ze zálohy (") +
+                  source + ").\n\n";
+    } else if (result.corrupted && !result.archiveLost) {
         return "Uložená data byla poškozena a nepodařilo se je obnovit ze žádné zálohy.\n\n"
                "Stintbar začíná s prázdným seznamem. Rozdělaný čas z minulé relace už bohužel "
                "není k dispozici.";
+    } else if (!result.archiveLost) {
+        return {};
     }
-    return {};
+    if (result.archiveLost) message += std::string(kArchive) + "\n\n";
+    return message + kCheck;
 }
 
 void showRecoveryNotice(bridge::HostBridge& host, const LoadResult& result) {

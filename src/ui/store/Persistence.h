@@ -11,7 +11,6 @@
 class QObject;
 
 #include "ui/bridge/HostBridge.h"
-#include "ui/bridge/Lifetime.h"
 #include "ui/core/TrackerState.h"
 #include "ui/store/LoadResult.h"
 #include "ui/store/StateBackend.h"
@@ -28,23 +27,22 @@ struct StoredState {
     std::optional<core::TrackerState> state;  // Ok without a state: the copy holds JSON null
 };
 
-// One copy's text as a state. Text that does not parse or nests deeper than kMaxJsonDepth, and
-// JSON that cannot be a state (not an object, or `requests` or `history` not a list), are
-// Corrupt: the load moves on to the next copy.
-// Records inside a state that cannot be read are dropped and logged.
+// One copy's text as a state, its history as it holds it (an archive it names is not looked up).
+// Text that does not parse or nests deeper than kMaxJsonDepth, and JSON that cannot be a state
+// (not an object, or `requests` or `history` not a list), are Corrupt: the load moves on to the
+// next copy. Records inside a state that cannot be read are dropped and logged.
 StoredState parseStoredState(bridge::HostBridge& host, const std::string& text, const char* copy);
-
-// One storage key: Absent when it does not exist, Corrupt when the storage fails.
-StoredState readStoredState(bridge::HostBridge& host, const std::string& key);
 
 // The host's state file, parsed; nullopt when there is none or it cannot be read or parsed.
 QCoro::Task<std::optional<nlohmann::json>> readStateFile(bridge::HostBridge& host);
 
-// Main copy, then the state file, then the backup copy.
+// Main copy, then the state file, then the backup copy: the first whose archive (named by its
+// hash, found in either slot of the storage or of the files) is there too. Where no copy's
+// archive is found, the first readable copy with the best archive that is, and `archiveLost`.
 QCoro::Task<LoadResult> loadTrackerState(bridge::HostBridge& host);
 
-// Writes the main copy (moving the previous readable text to the backup when it differs) and the
-// state file. Never fails towards the caller; every write has been issued when it returns.
+// Writes every copy at once on the caller's thread (see PartsWriter). Never fails towards the
+// caller.
 void saveTrackerState(bridge::HostBridge& host, const core::TrackerState& state);
 
 // The notice text for a load that lost or recovered data; empty when there is nothing to say.
@@ -58,11 +56,14 @@ void showRecoveryNotice(bridge::HostBridge& host, const LoadResult& result);
 bridge::StorageFailure failureOfSystemText(const std::string& text);
 
 class StateWriter;
+class PartsWriter;
 
-// Loading and saving through the three copies; the server and demo backends delegate to it. The
-// main copy is written on a thread of its own (StateWriter) where the storage offers a second
-// connection, so that a locked or slow storage never holds up the windows; the state file is
-// written by the host as before. Every write is reported to the save listener on this thread.
+// Loading and saving through the copies; the server and demo backends delegate to it. Saving
+// hands the state (immutable, shared) to a thread of its own (StateWriter), which serialises it
+// and writes the storage on a connection of its own and the host's files, so that neither a large
+// archive nor a locked or slow storage holds up the windows. A storage without a second
+// connection is written on this thread. Every write is reported to the save listener on this
+// thread.
 class PersistentStateBackend : public StateBackend {
 public:
     explicit PersistentStateBackend(bridge::HostBridge& host);
@@ -74,17 +75,16 @@ public:
     void onSaveReport(SaveListener listener) override;
 
 private:
-    void writeMainCopy(const std::string& text);
+    void startWriter();
     void report(const SaveReport& report);
 
     bridge::HostBridge& m_host;
     SaveListener m_listener;
-    std::string m_written;  // the last text written on this thread
-    bool m_writeHere = false;
+    bool m_started = false;
     // Reports from the writer's thread reach this thread through it; it outlives the writer.
     std::unique_ptr<QObject> m_receiver;
+    std::unique_ptr<PartsWriter> m_here;  // where there is no second connection
     std::unique_ptr<StateWriter> m_writer;
-    bridge::Lifetime m_lifetime;
 };
 
 }  // namespace stintbar::store

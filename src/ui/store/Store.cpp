@@ -444,7 +444,7 @@ QCoro::Task<> Store::start(StoreRole role) {
         s = core::withEverySubmissionUncertain(std::move(s));
         setTrackerState(std::move(s), false, false);
     }
-    if ((loaded.corrupted || loaded.recovered) && m_hooks.recoveryNotice)
+    if ((loaded.corrupted || loaded.recovered || loaded.archiveLost) && m_hooks.recoveryNotice)
         m_hooks.recoveryNotice(loaded);
     if (!loaded.state && !loaded.corrupted && m_hooks.nothingStored) m_hooks.nothingStored();
 

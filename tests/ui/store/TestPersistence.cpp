@@ -12,6 +12,7 @@
 #include "ui/core/Formats.h"
 #include "ui/store/Persistence.h"
 #include "ui/store/SqliteStorage.h"
+#include "ui/store/StoredForms.h"
 
 using namespace stintbar;
 using core::TrackerState;
@@ -36,6 +37,10 @@ TrackerState stateWith(const std::string& tno, double held) {
 std::string textOf(const TrackerState& s) {
     return core::toJson(s).dump();
 }
+// What the program stores now of a state without finished requests: the working part alone.
+std::string workingOf(const TrackerState& s) {
+    return store::workingText(s, std::nullopt);
+}
 QString qtextOf(const TrackerState& s) {
     return QString::fromStdString(textOf(s));
 }
@@ -52,6 +57,11 @@ const QString kNothingRecovered = QStringLiteral(
     "Stintbar — obnova dat: Uložená data byla poškozena a nepodařilo se je obnovit ze žádné "
     "zálohy.\n\nStintbar začíná s prázdným seznamem. Rozdělaný čas z minulé relace už bohužel "
     "není k dispozici.");
+
+const QString kArchiveLost = QStringLiteral(
+    "Stintbar — obnova dat: Seznam dokončených požadavků se nepodařilo celý načíst, takže může "
+    "být neúplný nebo starší. Rozdělané požadavky a jejich naběhaný čas zůstaly zachovány.\n\n"
+    "Zkontroluj prosím, že seznam požadavků a naběhané časy sedí.");
 
 // The notices the host writes to the log under "app_lib", and the views' warnings.
 QStringList g_notices;
@@ -134,6 +144,12 @@ private slots:
         QTest::newRow("broken everything") << "{broken" << "[" << "nul" << "" << "" << true << kNothingRecovered;
         QTest::newRow("main nested 40,000 deep, good file") << deeplyNested(40000) << b << c << "T2" << "file" << true << kRecoveredFromFile;
         QTest::newRow("broken main, file nested 40,000 deep") << "{broken" << deeplyNested(40000) << c << "T3" << "backup" << true << kRecoveredFromBackup;
+        // A working part naming an archive that is nowhere: its requests and their time count
+        // more than the list of finished ones, unless another copy is whole.
+        const QString lostArchive = QString::fromStdString(store::workingText(
+            stateWith("T1", 100), store::ArchiveRef{0, 3, "0123456789abcdef"}));
+        QTest::newRow("main's archive lost, nothing else") << lostArchive << none << none << "T1" << "" << false << kArchiveLost;
+        QTest::newRow("main's archive lost, good file") << lostArchive << b << c << "T2" << "file" << true << kRecoveredFromFile;
         QTest::newRow("main with a record that cannot be a request")
             << R"({"requests":[{"tno":"T9"},{"id":"x","tno":"T8","held":"1h"},{"id":"y","tno":"T7"}]})"
             << b << c << "T7" << "" << false << "";
@@ -285,18 +301,21 @@ private slots:
         const TrackerState b = stateWith("T2", 20);
         owner.store().setTrackerState(b);
         QCOMPARE(storage->get(kStateKey).value(), textOf(a));  // not within the turn
-        QTRY_COMPARE(storage->get(kStateKey).value(), textOf(b));
-        QCOMPARE(storage->get(kStateBackupKey).value(), textOf(a));
-        QCOMPARE(stateFileText(), textOf(b));
+        // The file comes after the storage; each write waits for the disk, which a loaded
+        // machine can take seconds to confirm.
+        QTRY_COMPARE_WITH_TIMEOUT(stateFileText(), workingOf(b), 20000);
+        QCOMPARE(storage->get(kStateKey).value(), workingOf(b));
+        QCOMPARE(storage->get(kStateBackupKey).value(),
+                 textOf(a));  // as an earlier version wrote it
 
-        // The unload save needs no event loop that will not run again: the state file is
-        // written inside the call, the storage before the flush returns.
+        // The unload save needs no event loop that will not run again: both copies are written
+        // before the flush returns.
         const TrackerState c = stateWith("T3", 30);
         owner.store().setTrackerState(c, false, false);
         owner.store().saveNow();
-        QCOMPARE(stateFileText(), textOf(c));
         owner.store().flushSaves();
-        QCOMPARE(storage->get(kStateKey).value(), textOf(c));
+        QCOMPARE(stateFileText(), workingOf(c));
+        QCOMPARE(storage->get(kStateKey).value(), workingOf(c));
     }
 
     void backupKeepsTheLastDifferentReadableState() {
@@ -307,18 +326,18 @@ private slots:
         const TrackerState a = stateWith("T1", 1), b = stateWith("T2", 2);
 
         store::saveTrackerState(bridge, a);
-        QCOMPARE(storage->get(kStateKey).value(), textOf(a));
+        QCOMPARE(storage->get(kStateKey).value(), workingOf(a));
         QVERIFY(!storage->get(kStateBackupKey));
-        QCOMPARE(stateFileText(), textOf(a));
+        QCOMPARE(stateFileText(), workingOf(a));
         store::saveTrackerState(bridge, a);
         QVERIFY(!storage->get(kStateBackupKey));  // the same state twice: no backup
 
         store::saveTrackerState(bridge, b);
-        QCOMPARE(storage->get(kStateBackupKey).value(), textOf(a));
+        QCOMPARE(storage->get(kStateBackupKey).value(), workingOf(a));
         store::saveTrackerState(bridge, b);
-        QCOMPARE(storage->get(kStateBackupKey).value(), textOf(a));
-        QCOMPARE(storage->get(kStateKey).value(), textOf(b));
-        QCOMPARE(stateFileText(), textOf(b));
+        QCOMPARE(storage->get(kStateBackupKey).value(), workingOf(a));
+        QCOMPARE(storage->get(kStateKey).value(), workingOf(b));
+        QCOMPARE(stateFileText(), workingOf(b));
     }
 
     void unreadableMainNeverReachesTheBackup_data() {
@@ -340,8 +359,8 @@ private slots:
 
         store::saveTrackerState(bridge, next);
         QCOMPARE(storage->get(kStateBackupKey).value(), textOf(old));
-        QCOMPARE(storage->get(kStateKey).value(), textOf(next));
-        QCOMPARE(stateFileText(), textOf(next));
+        QCOMPARE(storage->get(kStateKey).value(), workingOf(next));
+        QCOMPARE(stateFileText(), workingOf(next));
     }
 
     void failingStorageNeverStopsTheFileCopy() {
@@ -351,7 +370,7 @@ private slots:
         host.storage.failing = true;
 
         store::saveTrackerState(bridge, stateWith("T5", 50));
-        QCOMPARE(stateFileText(), textOf(stateWith("T5", 50)));
+        QCOMPARE(stateFileText(), workingOf(stateWith("T5", 50)));
 
         store::LoadResult result = QCoro::waitFor(store::loadTrackerState(bridge));
         QVERIFY(result.state);
@@ -374,7 +393,7 @@ private slots:
         QCOMPARE(result.recovered.value_or(""), std::string("backup"));
         store::showRecoveryNotice(bridge, result);
         store::saveTrackerState(bridge, stateWith("T4", 4));
-        QCOMPARE(storage.values[kStateKey], textOf(stateWith("T4", 4)));
+        QCOMPARE(storage.values[kStateKey], workingOf(stateWith("T4", 4)));
         QCOMPARE(stateFileText(), textOf(stateWith("T2", 2)));
         QVERIFY(bridge.hostUse.empty());
         QVERIFY(g_notices.isEmpty());

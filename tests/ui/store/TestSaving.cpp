@@ -217,6 +217,9 @@ private slots:
         QVERIFY(!rig.owner.saveTrouble());
 
         disk.fill();
+        // A save of the state already stored writes nothing: the next tick changes it.
+        const double heldBefore = rig.held();
+        QTRY_VERIFY(rig.held() > heldBefore);
         rig.owner.saveNow();
         QTRY_VERIFY_WITH_TIMEOUT(rig.owner.saveTrouble(), 8000);
         QCOMPARE(rig.owner.saveTrouble()->failure, StorageFailure::Full);
@@ -230,7 +233,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!rig.owner.saveTrouble(), 10000);
         QTRY_VERIFY(!rig.mirror.saveTrouble());
         rig.owner.flushSaves();
-        QVERIFY2(heldStored() > rig.held() - 2,
+        // The save that worked may be the writer's retry of a state handed over up to one retry
+        // period (2 s) before.
+        QVERIFY2(heldStored() > rig.held() - 3,
                  qPrintable(QString("%1 stored of %2").arg(heldStored()).arg(rig.held())));
         if (disk.mounted()) QVERIFY(heldInStateFile() > rig.held() - 3);
     }
