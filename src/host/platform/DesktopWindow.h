@@ -1,6 +1,7 @@
 // How a window of the program presents itself to the desktop's window manager.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <Qt>
@@ -29,5 +30,13 @@ bool bypassesManager(const QWindow* window);
 // bypasses the manager is never shown (Weston's): the overlays are then ordinary windows, where
 // the manager puts them. Empty elsewhere, and while no manager has come up yet.
 std::string managerKeepingNothingOnTop();
+
+// The native window that has the keyboard now, to hand it back to later; 0 when none does (or
+// the platform leaves that to the system).
+std::uintptr_t keyboardHolder();
+// Whether `window` itself has the keyboard now.
+bool holdsKeyboard(const QWindow* window);
+// Hands the keyboard to what keyboardHolder() answered, when that window is still on screen.
+void returnKeyboard(std::uintptr_t holder);
 
 }  // namespace stintbar::host::desktop

@@ -181,6 +181,8 @@ private slots:
                                << "cs:refresh-names";
         QTest::newRow("settings") << "menuSettings"
                                   << "show_settings";
+        QTest::newRow("panel by keyboard") << "menuOpenPanel"
+                                           << "focus_panel";
         QTest::newRow("log") << "menuLog"
                              << "open_log";
         QTest::newRow("quit") << "menuQuit"

@@ -16,5 +16,14 @@ bool bypassesManager(const QWindow*) {
 std::string managerKeepingNothingOnTop() {
     return {};
 }
+// Not handed back here yet: when the panel hides, macOS gives the keyboard to another window of
+// the program, or to none.
+std::uintptr_t keyboardHolder() {
+    return 0;
+}
+bool holdsKeyboard(const QWindow*) {
+    return false;
+}
+void returnKeyboard(std::uintptr_t) {}
 
 }  // namespace stintbar::host::desktop
