@@ -141,12 +141,17 @@ private slots:
         QFETCH(int, hidesAfterMoving);
         PanelDesk desk({json{{"panelHideDelayMs", 100}}, false, false});
         host::HostWindow* hotspot = desk.host.shell.window("hotspot");
-        // Beside the card, as over the time of a strip wider than the card.
+        // Beside the card, as over the time of a strip wider than the card; the strip out of the
+        // way, so that the window under the pointer there is the hotspot's.
         hotspot->move(0, 0);
+        desk.host.shell.window("strip")->move(0, 600);
         const QPoint onHotspot = hotspot->geometry().topLeft() + QPoint(10, 1);
         const QPoint elsewhere =
             QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(5, 5);
         // Where the hand is when the panel appears; the card's place is known once it is shown.
+        // From elsewhere, so that the pointer moves and the window under it hears it enter.
+        QCursor::setPos(elsewhere - QPoint(20, 20));
+        QTest::qWait(20);
         QCursor::setPos(pointer == "elsewhere" ? elsewhere : onHotspot);
         QTest::qWait(50);
         desk.show();
@@ -163,6 +168,65 @@ private slots:
             QTest::qWait(600);
             QCOMPARE(desk.count("hide_panel"), 0);
         }
+    }
+
+    // The hotspot lies under the card (the strip no wider than it): the panel appears under the
+    // resting pointer, and the card may hear no enter until the pointer moves (Xwayland under
+    // Mutter). It stays while the pointer rests, and goes once the pointer leaves the band
+    // without ever having entered the card; reaching the card keeps it.
+    void bandUnderTheCard_data() {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("hides");
+        QTest::newRow("away") << "away" << 1;
+        QTest::newRow("onto the card") << "card" << 0;
+    }
+    void bandUnderTheCard() {
+        QFETCH(QString, then);
+        QFETCH(int, hides);
+        PanelDesk desk({json{{"panelHideDelayMs", 50}}, false, false});
+        host::HostWindow* hotspot = desk.host.shell.window("hotspot");
+        desk.host.shell.window("strip")->move(0, 600);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        hotspot->move(screen.center().x() - hotspot->width() / 2, 0);
+        const QPoint elsewhere = screen.bottomRight() - QPoint(5, 5);
+        QCursor::setPos(elsewhere);
+        QTest::qWait(20);
+        QCursor::setPos(hotspot->geometry().topLeft() + QPoint(10, 1));
+        QTRY_VERIFY(hotspot->underMouse());
+        desk.show();
+        QTRY_VERIFY(desk.window()->geometry().contains(hotspot->geometry()));
+        QTest::qWait(600);
+        QCOMPARE(desk.count("hide_panel"), 0);
+        QCursor::setPos(then == "away" ? elsewhere : desk.window()->geometry().center());
+        if (hides)
+            QTRY_COMPARE_WITH_TIMEOUT(desk.count("hide_panel"), 1, 2000);
+        else {
+            QTest::qWait(600);
+            QCOMPARE(desk.count("hide_panel"), 0);
+        }
+        QCursor::setPos(elsewhere);
+    }
+
+    // Under Xwayland the pointer's coordinates stay where it left the last X window when it goes
+    // over a Wayland window: read alone, they would keep the panel open for good. The band is
+    // told that the pointer left it all the same (done here as the window system does it).
+    void goesWhenThePointerLeavesForAWaylandWindow() {
+        PanelDesk desk({json{{"panelHideDelayMs", 50}}, false, false});
+        host::HostWindow* hotspot = desk.host.shell.window("hotspot");
+        hotspot->move(0, 0);
+        desk.host.shell.window("strip")->move(0, 600);
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
+        QTest::qWait(20);
+        QCursor::setPos(QPoint(10, 1));
+        QTRY_VERIFY(hotspot->underMouse());
+        desk.show();
+        QTRY_VERIFY(desk.window()->x() >= hotspot->width());
+        QTest::qWait(600);
+        QCOMPARE(desk.count("hide_panel"), 0);
+        hotspot->setAttribute(Qt::WA_UnderMouse, false);
+        QTRY_COMPARE_WITH_TIMEOUT(desk.count("hide_panel"), 1, 2000);
+        // The tests after this one find the pointer away from the overlays.
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(5, 5));
     }
 
     // The delay is measured from the leave, not from an earlier one.

@@ -195,10 +195,12 @@ bool PanelView::focusNextPrevChild(bool next) {
 }
 
 void PanelView::pointerEntered() {
+    m_pointerOnCard = true;
     m_hideTimer.stop();
 }
 
 void PanelView::pointerLeft() {
+    m_pointerOnCard = false;
     // Hiding the window under the pointer also counts as leaving it; that needs no second hide.
     if (m_pinned || m_keyboardHeld || !window()->isVisible()) return;
     startHideDelay(true);
@@ -221,11 +223,16 @@ void PanelView::hideDelayElapsed() {
         if (m_delayAfterLeave) hidePanel();
         return;
     }
-    // On the card the next leave decides (its enter may still be on its way).
-    if (placement::pointerOver(m_context.host.ownWindow(), *pointer)) return;
-    // Still resting on the hotspot: looked at again a moment later.
-    if (placement::pointerOver(bridge::findWindow(m_context.host, wire::Window::Hotspot),
-                               *pointer)) {
+    // The coordinates alone do not tell: under Xwayland they stay where the pointer left the last
+    // X window when it goes over a Wayland window, and a panel that appears under a resting
+    // pointer may get no enter until the pointer moves. Where the pointer is comes from the
+    // coordinates and the window system's enters and leaves together.
+    // On the card (entered, not left) the next leave decides.
+    if (m_pointerOnCard && placement::pointerOver(m_context.host.ownWindow(), *pointer)) return;
+    // Still resting on the hotspot, which lies under the card or beside it: looked at again a
+    // moment later.
+    const bridge::WindowHandle* hotspot = bridge::findWindow(m_context.host, wire::Window::Hotspot);
+    if (hotspot && hotspot->holdsPointer() && placement::pointerOver(hotspot, *pointer)) {
         startHideDelay(false);
         return;
     }

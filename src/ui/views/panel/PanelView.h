@@ -71,6 +71,8 @@ private:
     QTimer m_hideTimer;
     bool m_delayAfterLeave = false;
     bool m_keyboardHeld = false;
+    // The card has had the pointer's enter and no leave since.
+    bool m_pointerOnCard = false;
     QSize m_cardSize;
     QPointer<QAbstractAnimation> m_entry;
     std::vector<bridge::Subscription> m_subscriptions;
