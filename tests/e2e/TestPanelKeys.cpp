@@ -92,6 +92,19 @@ bool panelHoldsTheKeyboard() {
            !focusedControl(kPanelTitle, 5).isEmpty();
 }
 
+// Chooses "Otevřít panel" in the tray's menu while `holder` has the keyboard, until the panel
+// shows: a walk whose first key came before the menu had the keyboard ends on another entry.
+bool openFromTray(const QString& holder) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        run("xdotool", {"windowactivate", "--sync", holder});
+        if (!waitFor([&] { return keyboardWindow() == holder; }, 3000)) continue;
+        tray::choose(tray::kPanelEntry);
+        if (waitFor(panelShown, 4000)) return true;
+        keys({"Escape"});
+    }
+    return false;
+}
+
 std::optional<core::TrackerState> savedState(const Program& program) {
     const auto text = program.stateFile();
     if (!text) return std::nullopt;
@@ -170,10 +183,7 @@ private slots:
         QVERIFY2(program.start(), qPrintable(program.output()));
         QProcess tray;
         QVERIFY(tray::startTray(tray, QCoreApplication::applicationFilePath()));
-        run("xdotool", {"windowactivate", "--sync", holderId});
-        QVERIFY(waitFor([&] { return keyboardWindow() == holderId; }, 5000));
-
-        tray::choose(tray::kPanelEntry);
+        QVERIFY2(openFromTray(holderId), qPrintable(program.output()));
         QVERIFY2(panelHoldsTheKeyboard(), qPrintable(keyboardWindow() + " " + program.output()));
         QVERIFY2(focusReaches(kPin), qPrintable(focusedName()));
         keys({"Escape"});
@@ -183,7 +193,7 @@ private slots:
         QCOMPARE(activeWindow(), holderId);
 
         // Open again; a click into the other application takes the keyboard and the panel goes.
-        tray::choose(tray::kPanelEntry);
+        QVERIFY(openFromTray(holderId));
         QVERIFY(panelHoldsTheKeyboard());
         const auto g = geometry(holderId);
         QVERIFY(g);

@@ -193,17 +193,28 @@ bool bypassesManager(const QWindow* window) {
     return window && onX11() && window->flags().testFlag(Qt::BypassWindowManagerHint);
 }
 
-std::uintptr_t keyboardHolder() {
-    if (!onX11()) return 0;
-    xcb_connection_t* c = connection();
-    if (!c) return 0;
+namespace {
+
+// The X window with the input focus (None when it cannot be read); errors are read here, not left
+// to Qt's error log.
+xcb_window_t inputFocus(xcb_connection_t* c) {
     xcb_generic_error_t* error = nullptr;
     xcb_get_input_focus_reply_t* reply =
         xcb_get_input_focus_reply(c, xcb_get_input_focus(c), &error);
     free(error);
-    if (!reply) return 0;
+    if (!reply) return XCB_NONE;
     const xcb_window_t focus = reply->focus;
     free(reply);
+    return focus;
+}
+
+}  // namespace
+
+std::uintptr_t keyboardHolder() {
+    if (!onX11()) return 0;
+    xcb_connection_t* c = connection();
+    if (!c) return 0;
+    const xcb_window_t focus = inputFocus(c);
     // None and PointerRoot name no window, and the root has no keyboard to be given back.
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT ||
@@ -215,15 +226,7 @@ std::uintptr_t keyboardHolder() {
 bool holdsKeyboard(const QWindow* window) {
     if (!window || !onX11()) return false;
     xcb_connection_t* c = connection();
-    if (!c) return false;
-    xcb_generic_error_t* error = nullptr;
-    xcb_get_input_focus_reply_t* reply =
-        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), &error);
-    free(error);
-    if (!reply) return false;
-    const bool holds = reply->focus == static_cast<xcb_window_t>(window->winId());
-    free(reply);
-    return holds;
+    return c && inputFocus(c) == static_cast<xcb_window_t>(window->winId());
 }
 
 void returnKeyboard(std::uintptr_t holder) {
@@ -232,7 +235,7 @@ void returnKeyboard(std::uintptr_t holder) {
     if (!c) return;
     const auto id = static_cast<xcb_window_t>(holder);
     // A window that was closed or unmapped meanwhile cannot take it: the keyboard then falls to
-    // the desktop as it would without us. Errors are read here, not left to Qt's error log.
+    // the desktop as it would without us.
     xcb_generic_error_t* error = nullptr;
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), &error);
