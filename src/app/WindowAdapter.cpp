@@ -145,6 +145,9 @@ bool WindowAdapter::isVisible() const {
 bool WindowAdapter::isFocused() const {
     return m_window && m_window->isActiveWindow();
 }
+bool WindowAdapter::holdsPointer() const {
+    return m_window && m_window->underMouse();
+}
 bool WindowAdapter::isMinimized() const {
     return m_window && m_window->isMinimized();
 }

@@ -39,6 +39,7 @@ public:
     bool isMaximized() const override;
     bool isAlwaysOnTop() const override;
     bool isResizable() const override;
+    bool holdsPointer() const override;
 
     bridge::Subscription onMoved(std::function<void()> handler) override;
     bridge::Subscription onResized(std::function<void()> handler) override;

@@ -34,6 +34,7 @@ const std::vector<WindowCommand>& windowCommands() {
     static const std::vector<WindowCommand> table = {
         {wire::command::kShowPanel, wire::Window::Panel, {Op::Show, Op::NotOnTop, Op::OnTop}},
         {wire::command::kHidePanel, wire::Window::Panel, {Op::Hide}},
+        {wire::command::kFocusPanel, wire::Window::Panel, kPanelWithKeyboard},
         {wire::command::kShowMain, wire::Window::Main, {Op::Show, Op::Unminimize, Op::Focus}},
         {wire::command::kShowFinish, wire::Window::Finish, {Op::Show, Op::OnTop, Op::Focus}},
         {wire::command::kHideFinish, wire::Window::Finish, {Op::Hide}},

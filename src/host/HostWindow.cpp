@@ -136,6 +136,15 @@ void HostWindow::showWindow() {
 }
 
 void HostWindow::hideWindow() {
+    if (m_keyboardLent) {
+        m_keyboardLent = false;
+        // Handed back before the window goes, so that the keyboard never falls to the desktop
+        // in between; a keyboard the user took elsewhere meanwhile stays there.
+        if (m_keyboardReturn && desktop::holdsKeyboard(windowHandle()))
+            desktop::returnKeyboard(m_keyboardReturn);
+        m_keyboardReturn = 0;
+        setWindowFlagLive(Qt::WindowDoesNotAcceptFocus, true);
+    }
     hide();
 }
 
@@ -147,6 +156,26 @@ void HostWindow::focusWindow() {
     if (!isVisible() || isMinimized()) return;
     raise();
     activateWindow();
+}
+
+void HostWindow::takeKeyboard() {
+    if (!isVisible() || isMinimized()) return;
+    if (m_traits.takesFocus) {
+        focusWindow();
+        return;
+    }
+    QWindow* w = windowHandle();
+    if (!w) return;
+    if (!m_keyboardLent) {
+        m_keyboardLent = true;
+        m_keyboardReturn = desktop::keyboardHolder();
+        // Only until it hides: shown by hover, the window takes no keyboard again.
+        setWindowFlagLive(Qt::WindowDoesNotAcceptFocus, false);
+    }
+    raise();
+    // A window that bypasses the window manager gets the input focus set directly; the
+    // manager never gives it one.
+    w->requestActivate();
 }
 
 void HostWindow::setAlwaysOnTop(bool on) {

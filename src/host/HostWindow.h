@@ -1,6 +1,7 @@
 // One top-level window of the program: frameless, transparent, flagged as the window set says.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -27,6 +28,12 @@ public:
     void hideWindow();
     void unminimize();
     void focusWindow();  // only when visible and not minimized; activates the program
+    // Gives the window the keyboard, also one made to refuse it (the panel, opened by keys),
+    // remembering which window had it; when hidden while it still holds the keyboard, the window
+    // hands it back there. Only when visible.
+    void takeKeyboard();
+    // Another window of the program was given the keyboard: nothing is handed back on hiding.
+    void forgetKeyboardReturn() { m_keyboardReturn = 0; }
     void setAlwaysOnTop(bool on);
     bool isAlwaysOnTop() const;
     void setIgnoreCursorEvents(bool ignore);
@@ -60,6 +67,10 @@ private:
     bool m_awaitingExpose = false;
     QElapsedTimer m_sinceShow;    // from a show to its first paint
     std::optional<bool> m_onTop;  // the level asked for a window that bypasses the manager
+    // The window refuses the keyboard by its traits but was given it (takeKeyboard).
+    bool m_keyboardLent = false;
+    // Where the keyboard was before (a native window id, 0: nowhere to hand it back).
+    std::uintptr_t m_keyboardReturn = 0;
 };
 
 }  // namespace stintbar::host

@@ -30,6 +30,7 @@ struct MenuItem {
 
 constexpr MenuItem kMenu[] = {
     {"open", "Otevřít aplikaci"},
+    {"open_panel", "Otevřít panel"},
     {"toggle_pause", "Pauza / Pokračovat"},
     {"reset_positions", "Reset pozic oken"},
     {"reassert_topmost", "Vrátit lišty navrch (always-on-top)"},
@@ -153,6 +154,9 @@ void Tray::onTrayMenu(const QString& identifier) {
     if (identifier == QLatin1String("open")) {
         applyWindowOps(m_shell, wire::Window::Main,
                        {WindowOp::Show, WindowOp::Unminimize, WindowOp::Focus});
+    } else if (identifier == QLatin1String("open_panel")) {
+        // The panel by keyboard: it opens with the keyboard in it and gives it back on Escape.
+        applyWindowOps(m_shell, wire::Window::Panel, kPanelWithKeyboard);
     } else if (identifier == QLatin1String("toggle_pause")) {
         // The same message a mirror sends for the pause control; only the owner applies it.
         m_shell.bus().emitEvent(wire::event::kAction,

@@ -25,7 +25,14 @@ void applyNow(Shell& shell, wire::Window window, const std::vector<WindowOp>& op
                 w->unminimize();
                 break;
             case WindowOp::Focus:
+                // The keyboard goes to this window: a panel that lent it must not take it back
+                // from here when it hides.
+                for (HostWindow* other : shell.windows())
+                    if (other != w) other->forgetKeyboardReturn();
                 w->focusWindow();
+                break;
+            case WindowOp::TakeKeyboard:
+                w->takeKeyboard();
                 break;
             case WindowOp::OnTop:
                 w->setAlwaysOnTop(true);

@@ -79,6 +79,9 @@ inline constexpr const char* kMarkSubmissionUncertain = "markSubmissionUncertain
 namespace command {
 inline constexpr const char* kShowPanel = "show_panel";
 inline constexpr const char* kHidePanel = "hide_panel";
+// The panel shown as show_panel shows it, and given the keyboard: opened from a menu by keys.
+// Hidden while it holds the keyboard, it hands the keyboard back to where it was.
+inline constexpr const char* kFocusPanel = "focus_panel";
 inline constexpr const char* kShowMain = "show_main";
 inline constexpr const char* kShowFinish = "show_finish";
 inline constexpr const char* kHideFinish = "hide_finish";

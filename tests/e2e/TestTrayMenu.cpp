@@ -61,20 +61,20 @@ private slots:
                  qPrintable(QString::fromUtf8(trayOutput) + program.output()));
         QVERIFY(program.running());
 
-        // "Otevřít aplikaci" (first entry) and "Nastavení" (fifth) show their windows.
-        tray::choose(1);
+        // "Otevřít aplikaci" and "Nastavení" show their windows.
+        tray::choose(tray::kOpenEntry);
         QVERIFY2(waitFor([] { return mappedWindow(mainWindowTitle(), 900); }, 5000),
                  qPrintable(program.output()));
-        tray::choose(5);
+        tray::choose(tray::kSettingsEntry);
         QVERIFY(waitFor([] { return mappedWindow("Nastavení", 0); }, 5000));
 
-        // "Pauza / Pokračovat" (second) reaches the strip's store as one action.
-        tray::choose(2);
+        // "Pauza / Pokračovat" reaches the strip's store as one action.
+        tray::choose(tray::kPauseEntry);
         QVERIFY(QTest::qWaitFor(
             [&] { return !receivedByStrip(program.output(), "cs:action").isEmpty(); }, 5000));
 
-        // "Konec" (sixth, after the separator) with the settings dialog still open.
-        tray::choose(6);
+        // "Konec" with the settings dialog still open.
+        tray::choose(tray::kQuitEntry);
         QVERIFY(QTest::qWaitFor([&] { return !program.running(); }, 10000));
         QCOMPARE(program.stop(), 0);
 

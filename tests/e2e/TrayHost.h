@@ -113,7 +113,10 @@ inline void choose(int downPresses) {
 }
 
 // The tray menu's entries, counted from the top.
-inline constexpr int kPauseEntry = 2;
-inline constexpr int kSettingsEntry = 5;
+inline constexpr int kOpenEntry = 1;
+inline constexpr int kPanelEntry = 2;
+inline constexpr int kPauseEntry = 3;
+inline constexpr int kSettingsEntry = 6;
+inline constexpr int kQuitEntry = 7;  // after the separator
 
 }  // namespace stintbar::e2e::tray

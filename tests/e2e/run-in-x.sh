@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command on its own virtual X display (1920 x 1080, or STINTBAR_E2E_SCREEN such as
-# 1366x768) with a window manager: Openbox, or KWin when STINTBAR_E2E_WM=kwin (its settings and
-# runtime files in a folder of their own); with the compositing manager xcompmgr as well when
-# STINTBAR_E2E_COMPOSITOR=1; the desktop in the colour STINTBAR_E2E_DESKTOP when set.
+# 1366x768) with a window manager: Openbox, KWin when STINTBAR_E2E_WM=kwin (its settings and
+# runtime files in a folder of their own) or Mutter when STINTBAR_E2E_WM=mutter; with the
+# compositing manager xcompmgr as well when STINTBAR_E2E_COMPOSITOR=1; the desktop in the colour
+# STINTBAR_E2E_DESKTOP when set.
 # Usage: run-in-x.sh COMMAND [ARGS...]
 set -euo pipefail
 if [ -z "${STINTBAR_E2E_INNER:-}" ]; then
@@ -33,6 +34,9 @@ if [ "${STINTBAR_E2E_WM:-openbox}" = kwin ]; then
   mkdir -p "$wm_home/run" && chmod 700 "$wm_home/run"
   XDG_CONFIG_HOME="$wm_home/config" XDG_DATA_HOME="$wm_home/data" XDG_CACHE_HOME="$wm_home/cache" \
     XDG_RUNTIME_DIR="$wm_home/run" QT_QPA_PLATFORM=xcb kwin_x11 --replace >"$wm_home/kwin.log" 2>&1 &
+elif [ "${STINTBAR_E2E_WM:-openbox}" = mutter ]; then
+  # GNOME's window manager on X11 (it composites as well).
+  mutter --x11 --replace --sm-disable >/dev/null 2>&1 &
 else
   openbox --sm-disable >/dev/null 2>&1 &
 fi

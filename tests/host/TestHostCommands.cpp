@@ -246,7 +246,8 @@ private slots:
 
     void theCommandSetRegistersItsNamesOnly() {
         CommandFixture f(false);
-        const std::vector<std::string> expected = {"hide_add",
+        const std::vector<std::string> expected = {"focus_panel",
+                                                   "hide_add",
                                                    "hide_finish",
                                                    "hide_panel",
                                                    "hide_send",
@@ -274,9 +275,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("args");
         QTest::addColumn<QByteArray>("answer");
-        for (const char* name : {"show_panel", "hide_panel", "show_main", "show_finish",
-                                 "hide_finish", "show_send", "hide_send", "show_add", "hide_add",
-                                 "show_update", "hide_update", "show_settings", "hide_settings"}) {
+        for (const char* name :
+             {"show_panel", "hide_panel", "focus_panel", "show_main", "show_finish", "hide_finish",
+              "show_send", "hide_send", "show_add", "hide_add", "show_update", "hide_update",
+              "show_settings", "hide_settings"}) {
             QTest::newRow(name) << name << QByteArray("{}") << QByteArray("null");
         }
         QTest::newRow("no display at the point")
@@ -370,6 +372,32 @@ private slots:
         QVERIFY(f.answer("show_panel").value.is_null());
         QVERIFY(panel.isVisible());
         QVERIFY(panel.isAlwaysOnTop());
+    }
+
+    // focus_panel lends the panel the keyboard until it hides; show_panel never does, before or
+    // after (whether another application keeps the keyboard is checked under X11, tests/e2e).
+    void focusPanelLendsTheKeyboardUntilItHides() {
+        CommandFixture f;
+        host::HostWindow& panel = f.window("panel");
+        const auto refusesKeyboard = [&] {
+            return panel.windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+        };
+        QVERIFY(refusesKeyboard());
+        QVERIFY(f.answer("focus_panel").value.is_null());
+        QVERIFY(panel.isVisible());
+        QVERIFY(panel.isAlwaysOnTop());
+        QVERIFY(!refusesKeyboard());
+        QTRY_VERIFY(panel.isActiveWindow());
+        f.answer("hide_panel");
+        QVERIFY(!panel.isVisible());
+        QVERIFY(refusesKeyboard());
+        f.answer("show_panel");
+        QVERIFY(refusesKeyboard());
+        // Given while shown by hover, it is lent as well.
+        f.answer("focus_panel");
+        QVERIFY(!refusesKeyboard());
+        f.answer("hide_panel");
+        QVERIFY(refusesKeyboard());
     }
 
     void showAddLeavesItAtTheNormalLevel() {

@@ -42,7 +42,7 @@ struct TrayFixture {
 class TestTray : public QObject {
     Q_OBJECT
 private slots:
-    void menuHasTheSevenEntriesInOrder() {
+    void menuHasTheEightEntriesInOrder() {
         TrayFixture f;
         const QList<QAction*> actions = f.tray.menu()->actions();
         QStringList ids, texts;
@@ -53,11 +53,11 @@ private slots:
             QVERIFY(!a->isCheckable());
             QVERIFY(a->shortcut().isEmpty());
         }
-        QCOMPARE(ids, QStringList({"open", "toggle_pause", "reset_positions", "reassert_topmost",
-                                   "settings", "-", "quit"}));
-        QCOMPARE(texts,
-                 QStringList({"Otevřít aplikaci", "Pauza / Pokračovat", "Reset pozic oken",
-                              "Vrátit lišty navrch (always-on-top)", "Nastavení", "", "Konec"}));
+        QCOMPARE(ids, QStringList({"open", "open_panel", "toggle_pause", "reset_positions",
+                                   "reassert_topmost", "settings", "-", "quit"}));
+        QCOMPARE(texts, QStringList({"Otevřít aplikaci", "Otevřít panel", "Pauza / Pokračovat",
+                                     "Reset pozic oken", "Vrátit lišty navrch (always-on-top)",
+                                     "Nastavení", "", "Konec"}));
         QCOMPARE(f.tray.icon()->contextMenu(), f.tray.menu());
         QCOMPARE(f.tray.icon()->toolTip(), QString("Stintbar"));
     }
@@ -154,6 +154,21 @@ private slots:
         QVERIFY(main.isVisible());
         QVERIFY(!main.isMinimized());
         QTRY_VERIFY(main.isActiveWindow());
+    }
+
+    // The panel by keyboard: shown on top and allowed the keyboard, which it holds; hidden, it
+    // refuses the keyboard again, as when the hover shows it.
+    void openPanelGivesThePanelTheKeyboard() {
+        TrayFixture f;
+        host::HostWindow& panel = f.window("panel");
+        item(f.tray, "open_panel")->trigger();
+        QVERIFY(panel.isVisible());
+        QVERIFY(panel.isAlwaysOnTop());
+        QVERIFY(!panel.windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QTRY_VERIFY(panel.isActiveWindow());
+        panel.hideWindow();
+        QVERIFY(panel.windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(panel.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     }
 
     void settingsTwiceLeavesOneFocusedWindow() {

@@ -60,6 +60,7 @@ public:
     bridge::Size innerSize() const override { return size; }
     bool isVisible() const override { return true; }
     bool isFocused() const override { return false; }
+    bool holdsPointer() const override { return false; }
     bool isMinimized() const override { return false; }
     bool isMaximized() const override { return false; }
     bool isAlwaysOnTop() const override { return onTop; }

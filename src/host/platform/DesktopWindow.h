@@ -1,6 +1,7 @@
 // How a window of the program presents itself to the desktop's window manager.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,13 @@ std::string managerKeepingNothingOnTop();
 // server tells a window of every change of its stacking, and Qt asks the server back for the
 // window's position at each such notice.
 void raiseTogether(const std::vector<QWindow*>& bottomToTop);
+
+// The native window that has the keyboard now, to hand it back to later; 0 when none does (or
+// the platform leaves that to the system).
+std::uintptr_t keyboardHolder();
+// Whether `window` itself has the keyboard now.
+bool holdsKeyboard(const QWindow* window);
+// Hands the keyboard to what keyboardHolder() answered, when that window is still on screen.
+void returnKeyboard(std::uintptr_t holder);
 
 }  // namespace stintbar::host::desktop

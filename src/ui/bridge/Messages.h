@@ -135,6 +135,9 @@ inline void showPanel(HostBridge& host, Answer answer = ignoreAnswer()) {
 inline void hidePanel(HostBridge& host) {
     invoke(host, wire::command::kHidePanel);
 }
+inline void focusPanel(HostBridge& host) {
+    invoke(host, wire::command::kFocusPanel);
+}
 inline void showMain(HostBridge& host) {
     invoke(host, wire::command::kShowMain);
 }

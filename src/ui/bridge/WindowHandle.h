@@ -52,6 +52,10 @@ public:
     virtual bool isMaximized() const = 0;
     virtual bool isAlwaysOnTop() const = 0;
     virtual bool isResizable() const = 0;
+    // Whether the pointer is on the window as the window system tells it (it entered and has not
+    // left). Under Xwayland the pointer's coordinates stay where it left the last X window when
+    // it goes over a Wayland window; the window system still says that it left.
+    virtual bool holdsPointer() const = 0;
 
     virtual Subscription onMoved(std::function<void()> handler) = 0;
     virtual Subscription onResized(std::function<void()> handler) = 0;

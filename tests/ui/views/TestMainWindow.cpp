@@ -48,9 +48,15 @@ private slots:
         QVERIFY(desk.shown("historyEmpty"));
         QCOMPARE(desk.text("historyEmpty"), QString("Zatím žádná historie."));
         QVERIFY(desk.shown("pauseBanner"));
-        QStringList snoozes;
-        for (auto* b : desk.all<QPushButton>("snoozeButton")) snoozes << b->text();
+        QStringList snoozes, spoken;
+        for (auto* b : desk.all<QPushButton>("snoozeButton")) {
+            snoozes << b->text();
+            spoken << b->accessibleName();
+        }
         QCOMPARE(snoozes, QStringList({"5m", "10m", "20m", "30m", "60m"}));
+        // "5m" would be read "pět em".
+        QCOMPARE(spoken.first(), QString("Odložit upozornění o 5 minut"));
+        QCOMPARE(spoken.last(), QString("Odložit upozornění o 60 minut"));
         auto* pause = desk.find<QPushButton>("pauseButton");
         QCOMPARE(pause->text(), QString("Pokračovat"));
         QVERIFY(!pause->isEnabled());
@@ -181,6 +187,8 @@ private slots:
                                << "cs:refresh-names";
         QTest::newRow("settings") << "menuSettings"
                                   << "show_settings";
+        QTest::newRow("panel by keyboard") << "menuOpenPanel"
+                                           << "focus_panel";
         QTest::newRow("log") << "menuLog"
                              << "open_log";
         QTest::newRow("quit") << "menuQuit"

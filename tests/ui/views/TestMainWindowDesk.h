@@ -56,8 +56,8 @@ struct MainDesk {
                       std::optional<core::TrackerState> initial = std::nullopt,
                       ui::UiInstance::ViewTiming timing = ui::UiInstance::ViewTiming::Now) {
         if (!settings.is_null()) host.storage.values["cs:settings"] = settings.dump();
-        for (const char* name :
-             {"show_settings", "register_url_scheme", "open_log", "quit_app", "open_request"}) {
+        for (const char* name : {"show_settings", "focus_panel", "register_url_scheme", "open_log",
+                                 "quit_app", "open_request"}) {
             host.shell.commands().add(
                 name, {}, [this, name](const host::CommandArgs&, host::Reply reply) {
                     commands.push_back(name);

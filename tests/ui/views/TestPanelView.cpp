@@ -4,6 +4,7 @@
 #include "TestPanelDesk.h"
 #include "ui/views/widgets/TrackingControls.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QElapsedTimer>
 
@@ -28,6 +29,19 @@ QRect expectedPanel(PanelDesk& desk, QRect area, bool bottom = false) {
         area.x() + static_cast<int>(std::floor((area.width() - size.width()) / 2.0 + 0.5));
     const int y = bottom ? area.y() + area.height() - size.height() : area.y();
     return QRect(QPoint(x, y), size);
+}
+
+// As the host opens the panel by keys: shown while another window has the keyboard (here the
+// main window: the offscreen platform activates every window it shows), then lent it.
+void openByKeys(PanelDesk& desk) {
+    host::HostWindow* main = desk.host.shell.window("main");
+    desk.show();
+    main->showWindow();
+    main->focusWindow();
+    QTRY_VERIFY(main->isActiveWindow());
+    QVERIFY(!desk.view()->keyboardHeld());
+    desk.window()->takeKeyboard();
+    QTRY_VERIFY(desk.view()->keyboardHeld());
 }
 
 }  // namespace
@@ -127,12 +141,17 @@ private slots:
         QFETCH(int, hidesAfterMoving);
         PanelDesk desk({json{{"panelHideDelayMs", 100}}, false, false});
         host::HostWindow* hotspot = desk.host.shell.window("hotspot");
-        // Beside the card, as over the time of a strip wider than the card.
+        // Beside the card, as over the time of a strip wider than the card; the strip out of the
+        // way, so that the window under the pointer there is the hotspot's.
         hotspot->move(0, 0);
+        desk.host.shell.window("strip")->move(0, 600);
         const QPoint onHotspot = hotspot->geometry().topLeft() + QPoint(10, 1);
         const QPoint elsewhere =
             QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(5, 5);
         // Where the hand is when the panel appears; the card's place is known once it is shown.
+        // From elsewhere, so that the pointer moves and the window under it hears it enter.
+        QCursor::setPos(elsewhere - QPoint(20, 20));
+        QTest::qWait(20);
         QCursor::setPos(pointer == "elsewhere" ? elsewhere : onHotspot);
         QTest::qWait(50);
         desk.show();
@@ -149,6 +168,65 @@ private slots:
             QTest::qWait(600);
             QCOMPARE(desk.count("hide_panel"), 0);
         }
+    }
+
+    // The hotspot lies under the card (the strip no wider than it): the panel appears under the
+    // resting pointer, and the card may hear no enter until the pointer moves (Xwayland under
+    // Mutter). It stays while the pointer rests, and goes once the pointer leaves the band
+    // without ever having entered the card; reaching the card keeps it.
+    void bandUnderTheCard_data() {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("hides");
+        QTest::newRow("away") << "away" << 1;
+        QTest::newRow("onto the card") << "card" << 0;
+    }
+    void bandUnderTheCard() {
+        QFETCH(QString, then);
+        QFETCH(int, hides);
+        PanelDesk desk({json{{"panelHideDelayMs", 50}}, false, false});
+        host::HostWindow* hotspot = desk.host.shell.window("hotspot");
+        desk.host.shell.window("strip")->move(0, 600);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        hotspot->move(screen.center().x() - hotspot->width() / 2, 0);
+        const QPoint elsewhere = screen.bottomRight() - QPoint(5, 5);
+        QCursor::setPos(elsewhere);
+        QTest::qWait(20);
+        QCursor::setPos(hotspot->geometry().topLeft() + QPoint(10, 1));
+        QTRY_VERIFY(hotspot->underMouse());
+        desk.show();
+        QTRY_VERIFY(desk.window()->geometry().contains(hotspot->geometry()));
+        QTest::qWait(600);
+        QCOMPARE(desk.count("hide_panel"), 0);
+        QCursor::setPos(then == "away" ? elsewhere : desk.window()->geometry().center());
+        if (hides)
+            QTRY_COMPARE_WITH_TIMEOUT(desk.count("hide_panel"), 1, 2000);
+        else {
+            QTest::qWait(600);
+            QCOMPARE(desk.count("hide_panel"), 0);
+        }
+        QCursor::setPos(elsewhere);
+    }
+
+    // Under Xwayland the pointer's coordinates stay where it left the last X window when it goes
+    // over a Wayland window: read alone, they would keep the panel open for good. The band is
+    // told that the pointer left it all the same (done here as the window system does it).
+    void goesWhenThePointerLeavesForAWaylandWindow() {
+        PanelDesk desk({json{{"panelHideDelayMs", 50}}, false, false});
+        host::HostWindow* hotspot = desk.host.shell.window("hotspot");
+        hotspot->move(0, 0);
+        desk.host.shell.window("strip")->move(0, 600);
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
+        QTest::qWait(20);
+        QCursor::setPos(QPoint(10, 1));
+        QTRY_VERIFY(hotspot->underMouse());
+        desk.show();
+        QTRY_VERIFY(desk.window()->x() >= hotspot->width());
+        QTest::qWait(600);
+        QCOMPARE(desk.count("hide_panel"), 0);
+        hotspot->setAttribute(Qt::WA_UnderMouse, false);
+        QTRY_COMPARE_WITH_TIMEOUT(desk.count("hide_panel"), 1, 2000);
+        // The tests after this one find the pointer away from the overlays.
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(5, 5));
     }
 
     // The delay is measured from the leave, not from an earlier one.
@@ -283,6 +361,79 @@ private slots:
         desk.setState(std::move(halted));
         QVERIFY(!dot->pulsing());
         QVERIFY(!dot->pulse().isRunning());
+    }
+
+    // Opened by keys (the host lends the window the keyboard): the focus starts on the pin in the
+    // top corner and Tab walks the card top to bottom, each row left to right, rows added later
+    // in their place; the pointer leaving does not close it, Escape does and leaves the pin.
+    void byKeys() {
+        PanelDesk desk({json{{"panelHideDelayMs", 0}}, false, false});
+        desk.setState(testing::threeRequests());
+        openByKeys(desk);
+        QWidget* pin = desk.find("pinButton");
+        QTRY_COMPARE(QApplication::focusWidget(), pin);
+
+        // A request that arrives while the panel is open gets its row in Tab's walk too.
+        core::TrackerState three = testing::threeRequests();
+        desk.setState(
+            testing::panelState({three.requests[0], three.requests[1], three.requests[2],
+                                 testing::panelRequest("T40001", "Kartex", "Nový", "Úkol", 60)}));
+        QTRY_COMPARE(desk.all<QWidget>("panelRow").size(), 4);
+        QStringList walk;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            if (focus == pin) break;
+            // What a screen reader reads: the accessible name, else the button's text.
+            walk << QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name);
+        }
+        const QStringList rows = {"Otevřít T48213 v Kartexu",
+                                  "Pozastavit T48213",
+                                  "Hotovo T48213",
+                                  "Otevřít T48377 v Kartexu",
+                                  "Spustit T48377",
+                                  "Spustit jen T48377",
+                                  "Hotovo T48377",
+                                  "Otevřít T47990 v Kartexu",
+                                  "Pozastavit T47990",
+                                  "Hotovo T47990",
+                                  "Otevřít T40001 v Kartexu",
+                                  "Pozastavit T40001",
+                                  "Hotovo T40001"};
+        QVERIFY2(walk.mid(0, rows.size()) == rows, qPrintable(walk.join(", ")));
+        QCOMPARE(walk.mid(rows.size()),
+                 QStringList({"Pauza", "Přidat požadavek", "Odeslat čas", "Rozbalit aplikaci"}));
+
+        desk.leave();
+        QTest::qWait(50);
+        QCOMPARE(desk.count("hide_panel"), 0);
+        desk.view()->togglePin();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(desk.count("hide_panel"), 1);
+        QVERIFY(desk.window()->isHidden());
+        QVERIFY(desk.view()->pinned());
+    }
+
+    // The keyboard going to another window closes the panel that held it, unless it is pinned;
+    // a panel shown by hover holds no keyboard even where the platform activates it.
+    void losingTheKeyboardClosesIt_data() {
+        QTest::addColumn<bool>("pinned");
+        QTest::newRow("unpinned") << false;
+        QTest::newRow("pinned") << true;
+    }
+    void losingTheKeyboardClosesIt() {
+        QFETCH(bool, pinned);
+        PanelDesk desk;
+        desk.show();
+        // Shown by hover and active all the same: no keyboard is held.
+        QTRY_VERIFY(desk.window()->isActiveWindow());
+        QVERIFY(!desk.view()->keyboardHeld());
+        if (pinned) desk.view()->togglePin();
+        openByKeys(desk);
+        host::HostWindow* main = desk.host.shell.window("main");
+        main->focusWindow();
+        QTRY_VERIFY(!desk.view()->keyboardHeld());
+        QCOMPARE(desk.count("hide_panel"), pinned ? 0 : 1);
     }
 
     void slidesDownWhenShown() {

@@ -9,8 +9,9 @@
 // (override-redirect): managers that tile or float every window (sway, i3) would centre them,
 // grow them to a minimum size and stack a focused window over them, and xfwm4 holds small
 // windows below the top edge. Unmanaged, they sit exactly where they are put, above the managed
-// windows, in no task list, and the manager never gives them the keyboard; the program can still
-// give the panel the keyboard itself (Qt sets the input focus directly for such a window).
+// windows, in no task list, and the manager never gives them the keyboard; the program gives the
+// panel the keyboard itself when it is opened by keys (Qt sets the input focus directly for such
+// a window) and hands it back to the window that had it when the panel closes.
 //
 // Weston's X11 window manager never shows a window that bypasses it and keeps no window above
 // the others (its _NET_SUPPORTED has no _NET_WM_STATE_ABOVE): there the overlays stay managed,
@@ -213,6 +214,63 @@ void raiseTogether(const std::vector<QWindow*>& bottomToTop) {
         }
     }
     xcb_flush(c);
+}
+
+namespace {
+
+// The X window with the input focus (None when it cannot be read); errors are read here, not left
+// to Qt's error log.
+xcb_window_t inputFocus(xcb_connection_t* c) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), &error);
+    free(error);
+    if (!reply) return XCB_NONE;
+    const xcb_window_t focus = reply->focus;
+    free(reply);
+    return focus;
+}
+
+}  // namespace
+
+std::uintptr_t keyboardHolder() {
+    if (!onX11()) return 0;
+    xcb_connection_t* c = connection();
+    if (!c) return 0;
+    const xcb_window_t focus = inputFocus(c);
+    // None and PointerRoot name no window, and the root has no keyboard to be given back.
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT ||
+        (screen && focus == screen->root))
+        return 0;
+    return focus;
+}
+
+bool holdsKeyboard(const QWindow* window) {
+    if (!window || !onX11()) return false;
+    xcb_connection_t* c = connection();
+    return c && inputFocus(c) == static_cast<xcb_window_t>(window->winId());
+}
+
+void returnKeyboard(std::uintptr_t holder) {
+    if (!holder || !onX11()) return;
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    const auto id = static_cast<xcb_window_t>(holder);
+    // A window that was closed or unmapped meanwhile cannot take it: the keyboard then falls to
+    // the desktop as it would without us.
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), &error);
+    free(error);
+    if (!attributes) return;
+    const bool viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(attributes);
+    if (!viewable) return;
+    // The current time: the user's key press that closes the panel is the latest focus change.
+    const xcb_void_cookie_t done =
+        xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+    free(xcb_request_check(c, done));
 }
 
 void afterMap(QWindow* window, const WindowTraits& traits) {

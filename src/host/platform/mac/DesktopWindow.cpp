@@ -18,6 +18,15 @@ bool bypassesManager(const QWindow*) {
 std::string managerKeepingNothingOnTop() {
     return {};
 }
+// Not handed back here yet: when the panel hides, macOS gives the keyboard to another window of
+// the program, or to none.
+std::uintptr_t keyboardHolder() {
+    return 0;
+}
+bool holdsKeyboard(const QWindow*) {
+    return false;
+}
+void returnKeyboard(std::uintptr_t) {}
 
 void raiseTogether(const std::vector<QWindow*>& bottomToTop) {
     for (QWindow* window : bottomToTop) window->raise();

@@ -36,6 +36,9 @@ std::vector<MenuEntry> menuEntries(bool trayItems) {
          QStringLiteral("Aktualizovat názvy z Kartexu"), kRefreshNamesTooltip, false},
         {HeaderMenu::Item::Settings, MainIcon::Gear, "menuSettings", QStringLiteral("Nastavení"),
          QStringLiteral("Otevřít nastavení (displej, motiv, spouštění…)"), false},
+        {HeaderMenu::Item::OpenPanel, MainIcon::Panel, "menuOpenPanel",
+         QStringLiteral("Otevřít panel"),
+         QStringLiteral("Otevřít panel nad lištou i s klávesnicí (Escape ho zavře)"), false},
     };
     if (trayItems) {
         entries.push_back({HeaderMenu::Item::ResetPositions, MainIcon::Refresh,

@@ -55,6 +55,7 @@ public:
     enum class Item {
         RefreshNames,
         Settings,
+        OpenPanel,
         ResetPositions,
         ReassertTopmost,
         RegisterScheme,

@@ -109,6 +109,21 @@ void draw(QPainter& p, MainIcon icon) {
             p.drawLine(QPointF(8, 3), QPointF(8, 7));
             p.drawLine(QPointF(16, 3), QPointF(16, 7));
             break;
+        case MainIcon::Panel: {
+            // The strip along the top edge and the card hanging from it.
+            p.drawLine(QPointF(3, 4), QPointF(21, 4));
+            QPainterPath card;
+            card.moveTo(6, 4);
+            card.lineTo(6, 16);
+            card.quadTo(6, 18, 8, 18);
+            card.lineTo(16, 18);
+            card.quadTo(18, 18, 18, 16);
+            card.lineTo(18, 4);
+            p.drawPath(card);
+            p.drawLine(QPointF(9, 9), QPointF(15, 9));
+            p.drawLine(QPointF(9, 13), QPointF(13, 13));
+            break;
+        }
     }
 }
 

@@ -6,7 +6,7 @@
 
 namespace stintbar::views {
 
-enum class MainIcon { Refresh, Gear, Link, Document, SignOut, Power, Bin, Person, Calendar };
+enum class MainIcon { Refresh, Gear, Link, Document, SignOut, Power, Bin, Person, Calendar, Panel };
 
 // The icon drawn in `color`, `px` logical pixels square, sharp on displays up to scale 2.
 QIcon mainIcon(MainIcon icon, const QColor& color, int px);

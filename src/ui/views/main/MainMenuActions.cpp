@@ -39,6 +39,10 @@ void MainMenuActions::choose(HeaderMenu::Item item) {
         case HeaderMenu::Item::Settings:
             bridge::commands::showSettings(host);
             break;
+        case HeaderMenu::Item::OpenPanel:
+            // The panel takes the keyboard and hands it back to this window on Escape.
+            bridge::commands::focusPanel(host);
+            break;
         case HeaderMenu::Item::ResetPositions:
             bridge::events::resetPositions(host);
             break;

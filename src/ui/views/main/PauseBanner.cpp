@@ -48,7 +48,6 @@ PauseBanner::PauseBanner(store::Store& store, const core::Clock& clock, const Th
     buttons->setSpacing(5);
     for (int minutes : SnoozeChoices) {
         auto* b = new SnoozeButton(store, minutes, theme, 11, QMargins(10, 5, 10, 5), this);
-        b->setAccessibleName(b->text());
         m_buttons.push_back(b);
         buttons->addWidget(b);
     }

@@ -1,5 +1,6 @@
 // The view of the panel window: the card, its placement over the strip, the hide timing after
-// the pointer leaves, and the pin that keeps the panel open.
+// the pointer leaves, the pin that keeps the panel open, and the keyboard when the panel is
+// opened by keys (Tab through the card, Escape closes it).
 #pragma once
 
 #include <vector>
@@ -35,9 +36,14 @@ public:
     void togglePin();
     // Cancels a pending hide, unpins and hides the panel.
     void closeNow();
+    // Whether the panel holds the keyboard: opened by keys, it keeps it until it closes.
+    bool keyboardHeld() const { return m_keyboardHeld; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void pointerEntered();
@@ -50,6 +56,13 @@ private:
     // Sizes the card to its content; places the window when that size changed.
     void fitCard();
     void place();
+    // Whether the window is active and was given the keyboard.
+    bool holdsKeyboard() const;
+    // The keyboard came or went.
+    void keyboardChanged();
+    // The card's controls that Tab stops on now, in the order they are laid out: top to bottom,
+    // each line left to right.
+    QList<QWidget*> tabStops() const;
 
     ViewContext m_context;
     PanelCard* m_card;
@@ -57,6 +70,9 @@ private:
     bool m_shownOnce = false;
     QTimer m_hideTimer;
     bool m_delayAfterLeave = false;
+    bool m_keyboardHeld = false;
+    // The card has had the pointer's enter and no leave since.
+    bool m_pointerOnCard = false;
     QSize m_cardSize;
     QPointer<QAbstractAnimation> m_entry;
     std::vector<bridge::Subscription> m_subscriptions;
