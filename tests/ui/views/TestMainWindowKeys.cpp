@@ -3,6 +3,8 @@
 // themselves as dialogs with their titles, and the remove confirmation reads its question first.
 #include <QtTest>
 
+#include <cmath>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
@@ -192,13 +194,17 @@ private slots:
         QCOMPARE(a->role(), QAccessible::Slider);
         QCOMPARE(a->text(QAccessible::Name), QString("Celkový čas T1"));
         QCOMPARE(a->text(QAccessible::Value), QString("1 hodina 5 minut"));
+        // The AT-SPI bridge carries the value as a bare number; the words go as the description.
+        QCOMPARE(a->text(QAccessible::Description), QString("1 hodina 5 minut"));
         slider->setFocus(Qt::TabFocusReason);
         key(Qt::Key_Right);
         QCOMPARE(slider->value(), 3960);
         QCOMPARE(a->text(QAccessible::Value), QString("1 hodina 6 minut"));
+        QCOMPARE(a->text(QAccessible::Description), QString("1 hodina 6 minut"));
         key(Qt::Key_PageUp);
         QCOMPARE(slider->value(), 3960 + 900);
         QCOMPARE(a->text(QAccessible::Value), QString("1 hodina 21 minut"));
+        QCOMPARE(a->text(QAccessible::Description), QString("1 hodina 21 minut"));
         QCOMPARE(a->valueInterface()->currentValue().toInt(), 3960 + 900);
     }
 
@@ -220,6 +226,8 @@ private slots:
         };
         tick();
         QTRY_COMPARE(slider->value(), 3901);
+        QCOMPARE(QAccessible::queryAccessibleInterface(slider)->text(QAccessible::Description),
+                 QString("1 hodina 5 minut"));
         slider->setFocus(Qt::TabFocusReason);
         tick();
         tick();
@@ -227,10 +235,14 @@ private slots:
         QCOMPARE(slider->value(), 3901);
         QCOMPARE(QAccessible::queryAccessibleInterface(slider)->text(QAccessible::Value),
                  QString("1 hodina 5 minut"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(slider)->text(QAccessible::Description),
+                 QString("1 hodina 5 minut"));
         // A minute on, it is read differently and moves.
         desk.setRequests({mainRequest("T1", 3960)});
         QTRY_COMPARE(slider->value(), 3960);
         QCOMPARE(QAccessible::queryAccessibleInterface(slider)->text(QAccessible::Value),
+                 QString("1 hodina 6 minut"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(slider)->text(QAccessible::Description),
                  QString("1 hodina 6 minut"));
         // Without focus it follows every second again.
         desk.find<QPushButton>("finishCancel")->setFocus(Qt::TabFocusReason);
@@ -268,6 +280,62 @@ private slots:
         key(enter);
         QTRY_VERIFY(!desk.find("sendDialog"));
         QCOMPARE(QApplication::focusWidget(), send);
+    }
+
+    // The send dialog's Tab order goes down the screen: a card's first line (its check box, its
+    // days, its two stacked buttons), then its slider on the line below, then the footer. The
+    // card's buttons and slider say which request they act on, the footer's do not.
+    void sendDialogTabOrderFollowsTheScreen() {
+        MainDesk desk;
+        desk.setRequests({mainRequest("T1", 3900)});
+        activate(desk);
+        desk.find<QPushButton>("sendButton")->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Return);
+        QWidget* dialog = desk.find("sendDialog");
+        QVERIFY(dialog);
+        QTRY_VERIFY(inside(dialog));
+        dialog->findChild<QWidget*>("sendRowInclude")->setFocus(Qt::TabFocusReason);
+        QStringList stops;
+        for (int i = 0; i < 8; ++i) {
+            QWidget* f = QApplication::focusWidget();
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f);
+            stops << f->objectName() + " " + a->text(QAccessible::Name);
+            key(Qt::Key_Tab);
+        }
+        QCOMPARE(stops, QStringList({"sendRowInclude T1 Projekt T1", "sendRowDays Rozložení do dní",
+                                     "sendRowContinue Odeslat T1 a pokračovat",
+                                     "sendRowArchive Odeslat T1 a archivovat",
+                                     "sendRowSlider Odeslat na T1", "sendCancel Zrušit",
+                                     "sendContinue Odeslat a pokračovat",
+                                     "sendArchive Odeslat a archivovat"}));
+    }
+
+    // The total editor closed by its own buttons gives the focus back to the button that opened
+    // it, not on to the next row.
+    void totalEditorGivesFocusBack_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("held");  // after closing
+        QTest::newRow("Potvrdit") << "editorConfirm" << 3900 + 900;
+        QTest::newRow("Zrušit") << "editorCancel" << 3900;
+    }
+    void totalEditorGivesFocusBack() {
+        QFETCH(QString, button);
+        QFETCH(int, held);
+        MainDesk desk;
+        desk.setRequests({mainRequest("T1", 3900), mainRequest("T2", 60)});
+        activate(desk);
+        auto* edit = desk.inRow<QPushButton>("T1", "editButton");
+        edit->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Return);
+        QTRY_VERIFY(desk.rowShows("T1", "rowEditor"));
+        desk.inRow("T1", "editorSlider")->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_PageUp);
+        desk.inRow("T1", button.toLatin1().constData())->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!desk.rowShows("T1", "rowEditor"));
+        QVERIFY(desk.settles(
+            [&](const core::TrackerState& s) { return std::lround(s.requests[0].held) == held; }));
+        QCOMPARE(QApplication::focusWidget(), desk.inRow("T1", "editButton"));
     }
 
     // A row finished by keys goes from the list; focus goes to the same button of the row that

@@ -80,9 +80,10 @@ struct Window {
         for (auto* option : list->findChildren<QRadioButton*>()) {
             auto* edge = option->parentWidget()->findChild<views::SegmentedChoice*>();
             const auto* title = option->findChild<QLabel*>("displayTitle");
+            const auto* subtitle = option->findChild<QLabel*>("displaySubtitle");
             out << QString("%1 %2 / %3 %4 %5")
-                       .arg(option->isChecked() ? "(o)" : "( )", title->text(),
-                            option->accessibleDescription(), option->isEnabled() ? "" : "greyed",
+                       .arg(option->isChecked() ? "(o)" : "( )", title->text(), subtitle->text(),
+                            option->isEnabled() ? "" : "greyed",
                             edge ? QString::fromStdString(edge->value()) : "");
         }
         return out;
@@ -509,6 +510,21 @@ private slots:
         QTest::keyClick(options[3], Qt::Key_Left);
         QCOMPARE(w.stored()["preferredDisplay"], json("DP-1"));
         QCOMPARE(tabStops(), QString("1"));
+    }
+
+    // A display's description is read in Czech and says what the subtitle is: the system's own
+    // name of the display, which the row shows as it is.
+    void displayOptionsAreDescribedInCzech() {
+        Window w;
+        auto description = [&](int i) {
+            return QAccessible::queryAccessibleInterface(w.option(i))
+                ->text(QAccessible::Description);
+        };
+        QVERIFY(description(0).startsWith(QString("Vždy na primárním")));
+        QCOMPARE(description(1), QString("systémový název DP-1"));
+        QCOMPARE(description(2), QString("systémový název neznámý, displej nelze zvolit"));
+        QCOMPARE(description(3), QString("systémový název HDMI-1"));
+        QCOMPARE(w.option(1)->findChild<QLabel*>("displaySubtitle")->text(), QString("DP-1"));
     }
 
     // A field's switch is named after what it shows, and checked while the field is shown.

@@ -175,8 +175,15 @@ public:
         slider->setRange(0, static_cast<int>(std::ceil(r.held)));
         slider->showValue(static_cast<int>(std::lround(inUse)));
         slider->setEnabled(c.include);
-        slider->setAccessibleName(QStringLiteral("Odeslat na ") + QString::fromStdString(r.tno));
-        slider->setAccessibleDescription(clock(inUse));
+        const QString tno = QString::fromStdString(r.tno);
+        slider->setAccessibleName(QStringLiteral("Odeslat na ") + tno);
+        // The card's own buttons say which request they send: read aloud they would otherwise
+        // be the footer's buttons for all of them.
+        const QString continueName = QStringLiteral("Odeslat %1 a pokračovat").arg(tno);
+        if (sendContinue->accessibleName() != continueName)
+            sendContinue->setAccessibleName(continueName);
+        const QString finishName = QStringLiteral("Odeslat %1 a archivovat").arg(tno);
+        if (sendFinish->accessibleName() != finishName) sendFinish->setAccessibleName(finishName);
         discard->setText(QStringLiteral("zahodí ") + clock(r.held - inUse));
         sendContinue->setEnabled(c.include && !sending);
         sendFinish->setEnabled(c.include && !sending);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -337,6 +338,11 @@ void RequestRow::setEditorOpen(bool open) {
         m_editorSlider->setValue(held);
         m_editorValue->setText(QString::fromStdString(core::formatClock(held)));
     }
+    // Closed with the focus inside (its "Potvrdit" or "Zrušit"): the focus goes back to the
+    // button that opened it rather than on to the next row.
+    QWidget* focused = QApplication::focusWidget();
+    if (!open && m_editor && focused && m_editor->isAncestorOf(focused))
+        m_edit->setFocus(Qt::OtherFocusReason);
     if (m_editor) m_editor->setVisible(open);
     restyleEditing();
 }

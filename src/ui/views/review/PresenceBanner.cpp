@@ -189,6 +189,7 @@ void PresenceBanner::render() {
         return;
     }
     m_totalLabel->setText(QString::fromStdString(core::formatClock(m_total)));
+    static_cast<TimeSlider*>(m_slider)->refreshSpoken();
     m_amount->setText((m_kind == Kind::Idle ? QStringLiteral("−") : QStringLiteral("+")) +
                       QString::fromStdString(core::formatClock(offered())));
     const core::DayMap days = editableDays();

@@ -14,7 +14,10 @@ namespace stintbar::views {
 DisplayOption::DisplayOption(const QString& title, const QString& subtitle, double subtitlePx,
                              std::function<void()> onChoose, std::function<void(int)> onArrow,
                              QWidget* parent)
-    : QRadioButton(parent), m_onChoose(std::move(onChoose)), m_onArrow(std::move(onArrow)) {
+    : QRadioButton(parent),
+      m_onChoose(std::move(onChoose)),
+      m_onArrow(std::move(onArrow)),
+      m_subtitleText(subtitle) {
     // Exclusive (with the list's button group): a radio button to assistive technology.
     setAutoExclusive(true);
     setCursor(Qt::PointingHandCursor);
@@ -76,8 +79,7 @@ void DisplayOption::resizeEvent(QResizeEvent* event) {
     // given the label its width.
     if (m_subtitle->wordWrap()) return;
     const QFontMetrics fm(m_subtitle->font());
-    m_subtitle->setText(
-        fm.elidedText(accessibleDescription(), Qt::ElideRight, m_subtitle->width()));
+    m_subtitle->setText(fm.elidedText(m_subtitleText, Qt::ElideRight, m_subtitle->width()));
 }
 
 void DisplayOption::keyPressEvent(QKeyEvent* event) {

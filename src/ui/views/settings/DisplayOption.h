@@ -39,6 +39,8 @@ private:
     std::function<void(int)> m_onArrow;
     QLabel* m_title;
     QLabel* m_subtitle;
+    // The subtitle in full; the label shows it elided to its width.
+    QString m_subtitleText;
 };
 
 }  // namespace stintbar::views

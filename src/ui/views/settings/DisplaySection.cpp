@@ -104,6 +104,11 @@ void DisplaySection::rebuildRows() {
             },
             [this, i](int step) { arrow(i + 1, step); }, m_list);
         option->setObjectName(QStringLiteral("displayOption"));
+        // The subtitle is the display's own name as the system gives it (an English word such
+        // as "screen" under some servers); read aloud it says what it is.
+        option->setAccessibleDescription(
+            name ? QStringLiteral("systémový název %1").arg(subtitle)
+                 : QStringLiteral("systémový název neznámý, displej nelze zvolit"));
         m_group->addButton(option);
         SegmentedChoice* edge = nullptr;
         if (name) {

@@ -50,10 +50,20 @@ TimeSlider::TimeSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
     (void)installed;
     setSingleStep(kStepSeconds);
     setPageStep(kPageSeconds);
+    connect(this, &QSlider::valueChanged, this, &TimeSlider::refreshSpoken);
+    connect(this, &QSlider::rangeChanged, this, &TimeSlider::refreshSpoken);
+    refreshSpoken();
+}
+
+void TimeSlider::refreshSpoken() {
+    // Only a change of the words is announced; the same words again stay silent.
+    const QString words = spokenValue();
+    if (accessibleDescription() != words) setAccessibleDescription(words);
 }
 
 void TimeSlider::setSecondsOf(std::function<double(int)> secondsOf) {
     m_secondsOf = std::move(secondsOf);
+    refreshSpoken();
 }
 
 double TimeSlider::secondsOf(int value) const {

@@ -1,6 +1,7 @@
 // A slider over an amount of time in whole seconds. The keys step it by a minute (Page keys by
 // a quarter of an hour), and assistive technology reads its value in words ("1 hodina 5 minut")
-// rather than as a count of seconds.
+// rather than as a count of seconds: as the value's text and as the accessible description, which
+// is what the AT-SPI bridge carries (its value is a bare number).
 #pragma once
 
 #include <functional>
@@ -28,6 +29,9 @@ public:
     // slider has focus it moves only when it would be read differently, so that a screen reader
     // does not announce it again every second.
     void showValue(int value);
+    // Brings the spoken words up to date after what secondsOf() reads has changed (a growing
+    // total behind a percentage). Changes the description only when the words change.
+    void refreshSpoken();
 
 private:
     std::function<double(int)> m_secondsOf;
