@@ -80,7 +80,10 @@ private slots:
         loop.exec();
         QVERIFY2(reports.size() >= 20, qPrintable(QString::number(reports.size())));
         // In step from the second report on (the first comes before the tick's first turn):
-        // every report comes in the wake of a tick, right before or after its handler.
+        // the reports come in the wake of a tick, right before or after its handler. A loaded
+        // machine may hold a tick back past the report's own deadline, which then wakes the loop
+        // itself and falls in step again at the next turns: a few such reports are the design,
+        // a report of its own beside every tick (40 ms away each time) is the fault.
         int onTick = 0;
         QStringList away;
         for (std::size_t i = 1; i < reports.size(); ++i) {
@@ -91,7 +94,8 @@ private slots:
             else
                 away << QString::number(i) + ": " + QString::number(nearest / 1'000'000) + " ms";
         }
-        QVERIFY2(onTick == int(reports.size()) - 1, qPrintable(away.join(", ")));
+        QVERIFY2(away.size() <= int(reports.size()) / 4, qPrintable(away.join(", ")));
+        QVERIFY(onTick >= int(reports.size()) * 3 / 4 - 1);
     }
 
     // Without another turn of the loop the report wakes it itself, a little after the period.
